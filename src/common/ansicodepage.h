@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <memory>
+
+// The system's 8-bit code page (Windows code page numbers, 1252 by default), through ICU.
+// Characters the page lacks become their best-fit look-alike, else "?".
+class TAnsiCodePage
+{
+public:
+    explicit TAnsiCodePage(int codePage = 1252);
+    ~TAnsiCodePage();
+    TAnsiCodePage(const TAnsiCodePage &) = delete;
+    TAnsiCodePage &operator=(const TAnsiCodePage &) = delete;
+
+    int codePage() const { return fCodePage; }
+    // False when ICU knows no such page; the converter then falls back to 1252.
+    bool isValid() const { return fValid; }
+
+    QByteArray encode(const QString &text) const;
+    // Decodes a stream piece by piece: a multi-byte character cut between two pieces is
+    // completed by the next one.
+    QString decodeChunk(const QByteArray &bytes);
+
+private:
+    struct Converter;
+    std::unique_ptr<Converter> fEncoder;
+    std::unique_ptr<Converter> fDecoder;
+    int fCodePage;
+    bool fValid = true;
+};

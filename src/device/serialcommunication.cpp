@@ -1,0 +1,238 @@
+#include "serialcommunication.h"
+
+#include "outputlog.h"
+#include "serialports.h"
+
+#include <QEventLoop>
+#include <QSerialPort>
+#include <QTimer>
+
+bool sendInProgress = false;
+
+namespace {
+
+const QString lineEnd = QStringLiteral("\r\n");
+
+// What the answer buffer keeps of a board that talks while nobody waits for it.
+constexpr qsizetype idleAnswerLimit = 4 * 1024 * 1024;
+
+} // namespace
+
+TSerialCommunication::TSerialCommunication(int ansiCodePage, QObject *parent)
+    : QObject(parent), CommPortDriver(new QSerialPort(this)), SerialSearchTimer(new QTimer(this)),
+      IsConnectedTimer(new QTimer(this)), WD(new QTimer(this)), fCodePage(ansiCodePage)
+{
+    connect(CommPortDriver, &QSerialPort::readyRead, this, &TSerialCommunication::receive);
+    // An unplugged adapter shows up as a resource error; closing lets the watch report it.
+    connect(CommPortDriver, &QSerialPort::errorOccurred, this,
+            [this](QSerialPort::SerialPortError error) {
+                if (error == QSerialPort::ResourceError && CommPortDriver->isOpen())
+                    CommPortDriver->close();
+            });
+
+    SerialSearchTimer->setInterval(SearchInterval);
+    connect(SerialSearchTimer, &QTimer::timeout, this, &TSerialCommunication::LoadSerials);
+    SerialSearchTimer->start();
+
+    IsConnectedTimer->setInterval(ConnectedWatchInterval);
+    connect(IsConnectedTimer, &QTimer::timeout, this, &TSerialCommunication::watchConnection);
+    IsConnectedTimer->start();
+
+    WD->setInterval(WatchdogInterval);
+    connect(WD, &QTimer::timeout, this, &TSerialCommunication::watchdogFired);
+}
+
+TSerialCommunication::~TSerialCommunication()
+{
+    if (CommPortDriver->isOpen())
+        CommPortDriver->close();
+}
+
+void TSerialCommunication::LoadSerials()
+{
+    const QStringList found = listSerialPorts();
+    const QString foundText = found.join(lineEnd);
+    if (foundText == availablePorts.join(lineEnd))
+        return;
+    availablePorts = found;
+    emit AvailablePortChanged();
+    if (CommPortDriver->isOpen() && !foundText.contains(fDevicePath))
+        CommPortDriver->close();
+}
+
+void TSerialCommunication::SetCurrentSerial(const QString &port, int speed)
+{
+    if (CommPortDriver->isOpen())
+        CommPortDriver->close();
+    fDevicePath = port;
+    fSpeed = speed;
+}
+
+bool TSerialCommunication::connected() const
+{
+    return CommPortDriver->isOpen();
+}
+
+void TSerialCommunication::setConnected(bool open)
+{
+    if (!open) {
+        if (CommPortDriver->isOpen())
+            CommPortDriver->close();
+        return;
+    }
+    if (CommPortDriver->isOpen() || fDevicePath.isEmpty())
+        return;
+    CommPortDriver->setPortName(fDevicePath);
+    CommPortDriver->setBaudRate(fSpeed);
+    CommPortDriver->setDataBits(QSerialPort::Data8);
+    CommPortDriver->setParity(QSerialPort::NoParity);
+    CommPortDriver->setStopBits(QSerialPort::OneStop);
+    CommPortDriver->setFlowControl(QSerialPort::NoFlowControl);
+    if (!CommPortDriver->open(QIODevice::ReadWrite)) {
+        if (CommPortDriver->error() == QSerialPort::PermissionError)
+            logLine(portPermissionHint(fDevicePath));
+        return;
+    }
+    // A pseudo-terminal has no modem lines: these fail there, which is no fault of the link.
+    CommPortDriver->setDataTerminalReady(true);
+    CommPortDriver->setRequestToSend(true);
+    CommPortDriver->clearError();
+    CommPortDriver->clear(QSerialPort::AllDirections);
+    fLastWasCR = false;
+}
+
+bool TSerialCommunication::Send(const QString &s, const QString &waitfor, int wait)
+{
+    if (!CommPortDriver->isOpen() || fExchangeRunning)
+        return false;
+    fExchangeRunning = true;
+    sendInProgress = true;
+    fLines.clear();
+    CommPortDriver->write(fCodePage.encode(s));
+    CommPortDriver->flush();
+
+    bool result = true;
+    if (!waitfor.isEmpty()) {
+        WDclear();
+        for (int i = 0;; ++i) {
+            if (fLines.contains(waitfor) || i >= wait || WDExit || !CommPortDriver->isOpen())
+                break;
+            pause();
+        }
+        result = fLines.contains(waitfor);
+    }
+    if (result) {
+        const qsizetype promptLine = fLines.indexOf(lineEnd + waitfor);
+        if (promptLine < 0)
+            fLines.clear();
+        else
+            fLines.truncate(promptLine);
+    }
+    WD->stop();
+    sendInProgress = false;
+    fExchangeRunning = false;
+    return result;
+}
+
+void TSerialCommunication::WDclear()
+{
+    WD->stop();
+    WD->start();
+    WDExit = false;
+}
+
+void TSerialCommunication::setWatchdogInterval(int ms)
+{
+    WD->setInterval(ms);
+}
+
+int TSerialCommunication::watchdogInterval() const
+{
+    return WD->interval();
+}
+
+void TSerialCommunication::FlushBuffers(bool in, bool out)
+{
+    if (!CommPortDriver->isOpen())
+        return;
+    if (in) {
+        CommPortDriver->clear(QSerialPort::Input);
+        CommPortDriver->readAll(); // what Qt had already taken from the device
+    }
+    if (out)
+        CommPortDriver->clear(QSerialPort::Output);
+}
+
+void TSerialCommunication::receive()
+{
+    QByteArray bytes = CommPortDriver->readAll();
+    bytes.replace('\0', QByteArray());
+    if (bytes.isEmpty())
+        return;
+    const QString text = fCodePage.decodeChunk(bytes);
+    if (text.isEmpty())
+        return;
+    WDclear();
+    appendToAnswer(text);
+}
+
+// Stores text with each CR LF, lone CR and lone LF as CR LF. A CR at the end of one chunk and
+// an LF at the start of the next are one line end.
+void TSerialCommunication::appendToAnswer(const QString &text)
+{
+    QString normalised;
+    normalised.reserve(text.size() + 16);
+    for (const QChar c : text) {
+        if (c == QLatin1Char('\r')) {
+            normalised += lineEnd;
+            fLastWasCR = true;
+        } else if (c == QLatin1Char('\n')) {
+            if (!fLastWasCR)
+                normalised += lineEnd;
+            fLastWasCR = false;
+        } else {
+            normalised += c;
+            fLastWasCR = false;
+        }
+    }
+    if (normalised.isEmpty())
+        return;
+    fLines += normalised;
+    if (!fExchangeRunning && fLines.size() > idleAnswerLimit)
+        fLines.remove(0, fLines.size() - idleAnswerLimit / 2);
+    if (!hiddenConversation && IncomingSynEdit)
+        IncomingSynEdit->appendReceived(normalised);
+}
+
+void TSerialCommunication::watchdogFired()
+{
+    WD->stop();
+    if (!sendInProgress)
+        return;
+    WDExit = true;
+    logLine(QStringLiteral("WD Error. ESP is not responding"));
+    sendInProgress = false;
+}
+
+void TSerialCommunication::watchConnection()
+{
+    const bool state = connected();
+    if (state == oldIsConnected)
+        return;
+    oldIsConnected = state;
+    emit ConnectedChanged(state);
+}
+
+// One poll: about 10 ms during which the event loop delivers what arrives.
+void TSerialCommunication::pause()
+{
+    QEventLoop loop;
+    QTimer::singleShot(PollInterval, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+void TSerialCommunication::logLine(const QString &text)
+{
+    if (IncomingSynEdit)
+        IncomingSynEdit->addToComWindow(text);
+}

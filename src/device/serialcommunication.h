@@ -1,0 +1,95 @@
+#pragma once
+
+#include "common/ansicodepage.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+class IOutputLog;
+class QSerialPort;
+class QTimer;
+
+// True from the start of an exchange until its end, or until the watchdog gives up on it.
+// Device commands are disabled while it is set.
+extern bool sendInProgress;
+
+// The one link to the board's prompt: finds the serial ports and notices when they come and
+// go, opens one, gathers what the board sends, and runs the send-and-wait exchange.
+// Everything runs on the user-interface thread; a wait lets the event loop run.
+class TSerialCommunication : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr int SearchInterval = 1000;
+    static constexpr int ConnectedWatchInterval = 300;
+    static constexpr int WatchdogInterval = 1000;
+    static constexpr int PollInterval = 10;
+
+    explicit TSerialCommunication(int ansiCodePage = 1252, QObject *parent = nullptr);
+    ~TSerialCommunication() override;
+
+    // Where received text and the link's own messages go (not owned; may be null).
+    void setIncomingLog(IOutputLog *log) { IncomingSynEdit = log; }
+
+    // One port discovery: reports a changed list and closes the port whose path has gone.
+    void LoadSerials();
+    const QStringList &ports() const { return availablePorts; }
+
+    // Closes the port and sets the device path and speed for the next opening.
+    void SetCurrentSerial(const QString &port, int speed);
+    QString currentPort() const { return fDevicePath; }
+    int currentSpeed() const { return fSpeed; }
+
+    // The open state. Opening may fail; the connection watch reports what really happened.
+    bool connected() const;
+    void setConnected(bool open);
+
+    // Sends s (callers add the line end) and, unless waitfor is empty, waits in 10 ms polls
+    // until waitfor has arrived, wait polls have passed or the board has been silent for the
+    // watchdog's interval. True when waitfor arrived; the answer is then what came before the
+    // line that starts with waitfor. An exchange asked for while another one waits is refused
+    // (false), so it cannot empty the running exchange's answer.
+    bool Send(const QString &s, const QString &waitfor, int wait);
+
+    // The answer gathered since the last exchange began, lines ended by CR LF.
+    const QString &Lines() const { return fLines; }
+
+    void WDclear();
+    void setWatchdogInterval(int ms);
+    int watchdogInterval() const;
+
+    // Drops what waits in the port's receive and/or transmit buffer.
+    void FlushBuffers(bool in, bool out);
+
+    // While true, received text goes to the answer only, not to the log.
+    bool hiddenConversation = false;
+
+signals:
+    void AvailablePortChanged();
+    void ConnectedChanged(bool state);
+
+private:
+    void receive();
+    void appendToAnswer(const QString &text);
+    void watchdogFired();
+    void watchConnection();
+    void pause();
+    void logLine(const QString &text);
+
+    QSerialPort *CommPortDriver;
+    QTimer *SerialSearchTimer;
+    QTimer *IsConnectedTimer;
+    QTimer *WD;
+    IOutputLog *IncomingSynEdit = nullptr;
+    TAnsiCodePage fCodePage;
+
+    QStringList availablePorts;
+    QString fDevicePath;
+    int fSpeed = 115200;
+    QString fLines;
+    bool fLastWasCR = false; // a CR ended the last chunk: an LF that follows belongs to it
+    bool oldIsConnected = false;
+    bool WDExit = false;
+    bool fExchangeRunning = false;
+};

@@ -1,0 +1,151 @@
+#include "seriallogview.h"
+
+#include "common/stringroutines.h"
+
+#include <QMenu>
+#include <QRegularExpression>
+#include <QSyntaxHighlighter>
+#include <QTextBlock>
+
+namespace {
+
+class TNumberHighlighter final : public QSyntaxHighlighter
+{
+public:
+    using QSyntaxHighlighter::QSyntaxHighlighter;
+
+protected:
+    void highlightBlock(const QString &text) override
+    {
+        static const QRegularExpression number(QStringLiteral("\\d+"));
+        QTextCharFormat yellow;
+        yellow.setForeground(Qt::yellow);
+        auto matches = number.globalMatch(text);
+        while (matches.hasNext()) {
+            const auto match = matches.next();
+            setFormat(static_cast<int>(match.capturedStart()),
+                      static_cast<int>(match.capturedLength()), yellow);
+        }
+    }
+};
+
+} // namespace
+
+TSerialLogView::TSerialLogView(QWidget *parent) : QPlainTextEdit(parent)
+{
+    setObjectName(QStringLiteral("SerialCommunicationLog"));
+    setReadOnly(true);
+    setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    setUndoRedoEnabled(false);
+    setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    QFont font(QStringLiteral("Courier New"));
+    font.setStyleHint(QFont::Monospace);
+    font.setPixelSize(13);
+    setFont(font);
+    QPalette colours = palette();
+    colours.setColor(QPalette::Base, Qt::black);
+    colours.setColor(QPalette::Text, Qt::white);
+    setPalette(colours);
+    new TNumberHighlighter(document());
+
+    setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(this, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
+        QMenu menu(this);
+        menu.addAction(QStringLiteral("Clear log"), this, &TSerialLogView::clearLog);
+        menu.exec(mapToGlobal(at));
+    });
+}
+
+void TSerialLogView::appendReceived(const QString &text)
+{
+    QTextCursor cursor(document());
+    cursor.movePosition(QTextCursor::End);
+    cursor.beginEditBlock();
+    const QStringList pieces = QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
+                                   .split(QLatin1Char('\n'));
+    for (qsizetype i = 0; i < pieces.size(); ++i) {
+        if (i > 0)
+            cursor.insertBlock();
+        insertWrapped(cursor, pieces.at(i));
+    }
+    cursor.endEditBlock();
+    removeLinesFromSerialLog();
+    caretToEnd();
+}
+
+void TSerialLogView::addToComWindow(const QString &text)
+{
+    const QStringList pieces = SplitBoardLines(text);
+    if (pieces.isEmpty())
+        return;
+    QTextCursor cursor(document());
+    cursor.movePosition(QTextCursor::End);
+    cursor.beginEditBlock();
+    if (!cursor.block().text().isEmpty())
+        cursor.insertBlock();
+    for (const QString &piece : pieces) {
+        insertWrapped(cursor, piece);
+        cursor.insertBlock();
+    }
+    cursor.endEditBlock();
+    removeLinesFromSerialLog();
+    caretToEnd();
+}
+
+void TSerialLogView::removeLinesFromSerialLog()
+{
+    const int count = lineCount();
+    if (count <= MaxLines)
+        return;
+    QTextCursor cursor(document());
+    cursor.movePosition(QTextCursor::Start);
+    cursor.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor, count - TrimmedLines);
+    cursor.removeSelectedText();
+}
+
+void TSerialLogView::clearLog()
+{
+    clear();
+}
+
+int TSerialLogView::lineCount() const
+{
+    const QTextDocument *doc = document();
+    int count = doc->blockCount();
+    if (doc->lastBlock().text().isEmpty())
+        --count;
+    return count;
+}
+
+QStringList TSerialLogView::lines() const
+{
+    QStringList result;
+    for (QTextBlock block = document()->firstBlock(); block.isValid(); block = block.next())
+        result.append(block.text());
+    if (!result.isEmpty() && result.last().isEmpty())
+        result.removeLast();
+    return result;
+}
+
+void TSerialLogView::insertWrapped(QTextCursor &cursor, const QString &line)
+{
+    qsizetype done = 0;
+    while (done < line.size()) {
+        const qsizetype room = MaxLineLength - cursor.block().length() + 1;
+        if (room <= 0) {
+            cursor.insertBlock();
+            continue;
+        }
+        const QString part = line.mid(done, room);
+        cursor.insertText(part);
+        done += part.size();
+    }
+}
+
+void TSerialLogView::caretToEnd()
+{
+    QTextCursor cursor = textCursor();
+    cursor.movePosition(QTextCursor::End);
+    setTextCursor(cursor);
+    ensureCursorVisible();
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "outputlog.h"
+
+#include <QPlainTextEdit>
+
+// The output log: what the board sends and the program's own lines, white on black, numbers in
+// yellow. It keeps at most 500 lines; a board that never ends its line gets a break every
+// MaxLineLength characters so that the view stays quick.
+class TSerialLogView : public QPlainTextEdit, public IOutputLog
+{
+    Q_OBJECT
+public:
+    static constexpr int MaxLines = 500;
+    static constexpr int TrimmedLines = 499;
+    static constexpr int MaxLineLength = 4096;
+
+    explicit TSerialLogView(QWidget *parent = nullptr);
+
+    void appendReceived(const QString &text) override;
+    void addToComWindow(const QString &text) override;
+
+    // When the log holds more than MaxLines lines, drops lines from its top until
+    // TrimmedLines remain.
+    void removeLinesFromSerialLog();
+    void clearLog();
+
+    // The log's lines; the empty line after a final line end is not one.
+    int lineCount() const;
+    QStringList lines() const;
+
+private:
+    void insertWrapped(QTextCursor &cursor, const QString &line);
+    void caretToEnd();
+};

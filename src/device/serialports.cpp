@@ -1,0 +1,42 @@
+#include "serialports.h"
+
+#include <QFileInfo>
+#include <QSerialPortInfo>
+#include <algorithm>
+#include <grp.h>
+#include <sys/stat.h>
+
+QStringList listSerialPorts()
+{
+    QStringList ports;
+    const auto infos = QSerialPortInfo::availablePorts();
+    for (const QSerialPortInfo &info : infos)
+        ports.append(info.systemLocation());
+    const QString extra = qEnvironmentVariable("ZARVEX_PORTS");
+    for (const QString &path : extra.split(QLatin1Char(':'), Qt::SkipEmptyParts)) {
+        if (QFileInfo::exists(path))
+            ports.append(path);
+    }
+    ports.removeDuplicates();
+    std::stable_sort(ports.begin(), ports.end(), [](const QString &a, const QString &b) {
+        return QString::compare(a, b, Qt::CaseInsensitive) < 0;
+    });
+    return ports;
+}
+
+QString portPermissionHint(const QString &devicePath)
+{
+    QString group;
+    struct stat info {};
+    if (::stat(QFile::encodeName(devicePath).constData(), &info) == 0) {
+        if (const struct group *owner = ::getgrgid(info.st_gid))
+            group = QString::fromLocal8Bit(owner->gr_name);
+    }
+    if (group.isEmpty() || group == QLatin1String("root"))
+        return QStringLiteral("Cannot open \"%1\": permission denied. Ask for read and write "
+                              "access to this device.")
+            .arg(devicePath);
+    return QStringLiteral("Cannot open \"%1\": permission denied. Add your user to the group "
+                          "\"%2\" that owns it (sudo usermod -aG %2 $USER), then log in again.")
+        .arg(devicePath, group);
+}

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QStringList>
+
+// Device paths of the machine's serial ports, plus every path of the environment variable
+// ZARVEX_PORTS (":"-separated) that exists, sorted as texts without regard to case.
+QStringList listSerialPorts();
+
+// A line for the log when a port cannot be opened for lack of permission: which group owns
+// the device and how the user joins it.
+QString portPermissionHint(const QString &devicePath);

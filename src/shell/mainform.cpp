@@ -1,0 +1,245 @@
+#include "mainform.h"
+
+#include "about/aboutform.h"
+#include "about/artwork.h"
+#include "apppaths.h"
+#include "commandline.h"
+#include "device/consolepanel.h"
+#include "device/serialcommunication.h"
+#include "device/seriallogview.h"
+#include "inifile.h"
+#include "instancecheck.h"
+#include "progressform.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QPointer>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+
+namespace {
+
+constexpr int splitterWidth = 10;
+
+// Runs one step of the shutdown; a failure in it must not keep the others from running.
+template <typename Step> void guarded(Step step)
+{
+    try {
+        step();
+    } catch (...) {
+    }
+}
+
+} // namespace
+
+TMainForm::TMainForm(const QStringList &arguments, QWidget *parent)
+    : QMainWindow(parent), StartupTimer(new QTimer(this)), FileCheckTimer(new QTimer(this))
+{
+    setObjectName(QStringLiteral("MainForm"));
+    setWindowIcon(zarvexIcon(64));
+    resize(1000, 700);
+    createLayout();
+    createMenus();
+
+    InPreflashProcedure = false;
+    param_dont_check_updates =
+        ReadCommandLine(arguments, [this](const QString &file) { DoOpenFile(file); })
+            .param_dont_check_updates;
+    TAppPaths &paths = appPaths();
+    if (paths.programFolder.isEmpty())
+        paths.programFolder = findProgramFolder(QCoreApplication::applicationDirPath());
+    forceCreateUsersFolder(paths);
+    inUpdateProcedure_dontSaveIniOnExit = true;
+    firstInstance = IsFirstInstance(QLatin1String(ProgramName), true);
+    setWindowTitle(QStringLiteral("Zarvex v0.78"));
+    fProgressForm = std::make_unique<TProgressForm>();
+    setAcceptDrops(true);
+    fMainFormHorizontalOrientation = 1;
+    fConsole->setCurrentWidget(fConsole->outputPage());
+
+    FileCheckTimer->setInterval(1000);
+    connect(FileCheckTimer, &QTimer::timeout, this, &TMainForm::checkOpenFiles);
+    StartupTimer->setSingleShot(true);
+    StartupTimer->setInterval(10);
+    connect(StartupTimer, &QTimer::timeout, this, &TMainForm::StartupTimerTimer);
+    StartupTimer->start();
+    fExamplesList = std::make_unique<QStringList>();
+}
+
+TMainForm::~TMainForm() = default;
+
+void TMainForm::createLayout()
+{
+    auto *central = new QWidget(this);
+    auto *row = new QHBoxLayout(central);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    // The device files panel docks here; it stays hidden until it has content.
+    fLeftPanel = new QWidget(central);
+    fLeftPanel->setObjectName(QStringLiteral("LeftPanel"));
+    fLeftPanel->hide();
+    fSplitter = new QSplitter(central);
+    fSplitter->setObjectName(QStringLiteral("ConsoleSplitter"));
+    fSplitter->setHandleWidth(splitterWidth);
+    fSplitter->setChildrenCollapsible(false);
+    fEditorArea = new QWidget(fSplitter);
+    fEditorArea->setObjectName(QStringLiteral("EditorArea"));
+    fConsole = new TConsolePanel(fSplitter);
+    row->addWidget(fLeftPanel);
+    row->addWidget(fSplitter, 1);
+    setCentralWidget(central);
+    statusBar()->setObjectName(QStringLiteral("StatusBar"));
+    statusBar()->show();
+}
+
+void TMainForm::createMenus()
+{
+    QMenu *fileMenu = menuBar()->addMenu(QStringLiteral("&File"));
+    QAction *exit = fileMenu->addAction(QStringLiteral("E&xit"), this, &QWidget::close);
+    exit->setObjectName(QStringLiteral("actFileExit"));
+
+    QMenu *helpMenu = menuBar()->addMenu(QStringLiteral("&Help"));
+    QAction *about = helpMenu->addAction(QStringLiteral("About..."), this, &TMainForm::showAbout);
+    about->setObjectName(QStringLiteral("actAbout"));
+}
+
+TSerialLogView *TMainForm::serialLog() const
+{
+    return fConsole->log();
+}
+
+void TMainForm::StartupTimerTimer()
+{
+    StartupTimer->stop();
+    const TIniFile settings(appPaths().mainIniFile);
+    // The update check starts here once the program has an updater; "-d" and the setting
+    // "CheckForUpdates" already decide whether it runs.
+
+    QPointer<TAboutForm> splash = new TAboutForm();
+    splash->show();
+    splash->repaint();
+    splash->Status(QStringLiteral("Loading last files..."));
+    inUpdateProcedure_dontSaveIniOnExit = false;
+
+    splash->Status(QStringLiteral("Set orientation..."));
+    SetFormOrientation();
+
+    splash->Status(QStringLiteral("Init serial communication..."));
+    SerialCommunication = std::make_unique<TSerialCommunication>(
+        settings.ReadInteger(QStringLiteral("Main"), QStringLiteral("AnsiCodePage"), 1252));
+    SerialCommunication->setIncomingLog(serialLog());
+    SerialCommunication->LoadSerials();
+
+    splash->Status(QStringLiteral("Read examples..."));
+    fSyntaxCheck =
+        settings.ReadString(QStringLiteral("main"), QStringLiteral("SyntaxCheck"), "1") == "1";
+    fHighlightText =
+        settings.ReadString(QStringLiteral("main"), QStringLiteral("HighlightText"), "1") == "1";
+    fStoredESPLanguage =
+        settings.ReadInteger(QStringLiteral("main"), QStringLiteral("currentESPLanguage"), 1);
+
+    show();
+    if (splash)
+        splash->close();
+    fStartupFinished = true;
+    emit startupDone();
+}
+
+void TMainForm::SetFormOrientation()
+{
+    const int clientHeight = height() - menuBar()->height();
+    const int filesWidth = fLeftPanel->isVisible() ? fLeftPanel->width() : 0;
+    const bool vertical = fMainFormHorizontalOrientation == 0 || fMainFormHorizontalOrientation == 1;
+    const bool consoleFirst = fMainFormHorizontalOrientation == 0 || fMainFormHorizontalOrientation == 2;
+    if (fMainFormHorizontalOrientation < 0 || fMainFormHorizontalOrientation > 3)
+        return;
+    if (!vertical && width() - filesWidth < fcommunicationPanelSize)
+        fcommunicationPanelSize = 350;
+    const int panelSize = fcommunicationPanelSize;
+
+    fSplitter->setOrientation(vertical ? Qt::Vertical : Qt::Horizontal);
+    fSplitter->insertWidget(0, consoleFirst ? static_cast<QWidget *>(fConsole) : fEditorArea);
+    const int total = vertical ? fSplitter->height() : fSplitter->width();
+    const int editorSize = qMax(1, total - panelSize - splitterWidth);
+    fSplitter->setSizes(consoleFirst ? QList<int>{panelSize, editorSize}
+                                     : QList<int>{editorSize, panelSize});
+    // The stored size applies this time even when it does not fit; next time the default.
+    if (vertical && clientHeight < fcommunicationPanelSize)
+        fcommunicationPanelSize = 200;
+}
+
+int TMainForm::getCommunicationPanelSize() const
+{
+    const bool vertical = fMainFormHorizontalOrientation == 0 || fMainFormHorizontalOrientation == 1;
+    return vertical ? fConsole->height() : fConsole->width();
+}
+
+void TMainForm::DoOpenFile(const QString &fileName)
+{
+    // Editors come with the editor workspace; until it is there, say so instead of pretending.
+    serialLog()->addToComWindow(QStringLiteral("Cannot open \"") + fileName +
+                                QStringLiteral("\": this build has no editor yet."));
+}
+
+void TMainForm::showAbout()
+{
+    auto *about = new TAboutForm(this);
+    about->exec();
+}
+
+bool TMainForm::FormCloseQuery()
+{
+    return true; // no editors yet that could hold unsaved work
+}
+
+void TMainForm::FormClose()
+{
+    // Settings are saved here once the settings file has its full key table; a program closed
+    // before start-up reached its settings step saves nothing.
+    guarded([this] { SerialCommunication.reset(); });
+    guarded([this] { fProgressForm.reset(); });
+    guarded([this] { fExamplesList.reset(); });
+}
+
+void TMainForm::closeEvent(QCloseEvent *event)
+{
+    if (!FormCloseQuery()) {
+        event->ignore();
+        return;
+    }
+    FormClose();
+    event->accept();
+}
+
+void TMainForm::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::ActivationChange) {
+        if (isActiveWindow())
+            FileCheckTimer->start();
+        else
+            FileCheckTimer->stop();
+    }
+    QMainWindow::changeEvent(event);
+}
+
+void TMainForm::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+void TMainForm::dropEvent(QDropEvent *event)
+{
+    const auto urls = event->mimeData()->urls();
+    for (const QUrl &url : urls) {
+        if (url.isLocalFile())
+            DoOpenFile(url.toLocalFile());
+    }
+    event->acceptProposedAction();
+}

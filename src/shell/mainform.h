@@ -1,0 +1,90 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QStringList>
+#include <memory>
+
+class QSplitter;
+class QTimer;
+class TAboutForm;
+class TConsolePanel;
+class TProgressForm;
+class TSerialCommunication;
+class TSerialLogView;
+
+// The main window: creates and wires the program's parts, runs the start-up sequence behind
+// the splash, lays out the console panel and closes in order.
+class TMainForm : public QMainWindow
+{
+    Q_OBJECT
+public:
+    static constexpr const char *ProgramName = "zarvex";
+
+    // Reads the command line (arguments without the program itself) and fixes the folders.
+    // The window stays hidden until the start-up sequence shows it.
+    explicit TMainForm(const QStringList &arguments, QWidget *parent = nullptr);
+    ~TMainForm() override;
+
+    // Places the console panel at fMainFormHorizontalOrientation with fcommunicationPanelSize.
+    void SetFormOrientation();
+    int getCommunicationPanelSize() const;
+    int MainFormOrientation() const { return fMainFormHorizontalOrientation; }
+    void setMainFormOrientation(int orientation) { fMainFormHorizontalOrientation = orientation; }
+    int communicationPanelSize() const { return fcommunicationPanelSize; }
+    void setCommunicationPanelSize(int size) { fcommunicationPanelSize = size; }
+
+    // Opens a file in an editor.
+    void DoOpenFile(const QString &fileName);
+
+    bool dontCheckUpdates() const { return param_dont_check_updates; }
+    bool startupFinished() const { return fStartupFinished; }
+    bool syntaxCheckOn() const { return fSyntaxCheck; }
+    bool highlightTextOn() const { return fHighlightText; }
+    int storedESPLanguage() const { return fStoredESPLanguage; }
+
+    TSerialCommunication *serialCommunication() const { return SerialCommunication.get(); }
+    TSerialLogView *serialLog() const;
+    TProgressForm *progressForm() const { return fProgressForm.get(); }
+    TConsolePanel *consolePanel() const { return fConsole; }
+    QWidget *filesPanelArea() const { return fLeftPanel; }
+
+    bool InPreflashProcedure = false;
+
+signals:
+    // Each second while the window is active: time to look for files changed elsewhere.
+    void checkOpenFiles();
+    void startupDone();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+
+private:
+    void createMenus();
+    void createLayout();
+    void StartupTimerTimer();
+    bool FormCloseQuery();
+    void FormClose();
+    void showAbout();
+
+    bool inUpdateProcedure_dontSaveIniOnExit = true;
+    bool param_dont_check_updates = false;
+    int fMainFormHorizontalOrientation = 1;
+    int fcommunicationPanelSize = 200;
+    bool fSyntaxCheck = true;
+    bool fHighlightText = true;
+    int fStoredESPLanguage = 1;
+    bool fStartupFinished = false;
+    std::unique_ptr<QStringList> fExamplesList;
+
+    std::unique_ptr<TProgressForm> fProgressForm;
+    std::unique_ptr<TSerialCommunication> SerialCommunication;
+    QTimer *StartupTimer;
+    QTimer *FileCheckTimer;
+    QWidget *fLeftPanel;
+    QWidget *fEditorArea;
+    TConsolePanel *fConsole;
+    QSplitter *fSplitter;
+};

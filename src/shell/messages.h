@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QString>
+
+// The program's modal questions. Everything that asks the user goes through one replaceable
+// answerer: the main window installs one that shows real dialogs, a test installs one that
+// answers from a script and records what was shown.
+
+enum class TMsgDlgType { Warning, Error, Information, Confirmation };
+enum class TMsgDlgButtons { OK, YesNo, YesNoCancel, AbortRetryIgnore };
+enum class TModalResult { None, OK, Yes, No, Cancel, Abort, Retry, Ignore };
+
+class IAnswerer
+{
+public:
+    virtual ~IAnswerer() = default;
+    virtual TModalResult messageDlg(const QString &text, TMsgDlgType kind,
+                                    TMsgDlgButtons buttons) = 0;
+    virtual void showMessage(const QString &text) = 0;
+    // Returns true and fills value when the user confirms.
+    virtual bool inputQuery(const QString &caption, const QString &prompt, QString &value,
+                            bool selectAll) = 0;
+};
+
+// Installs the answerer (not owned); nullptr restores the console answerer, which writes the
+// text to standard error and answers nothing.
+void setAnswerer(IAnswerer *answerer);
+IAnswerer *currentAnswerer();
+
+// True while one of the functions below waits for the user.
+extern bool modalMessageShown;
+
+TModalResult MyMessageDlg(const QString &text, TMsgDlgType kind, TMsgDlgButtons buttons);
+void MyShowMessage(const QString &text);
+bool MyInputQuery(const QString &caption, const QString &prompt, QString &value,
+                  bool selectAll = true);
+
+// The box's title for a kind: "Warning", "Error", "Information", "Confirm".
+QString messageTitle(TMsgDlgType kind);

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "messages.h"
+
+// Asks the user with real dialogs.
+class TWidgetAnswerer final : public IAnswerer
+{
+public:
+    TModalResult messageDlg(const QString &text, TMsgDlgType kind,
+                            TMsgDlgButtons buttons) override;
+    void showMessage(const QString &text) override;
+    bool inputQuery(const QString &caption, const QString &prompt, QString &value,
+                    bool selectAll) override;
+};
