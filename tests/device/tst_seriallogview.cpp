@@ -1,0 +1,96 @@
+#include "device/seriallogview.h"
+
+#include <QtTest>
+
+class TestSerialLogView : public QObject
+{
+    Q_OBJECT
+private slots:
+    void addToComWindow_data();
+    void addToComWindow();
+    void receivedTextContinuesTheLine();
+    void trimsToItsLimit_data();
+    void trimsToItsLimit();
+    void floodStaysWithinLimits();
+};
+
+void TestSerialLogView::addToComWindow_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("lines");
+    QTest::newRow("one line") << "" << "Connected" << QStringList{"Connected"};
+    QTest::newRow("LF and CR LF") << "" << "a\nb\r\nc" << QStringList{"a", "b", "c"};
+    QTest::newRow("final CR adds no line") << "" << "a\r" << QStringList{"a"};
+    QTest::newRow("empty pieces kept") << "" << "a\r\n\r\nb" << QStringList{"a", "", "b"};
+    QTest::newRow("empty text adds nothing") << "x\r\n" << "" << QStringList{"x"};
+    QTest::newRow("after a prompt, on a line of its own") << "> " << "WD Error"
+                                                          << QStringList{"> ", "WD Error"};
+}
+
+void TestSerialLogView::addToComWindow()
+{
+    QFETCH(QString, before);
+    QFETCH(QString, text);
+    QFETCH(QStringList, lines);
+    TSerialLogView log;
+    log.appendReceived(before);
+    log.addToComWindow(text);
+    QCOMPARE(log.lines(), lines);
+    QCOMPARE(log.textCursor().position(), log.document()->characterCount() - 1);
+}
+
+void TestSerialLogView::receivedTextContinuesTheLine()
+{
+    TSerialLogView log;
+    log.appendReceived(QStringLiteral("prin"));
+    log.appendReceived(QStringLiteral("t(1)\r\n1\r\n> "));
+    QCOMPARE(log.lines(), (QStringList{"print(1)", "1", "> "}));
+}
+
+void TestSerialLogView::trimsToItsLimit_data()
+{
+    QTest::addColumn<int>("added");
+    QTest::addColumn<int>("kept");
+    QTest::addColumn<QString>("first");
+    QTest::newRow("500 lines stay") << 500 << 500 << "line 1";
+    QTest::newRow("the 501st trims to 499") << 501 << 499 << "line 3";
+    // Trimming starts again only when a line makes it 501.
+    QTest::newRow("thousands, even") << 3000 << 500 << "line 2501";
+    QTest::newRow("thousands, odd") << 3001 << 499 << "line 2503";
+}
+
+void TestSerialLogView::trimsToItsLimit()
+{
+    QFETCH(int, added);
+    QFETCH(int, kept);
+    QFETCH(QString, first);
+    TSerialLogView log;
+    for (int i = 1; i <= added; ++i)
+        log.addToComWindow(QStringLiteral("line %1").arg(i));
+    QCOMPARE(log.lineCount(), kept);
+    QCOMPARE(log.lines().first(), first);
+    QCOMPARE(log.lines().last(), QStringLiteral("line %1").arg(added));
+}
+
+void TestSerialLogView::floodStaysWithinLimits()
+{
+    // A megabyte without a line end, in chunks as a port delivers them.
+    TSerialLogView log;
+    const QString chunk(2048, QLatin1Char('x'));
+    for (int i = 0; i < 512; ++i)
+        log.appendReceived(chunk);
+    QVERIFY(log.lineCount() <= TSerialLogView::MaxLines);
+    for (const QString &line : log.lines())
+        QVERIFY(line.size() <= TSerialLogView::MaxLineLength);
+    // Thousands of lines in one chunk.
+    QString many;
+    for (int i = 0; i < 5000; ++i)
+        many += QStringLiteral("%1\r\n").arg(i);
+    log.appendReceived(many);
+    QCOMPARE(log.lineCount(), TSerialLogView::TrimmedLines);
+    QCOMPARE(log.lines().last(), QStringLiteral("4999"));
+}
+
+QTEST_MAIN(TestSerialLogView)
+#include "tst_seriallogview.moc"

@@ -1,0 +1,148 @@
+#include "shell/inputqueryform.h"
+#include "shell/messages.h"
+#include "shell/progressform.h"
+#include "shell/widgetanswerer.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QtTest>
+
+class TestDialogs : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void messageBoxTitlesAndAnswers_data();
+    void messageBoxTitlesAndAnswers();
+    void inputQuery_data();
+    void inputQuery();
+    void progressWindow();
+
+private:
+    TWidgetAnswerer fAnswerer;
+};
+
+void TestDialogs::init()
+{
+    setAnswerer(&fAnswerer);
+}
+
+void TestDialogs::cleanup()
+{
+    setAnswerer(nullptr);
+}
+
+// Runs action on the modal window that the next call opens, once it is up.
+template <typename Window, typename Action> void whenShown(Action action)
+{
+    QTimer::singleShot(50, qApp, [action] {
+        auto *window = qobject_cast<Window *>(QApplication::activeModalWidget());
+        QVERIFY(window);
+        action(window);
+    });
+}
+
+void TestDialogs::messageBoxTitlesAndAnswers_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("buttons");
+    QTest::addColumn<int>("click");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<int>("answer");
+    QTest::newRow("warning, OK") << int(TMsgDlgType::Warning) << int(TMsgDlgButtons::OK)
+                                 << int(QMessageBox::Ok) << "Warning" << int(TModalResult::OK);
+    QTest::newRow("confirm, No") << int(TMsgDlgType::Confirmation)
+                                 << int(TMsgDlgButtons::YesNoCancel) << int(QMessageBox::No)
+                                 << "Confirm" << int(TModalResult::No);
+    QTest::newRow("error, Retry") << int(TMsgDlgType::Error)
+                                  << int(TMsgDlgButtons::AbortRetryIgnore)
+                                  << int(QMessageBox::Retry) << "Error" << int(TModalResult::Retry);
+    QTest::newRow("information, Yes") << int(TMsgDlgType::Information)
+                                      << int(TMsgDlgButtons::YesNo) << int(QMessageBox::Yes)
+                                      << "Information" << int(TModalResult::Yes);
+}
+
+void TestDialogs::messageBoxTitlesAndAnswers()
+{
+    QFETCH(int, kind);
+    QFETCH(int, buttons);
+    QFETCH(int, click);
+    QFETCH(QString, title);
+    QFETCH(int, answer);
+    bool shownWhileUp = false;
+    whenShown<QMessageBox>([&](QMessageBox *box) {
+        shownWhileUp = modalMessageShown;
+        QCOMPARE(box->windowTitle(), title);
+        QCOMPARE(box->text(), QStringLiteral("Some text"));
+        box->button(QMessageBox::StandardButton(click))->click();
+    });
+    const TModalResult result = MyMessageDlg(QStringLiteral("Some text"), TMsgDlgType(kind),
+                                             TMsgDlgButtons(buttons));
+    QCOMPARE(int(result), answer);
+    QVERIFY(shownWhileUp);
+    QVERIFY(!modalMessageShown);
+}
+
+void TestDialogs::inputQuery_data()
+{
+    QTest::addColumn<bool>("selectAll");
+    QTest::addColumn<bool>("accept");
+    QTest::newRow("select all, OK") << true << true;
+    QTest::newRow("caret at end, OK") << false << true;
+    QTest::newRow("cancel keeps the value") << true << false;
+}
+
+void TestDialogs::inputQuery()
+{
+    QFETCH(bool, selectAll);
+    QFETCH(bool, accept);
+    bool shownWhileUp = false;
+    whenShown<TMyInputQueryForm>([&](TMyInputQueryForm *form) {
+        shownWhileUp = modalMessageShown;
+        QCOMPARE(form->windowTitle(), QStringLiteral("Rename"));
+        QLineEdit *edit = form->edit();
+        QCOMPARE(edit->selectedText(), selectAll ? QStringLiteral("old.lua") : QString());
+        QCOMPARE(edit->cursorPosition(), 7);
+        edit->setText(QStringLiteral("new.lua"));
+        accept ? form->accept() : form->reject();
+    });
+    QString value = QStringLiteral("old.lua");
+    QCOMPARE(MyInputQuery(QStringLiteral("Rename"), QStringLiteral("Name"), value, selectAll),
+             accept);
+    QCOMPARE(value, accept ? QStringLiteral("new.lua") : QStringLiteral("old.lua"));
+    QVERIFY(shownWhileUp);
+    QVERIFY(!modalMessageShown);
+}
+
+void TestDialogs::progressWindow()
+{
+    TProgressForm progress;
+    progress.ShowMessageMy(QStringLiteral("Please wait..."), 0, 0);
+    QVERIFY(progress.isVisible());
+    QVERIFY(!progress.barVisible());
+    QVERIFY(progress.focusTimerActive());
+    QCOMPARE(progress.message(), QStringLiteral("Please wait..."));
+    QVERIFY(progress.windowFlags() & Qt::WindowStaysOnTopHint);
+    QVERIFY(progress.windowTitle().isEmpty());
+
+    progress.ShowMessageMy(QStringLiteral("Uploading 12 lines"), 3, 12);
+    QVERIFY(progress.barVisible());
+    QCOMPARE(progress.barValue(), 3);
+    progress.UpdateProgress(7);
+    QCOMPARE(progress.barValue(), 7);
+
+    progress.close(); // closing only hides it
+    QVERIFY(!progress.isVisible());
+    QVERIFY(!progress.focusTimerActive());
+    progress.ShowMessageMy(QStringLiteral("Again"), 0, 0);
+    QVERIFY(progress.isVisible());
+    progress.Finish();
+    QVERIFY(!progress.isVisible());
+    QVERIFY(!progress.focusTimerActive());
+}
+
+QTEST_MAIN(TestDialogs)
+#include "tst_dialogs.moc"
