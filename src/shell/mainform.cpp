@@ -94,6 +94,11 @@ void TMainForm::createLayout()
     row->addWidget(fLeftPanel);
     row->addWidget(fSplitter, 1);
     setCentralWidget(central);
+    fToolBar = addToolBar(QStringLiteral("Main"));
+    fToolBar->setObjectName(QStringLiteral("MainToolBar"));
+    fToolBar->setMovable(false);
+    // The tool bar holds the port, connect and device buttons; it shows once they are there.
+    fToolBar->hide();
     statusBar()->setObjectName(QStringLiteral("StatusBar"));
     statusBar()->show();
 }

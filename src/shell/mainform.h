@@ -6,6 +6,7 @@
 
 class QSplitter;
 class QTimer;
+class QToolBar;
 class TAboutForm;
 class TConsolePanel;
 class TProgressForm;
@@ -47,6 +48,7 @@ public:
     TProgressForm *progressForm() const { return fProgressForm.get(); }
     TConsolePanel *consolePanel() const { return fConsole; }
     QWidget *filesPanelArea() const { return fLeftPanel; }
+    QToolBar *toolBar() const { return fToolBar; }
 
     bool InPreflashProcedure = false;
 
@@ -83,6 +85,7 @@ private:
     std::unique_ptr<TSerialCommunication> SerialCommunication;
     QTimer *StartupTimer;
     QTimer *FileCheckTimer;
+    QToolBar *fToolBar;
     QWidget *fLeftPanel;
     QWidget *fEditorArea;
     TConsolePanel *fConsole;

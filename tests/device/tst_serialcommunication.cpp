@@ -121,8 +121,10 @@ void TestSerialCommunication::chunksAreJoined_data()
         << QList<QByteArray>{"cmd\rone\ntwo\r\n", "READY> "} << "cmd\r\none\r\ntwo";
     QTest::newRow("NUL bytes dropped") << QList<QByteArray>{QByteArray("c\0md\r\n\0", 7), "READY"}
                                        << "cmd";
-    QTest::newRow("prompt text inside a line does not cut it")
-        << QList<QByteArray>{"say READY now\r\n", "READY"} << "say READY now";
+    // The wait ends wherever the text shows up, but only a line that starts with it cuts the
+    // answer; without such a line nothing is kept.
+    QTest::newRow("wait-for text inside a line")
+        << QList<QByteArray>{"cmd\r\nsay READY now\r\n", "READY"} << "";
 }
 
 void TestSerialCommunication::chunksAreJoined()

@@ -1,0 +1,53 @@
+#include "device/serialcommunication.h"
+#include "device/seriallogview.h"
+#include "support/virtualboard.h"
+
+#include <QtTest>
+
+// A board that floods the line must leave the program responsive and the log within bounds.
+class TestBoardFlood : public QObject
+{
+    Q_OBJECT
+private slots:
+    void floodKeepsLogBounded_data();
+    void floodKeepsLogBounded();
+};
+
+void TestBoardFlood::floodKeepsLogBounded_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QString>("lastLine");
+    QTest::newRow("a megabyte without a line end")
+        << "uart.write(0, string.rep('x', 1048576)) print('') print('end')" << "end";
+    QTest::newRow("thousands of lines") << "for i = 1, 20000 do print(i) end" << "20000";
+}
+
+void TestBoardFlood::floodKeepsLogBounded()
+{
+    QFETCH(QString, program);
+    QFETCH(QString, lastLine);
+    TVirtualBoard board;
+    QVERIFY2(board.isReady(), qPrintable(board.error()));
+    TSerialCommunication link;
+    TSerialLogView log;
+    log.show();
+    link.setIncomingLog(&log);
+    link.SetCurrentSerial(board.portPath(), 115200);
+    link.setConnected(true);
+
+    // Timer events keep arriving while the flood is received.
+    int ticks = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&ticks] { ++ticks; });
+    ticker.start(20);
+    QVERIFY(link.Send(program + QStringLiteral("\r\n"), QStringLiteral("\r\n> "), 6000));
+    QVERIFY(ticks > 0);
+    QTRY_VERIFY(log.lines().last() == QStringLiteral("> "));
+    QVERIFY(log.lineCount() <= TSerialLogView::MaxLines);
+    QCOMPARE(log.lines().at(log.lineCount() - 2), lastLine);
+    for (const QString &line : log.lines())
+        QVERIFY(line.size() <= TSerialLogView::MaxLineLength);
+}
+
+QTEST_MAIN(TestBoardFlood)
+#include "tst_boardflood.moc"
