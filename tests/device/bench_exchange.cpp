@@ -1,4 +1,5 @@
 #include "device/serialcommunication.h"
+#include "support/listedport.h"
 #include "support/virtualboard.h"
 
 #include <QtTest>
@@ -14,6 +15,7 @@ private slots:
 
 private:
     std::unique_ptr<TVirtualBoard> fBoard;
+    std::unique_ptr<TListedPort> fListed;
     std::unique_ptr<TSerialCommunication> fLink;
 };
 
@@ -21,6 +23,7 @@ void BenchExchange::initTestCase()
 {
     fBoard = std::make_unique<TVirtualBoard>();
     QVERIFY2(fBoard->isReady(), qPrintable(fBoard->error()));
+    fListed = std::make_unique<TListedPort>(fBoard->portPath());
     fLink = std::make_unique<TSerialCommunication>();
     fLink->SetCurrentSerial(fBoard->portPath(), 115200);
     fLink->setConnected(true);

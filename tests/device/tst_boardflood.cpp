@@ -1,5 +1,6 @@
 #include "device/serialcommunication.h"
 #include "device/seriallogview.h"
+#include "support/listedport.h"
 #include "support/virtualboard.h"
 
 #include <QtTest>
@@ -28,6 +29,7 @@ void TestBoardFlood::floodKeepsLogBounded()
     QFETCH(QString, lastLine);
     TVirtualBoard board;
     QVERIFY2(board.isReady(), qPrintable(board.error()));
+    TListedPort listed(board.portPath());
     TSerialCommunication link;
     TSerialLogView log;
     log.show();
@@ -40,7 +42,10 @@ void TestBoardFlood::floodKeepsLogBounded()
     QTimer ticker;
     QObject::connect(&ticker, &QTimer::timeout, [&ticks] { ++ticks; });
     ticker.start(20);
+    QElapsedTimer clock;
+    clock.start();
     QVERIFY(link.Send(program + QStringLiteral("\r\n"), QStringLiteral("\r\n> "), 6000));
+    qDebug() << "flood took" << clock.elapsed() << "ms," << ticks << "ticks";
     QVERIFY(ticks > 0);
     QTRY_VERIFY(log.lines().last() == QStringLiteral("> "));
     QVERIFY(log.lineCount() <= TSerialLogView::MaxLines);

@@ -1,4 +1,5 @@
 #include "device/serialcommunication.h"
+#include "support/listedport.h"
 #include "support/ptypeer.h"
 #include "support/recordinglog.h"
 #include "support/virtualboard.h"
@@ -12,12 +13,13 @@ const QString watchdogLine = QStringLiteral("WD Error. ESP is not responding");
 
 // A link to path, opened, with its log recorded.
 struct TOpenLink {
-    explicit TOpenLink(const QString &path)
+    explicit TOpenLink(const QString &path) : listed(path)
     {
         link.setIncomingLog(&log);
         link.SetCurrentSerial(path, 115200);
         link.setConnected(true);
     }
+    TListedPort listed;
     TSerialCommunication link;
     TRecordingLog log;
 };

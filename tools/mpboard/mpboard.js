@@ -1,0 +1,577 @@
+// mpboard.js: a virtual MicroPython ESP8266 board on stdin/stdout.
+//
+// Usage:  node mpboard.js --flash DIR
+//
+// Runs the real MicroPython interpreter (its WebAssembly build from npm) in its
+// interactive REPL and treats stdin/stdout as the board's serial line: raw
+// bytes in, exactly what the board prints out, with CR LF line ends.
+//
+// DIR is the board's flash and is created if missing. The interpreter's
+// current folder is DIR itself (mounted at /flash), so a file written on the
+// board appears in DIR at once and a file put into DIR is seen by
+// os.listdir(""). boot.py and main.py in DIR run at every start, as on a board.
+//
+// What the board does:
+//   - each line sent is echoed, then its output, then the ">>> " prompt. An LF
+//     straight after a CR is dropped, so a CR LF line end is a single Enter.
+//   - Ctrl-C stops running code; Ctrl-D (or sys.exit()) soft-reboots; Ctrl-A /
+//     Ctrl-B enter and leave the raw REPL (which stays raw over a soft reboot);
+//     Ctrl-E is paste mode.
+//   - machine.reset() stops the running code and restarts the board with a
+//     fresh interpreter: banner, then a new prompt. machine.freq() and
+//     machine.unique_id() answer as an ESP8266 would. os.mkfs(...) empties the
+//     flash folder. input() and sys.stdin read from the serial line.
+//   - should the interpreter itself fail, it prints "Fatal error" and reboots.
+//
+// Limits of the WebAssembly build:
+//   - running code notices Ctrl-C only while it prints, sleeps or reads the
+//     clock: a loop doing none of these (while True: pass) can only be ended
+//     by ending the process. Ctrl-C reaches running code only when stdin is a
+//     pipe or socket (as when zarvex-vboard spawns this), not a terminal.
+//   - sys.platform is "webassembly", and the heap is far larger than a real
+//     ESP8266's.
+//
+// The process ends on SIGTERM at any time, or when stdin closes: the input
+// received before then is run first, so code still running at that moment
+// goes on until it ends or the process is terminated.
+
+import fs from "node:fs";
+import path from "node:path";
+import { createRequire } from "node:module";
+import { parseArgs } from "node:util";
+import { loadMicroPython } from "@micropython/micropython-webassembly-pyscript";
+
+const CTRL_A = 0x01;
+const CTRL_B = 0x02;
+const CTRL_C = 0x03;
+const BACKSPACE = 0x08;
+const LF = 0x0a;
+const CR = 0x0d;
+const DELETE = 0x7f;
+
+const FLASH = "/flash";
+const { version } = createRequire(import.meta.url)(
+  "@micropython/micropython-webassembly-pyscript/package.json",
+);
+const BANNER = `MicroPython v${version} on a virtual ESP8266 board; type "help()" for more information.`;
+// The REPL prints its own banner at start and on leaving the raw REPL.
+const REPL_BANNER = /MicroPython v[^\r\n]*\r\nType "help\(\)" for more information\.\r\n/;
+const withBoardBanner = (text) => text.replace(REPL_BANNER, `${BANNER}\r\n`);
+
+const sleeper = new Int32Array(new SharedArrayBuffer(4));
+const pause = (ms) => Atomics.wait(sleeper, 0, 0, ms);
+
+// ---- serial output -------------------------------------------------------
+
+// The interpreter ends its own lines with a bare LF, where the board's UART
+// driver sends CR LF; so a CR goes before every LF that has none.
+const serialOut = { bytes: [], last: -1, capture: null };
+
+function emit(byte) {
+  if (serialOut.capture !== null) {
+    serialOut.capture.push(byte);
+    return;
+  }
+  if (byte === LF && serialOut.last !== CR) serialOut.bytes.push(CR);
+  serialOut.bytes.push(byte);
+  serialOut.last = byte;
+  if (byte === LF || serialOut.bytes.length >= 4096) flush();
+  pollWhileRunning();
+}
+
+function emitText(text, encoding = "utf8") {
+  for (const byte of Buffer.from(text, encoding)) emit(byte);
+}
+
+// Written synchronously: running code blocks the event loop, and its output
+// must still reach the IDE as it is printed.
+function flush() {
+  let data = Buffer.from(serialOut.bytes);
+  serialOut.bytes = [];
+  while (data.length > 0) {
+    try {
+      data = data.subarray(fs.writeSync(1, data));
+    } catch (error) {
+      if (error.code !== "EAGAIN") process.exit(0); // the other end is gone
+      pause(1);
+    }
+  }
+}
+
+// Returns what the interpreter prints while `action` runs, instead of sending it.
+function captureOutput(action) {
+  serialOut.capture = [];
+  try {
+    action();
+    return Buffer.from(serialOut.capture).toString("latin1");
+  } finally {
+    serialOut.capture = null;
+  }
+}
+
+// ---- serial input --------------------------------------------------------
+
+const serialIn = { bytes: [], head: 0, lastRaw: -1, ended: false };
+
+// Queues bytes from the IDE. An LF straight after a CR is dropped: the IDE ends
+// lines with CR LF and the REPL would take the LF as a key of its own. While
+// code runs, Ctrl-C interrupts it instead of being queued; several at once
+// (IDEs often send two) are one interrupt.
+function receive(chunk, running) {
+  let interrupted = false;
+  for (const byte of chunk) {
+    const lfAfterCr = byte === LF && serialIn.lastRaw === CR;
+    serialIn.lastRaw = byte;
+    if (lfAfterCr) continue;
+    if (!running || byte !== CTRL_C) {
+      serialIn.bytes.push(byte);
+    } else if (!interrupted) {
+      interrupt();
+      interrupted = true;
+    }
+  }
+}
+
+const pending = () => serialIn.head < serialIn.bytes.length;
+
+function takeByte() {
+  const byte = serialIn.bytes[serialIn.head++];
+  if (!pending()) {
+    serialIn.bytes = [];
+    serialIn.head = 0;
+  }
+  return byte;
+}
+
+// While the interpreter runs, the event loop is blocked and stdin is read
+// directly. Node has made a stdin pipe non-blocking: EAGAIN means "nothing yet".
+const stdinPollable = (() => {
+  try {
+    const stat = fs.fstatSync(0);
+    return stat.isFIFO() || stat.isSocket();
+  } catch {
+    return false;
+  }
+})();
+const readBuffer = Buffer.alloc(4096);
+
+function readStdinNow() {
+  try {
+    const count = fs.readSync(0, readBuffer, 0, readBuffer.length, null);
+    if (count === 0) serialIn.ended = true;
+    return readBuffer.subarray(0, count);
+  } catch (error) {
+    if (error.code !== "EAGAIN") serialIn.ended = true;
+    return null;
+  }
+}
+
+function readByteBlocking() {
+  while (!pending()) {
+    if (serialIn.ended) return null;
+    flush();
+    const chunk = readStdinNow();
+    if (chunk) receive(chunk, false);
+    else pause(10);
+  }
+  return takeByte();
+}
+
+// The line editor behind input(): echoes, handles backspace, ends on Enter.
+// Returns null on Ctrl-C or when stdin has closed.
+function readLine(prompt) {
+  emitText(prompt);
+  const line = [];
+  for (;;) {
+    const byte = readByteBlocking();
+    if (byte === null || byte === CTRL_C) {
+      emitText("\r\n");
+      return null;
+    }
+    if (byte === CR || byte === LF) break;
+    if (byte === BACKSPACE || byte === DELETE) {
+      if (line.pop() !== undefined) emitText("\b \b");
+      continue;
+    }
+    line.push(byte);
+    emit(byte);
+  }
+  emitText("\r\n");
+  return Buffer.from(line).toString();
+}
+
+// ---- Ctrl-C and the clock ------------------------------------------------
+
+// The interpreter arms Ctrl-C only while it runs code.
+const codeRunning = () => board.mp?._module._mp_hal_get_interrupt_char() === CTRL_C;
+
+let lastPoll = 0;
+
+function pollWhileRunning() {
+  const now = Date.now();
+  if (now - lastPoll < 10) return;
+  lastPoll = now;
+  flush();
+  if (!stdinPollable || serialIn.ended || !codeRunning()) return;
+  const chunk = readStdinNow();
+  if (chunk) receive(chunk, true);
+}
+
+// sleep() spins on the millisecond clock without looking for Ctrl-C, so an
+// interrupt also moves that clock on by 2^31 ms: a wait in progress ends at
+// once, and time.ticks_ms(), which keeps only the low 30 bits, does not jump.
+let clockSkew = 0;
+
+function interrupt() {
+  board.mp._module._mp_sched_keyboard_interrupt();
+  clockSkew = (clockSkew + 2 ** 31) % 2 ** 32;
+}
+
+// Every read of the clock checks for Ctrl-C. After many reads within one
+// millisecond (sleep() spinning) the process naps, so that a sleeping board
+// does not keep a CPU core busy.
+let lastMs = -1;
+let readsThisMs = 0;
+
+function boardClock(ms) {
+  pollWhileRunning();
+  if (ms !== lastMs) {
+    lastMs = ms;
+    readsThisMs = 0;
+  } else if (++readsThisMs > 100) {
+    pause(1);
+  }
+  return (ms + clockSkew) | 0;
+}
+
+// File errors come back from the runtime with Emscripten's errno numbers,
+// while MicroPython's errno module has Linux's: without this, e.errno ==
+// errno.ENOENT fails and errors print as "OSError: 44", not "[Errno 2] ENOENT".
+// EINTR is left alone: the interpreter's C code compares it with its own.
+const LINUX_ERRNO = new Map([
+  [63, 1], [44, 2], [29, 5], [8, 9], [6, 11], [48, 12], [2, 13], [10, 16], [20, 17],
+  [75, 18], [54, 20], [31, 21], [28, 22], [33, 24], [51, 28], [70, 29], [37, 36], [55, 39],
+]);
+const linuxErrno = (errno) => LINUX_ERRNO.get(errno) ?? errno;
+
+// The package has no hooks for its clock or its system calls, so those
+// imports are wrapped as the WebAssembly module is instantiated.
+function wrapImports(imports) {
+  for (const [name, call] of Object.entries(imports)) {
+    if (name === "mp_js_ticks_ms") {
+      imports[name] = () => boardClock(call());
+    } else if (name.startsWith("__syscall_")) {
+      // these return -errno on failure
+      imports[name] = (...args) => {
+        const result = call(...args);
+        return result < 0 ? -linuxErrno(-result) : result;
+      };
+    } else if (name.startsWith("fd_")) {
+      imports[name] = (...args) => linuxErrno(call(...args)); // these return errno
+    }
+  }
+}
+
+const instantiate = WebAssembly.instantiate;
+WebAssembly.instantiate = (source, imports) => {
+  // the runtime passes one object under two names: wrap it once
+  new Set(Object.values(imports)).forEach(wrapImports);
+  return instantiate(source, imports);
+};
+
+// ---- flash ---------------------------------------------------------------
+
+// Node error codes as Emscripten errno numbers.
+const ERRNO = {
+  EACCES: 2, EBUSY: 10, EEXIST: 20, EINVAL: 28, EIO: 29, EISDIR: 31,
+  ENOENT: 44, ENOSPC: 51, ENOTDIR: 54, ENOTEMPTY: 55, EPERM: 63, EXDEV: 75,
+};
+const DIR_MODE = 0o40777;
+const FILE_MODE = 0o100666;
+const ACCESS = [fs.constants.O_RDONLY, fs.constants.O_WRONLY, fs.constants.O_RDWR];
+const SEEK_CUR = 1;
+const SEEK_END = 2;
+
+// This build has no NODEFS, so this Emscripten file system hands every call
+// straight to the host folder. Nodes are not kept in Emscripten's cache: each
+// path lookup asks the host again, so changes made there are seen at once.
+function hostFolderFs(FS, hostRoot) {
+  const hostPath = (node) => {
+    const names = [];
+    for (; node.parent !== node; node = node.parent) names.unshift(node.name);
+    return path.join(hostRoot, ...names);
+  };
+  const childPath = (parent, name) => path.join(hostPath(parent), name);
+
+  const onHost = (call) => {
+    try {
+      return call();
+    } catch (error) {
+      if (error instanceof FS.ErrnoError) throw error;
+      throw new FS.ErrnoError(ERRNO[error.code] ?? ERRNO.EIO);
+    }
+  };
+
+  const nodeOps = {
+    getattr(node) {
+      const stat = onHost(() => fs.statSync(hostPath(node)));
+      return {
+        dev: 1, ino: node.id, mode: node.mode, nlink: 1, uid: 0, gid: 0, rdev: 0,
+        size: stat.size, atime: stat.atime, mtime: stat.mtime, ctime: stat.ctime,
+        blksize: 4096, blocks: Math.ceil(stat.size / 4096),
+      };
+    },
+    setattr(node, attr) {
+      if (attr.size !== undefined) onHost(() => fs.truncateSync(hostPath(node), attr.size));
+    },
+    lookup(parent, name) {
+      const stat = onHost(() => fs.statSync(childPath(parent, name)));
+      return newNode(parent, name, stat.isDirectory());
+    },
+    mknod(parent, name, mode) {
+      const target = childPath(parent, name);
+      if (FS.isDir(mode)) onHost(() => fs.mkdirSync(target));
+      else if (FS.isFile(mode)) onHost(() => fs.closeSync(fs.openSync(target, "wx")));
+      else throw new FS.ErrnoError(ERRNO.EPERM);
+      return newNode(parent, name, FS.isDir(mode));
+    },
+    rename(node, newParent, newName) {
+      onHost(() => fs.renameSync(hostPath(node), childPath(newParent, newName)));
+      node.name = newName;
+    },
+    unlink: (parent, name) => onHost(() => fs.unlinkSync(childPath(parent, name))),
+    rmdir: (parent, name) => onHost(() => fs.rmdirSync(childPath(parent, name))),
+    readdir: (node) => [".", "..", ...onHost(() => fs.readdirSync(hostPath(node)))],
+  };
+
+  // Emscripten itself truncates, creates and appends (by seeking to the end);
+  // the host file is opened with the access mode alone.
+  const streamOps = {
+    open(stream) {
+      if (!FS.isFile(stream.node.mode)) return;
+      const access = ACCESS[stream.flags & 3] ?? fs.constants.O_RDWR;
+      stream.hostFd = onHost(() => fs.openSync(hostPath(stream.node), access));
+    },
+    close(stream) {
+      if (stream.hostFd !== undefined) onHost(() => fs.closeSync(stream.hostFd));
+    },
+    read: (stream, buffer, offset, length, position) =>
+      onHost(() => fs.readSync(stream.hostFd, buffer, offset, length, position)),
+    write: (stream, buffer, offset, length, position) =>
+      onHost(() => fs.writeSync(stream.hostFd, buffer, offset, length, position)),
+    llseek(stream, offset, whence) {
+      let base = 0;
+      if (whence === SEEK_CUR) base = stream.position;
+      if (whence === SEEK_END) base = onHost(() => fs.fstatSync(stream.hostFd).size);
+      if (base + offset < 0) throw new FS.ErrnoError(ERRNO.EINVAL);
+      return base + offset;
+    },
+  };
+
+  function newNode(parent, name, isDir) {
+    const node = FS.createNode(parent, name, isDir ? DIR_MODE : FILE_MODE, 0);
+    FS.hashRemoveNode(node);
+    node.node_ops = nodeOps;
+    node.stream_ops = streamOps;
+    return node;
+  }
+
+  return { mount: () => newNode(null, "/", true) };
+}
+
+function eraseFlash() {
+  for (const name of fs.readdirSync(flashDir)) {
+    fs.rmSync(path.join(flashDir, name), { recursive: true, force: true });
+  }
+  board.mp.FS.chdir(FLASH); // the current folder may have been inside
+}
+
+// ---- board ---------------------------------------------------------------
+
+// Python side of what the WebAssembly build lacks. These live in /lib, which
+// is on sys.path but outside the flash.
+const MACHINE_PY = `\
+# The board's machine module, reduced to what a virtual board can offer.
+import _boardhost
+
+
+def reset():
+    _boardhost.reset()
+    raise SystemExit  # as on a real reset, nothing after this runs
+
+
+def soft_reset():
+    raise SystemExit
+
+
+def freq(hz=None):
+    if hz is None:
+        return 80000000
+
+
+def unique_id():
+    return b"\\x5a\\x76\\x8e\\x26"
+`;
+
+const BOARD_PY = `\
+import builtins, micropython, os, sys
+import _boardhost
+
+
+def mkfs(*args):
+    _boardhost.mkfs()
+
+
+# The build's own input() spins for ever waiting for a key.
+def input(prompt=""):
+    line = _boardhost.readline(str(prompt))
+    if line is None:
+        raise KeyboardInterrupt
+    return line
+
+
+# As the board runs boot.py and main.py: errors are printed, Ctrl-C works.
+def run_file(name, scope):
+    micropython.kbd_intr(3)
+    try:
+        with open(name) as f:
+            code = compile(f.read(), name, "exec")
+        exec(code, scope)
+    except SystemExit:
+        pass
+    except BaseException as e:
+        sys.print_exception(e)
+    micropython.kbd_intr(-1)
+
+
+os.mkfs = mkfs
+builtins.input = input
+`;
+
+const board = { mp: null, ready: false, resetRequested: false, rawRepl: false };
+
+const hostModule = {
+  reset() {
+    board.resetRequested = true;
+    return null;
+  },
+  mkfs() {
+    eraseFlash();
+    return null;
+  },
+  readline: (prompt) => readLine(prompt),
+};
+
+const isFlashFile = (name) => fs.statSync(path.join(flashDir, name), { throwIfNoEntry: false })?.isFile();
+
+// Starts a fresh interpreter, as the board does at power-up or reset. A soft
+// reboot (Ctrl-D, sys.exit()) says so and keeps a raw REPL raw, as a board does.
+async function boot({ soft = false, raw = false } = {}) {
+  board.ready = false;
+  board.resetRequested = false;
+  const mp = await loadMicroPython({
+    stdin: readByteBlocking, // sys.stdin: raw bytes without echo, as from a UART
+    stdout: (bytes) => emit(bytes[0]),
+    stderr: (bytes) => emit(bytes[0]),
+    linebuffer: false,
+  });
+  board.mp = mp;
+  mp.FS.mkdir(FLASH);
+  mp.FS.mount(hostFolderFs(mp.FS, flashDir), {}, FLASH);
+  mp.FS.chdir(FLASH);
+  mp.FS.mkdir("/lib");
+  mp.FS.writeFile("/lib/machine.py", MACHINE_PY);
+  mp.FS.writeFile("/lib/_board.py", BOARD_PY);
+  mp.registerJsModule("_boardhost", hostModule);
+  const helpers = mp.pyimport("_board");
+
+  if (soft) emitText("MPY: soft reboot\r\n");
+  for (const name of raw ? ["boot.py"] : ["boot.py", "main.py"]) {
+    if (!isFlashFile(name)) continue;
+    try {
+      helpers.run_file(name, mp.globals.__dict__);
+    } catch {
+      // a Ctrl-C landing after run_file's own handler: nothing left to stop
+    }
+  }
+
+  const greeting = captureOutput(() => {
+    mp.replInit();
+    if (raw) mp.replProcessChar(CTRL_A);
+  });
+  emitText(raw ? "raw REPL; CTRL-B to exit\r\n>" : withBoardBanner(greeting));
+  board.rawRepl = raw;
+  board.ready = true;
+  pump();
+}
+
+function restart(options) {
+  boot(options).catch((error) => {
+    process.stderr.write(`mpboard: cannot start the interpreter: ${error.stack}\n`);
+    process.exit(1);
+  });
+}
+
+// Feeds queued bytes to the REPL one at a time, as the UART would.
+function pump() {
+  while (board.ready) {
+    if (board.resetRequested) return restart();
+    if (!pending()) break;
+    const byte = takeByte();
+    let status;
+    try {
+      status = feed(byte);
+    } catch (error) {
+      // A trap inside the interpreter: a real board would reboot as well.
+      board.mp = null;
+      emitText(`\r\nFatal error: ${error.message}\r\n`);
+      return restart();
+    }
+    if (board.resetRequested) return restart();
+    if (status !== 0) return restart({ soft: true, raw: board.rawRepl });
+  }
+  flush();
+  if (board.ready && serialIn.ended && !pending()) process.exit(0);
+}
+
+// Ctrl-A at an empty prompt enters the raw REPL and Ctrl-B leaves it with a
+// banner; the answer tells which mode the REPL is in.
+function feed(byte) {
+  const repl = board.mp;
+  if (byte !== CTRL_A && byte !== CTRL_B) return repl.replProcessChar(byte);
+  let status;
+  const answer = captureOutput(() => (status = repl.replProcessChar(byte)));
+  if (answer.includes("raw REPL; CTRL-B to exit")) board.rawRepl = true;
+  else if (answer.includes(">>> ")) board.rawRepl = false;
+  emitText(withBoardBanner(answer), "latin1");
+  return status;
+}
+
+// ---- main ----------------------------------------------------------------
+
+let flashDir;
+try {
+  const { values } = parseArgs({ options: { flash: { type: "string" } } });
+  if (!values.flash) throw new Error("--flash DIR is required");
+  flashDir = path.resolve(values.flash);
+  fs.mkdirSync(flashDir, { recursive: true });
+} catch (error) {
+  process.stderr.write(`mpboard: ${error.message}\nusage: node mpboard.js --flash DIR\n`);
+  process.exit(2);
+}
+
+// SIGTERM keeps Node's default action, which ends the process even while
+// Python code holds the event loop; a handler of ours could not run then.
+if (process.stdin.isTTY) process.stdin.setRawMode(true);
+process.stdin.on("data", (chunk) => {
+  receive(chunk, false);
+  pump();
+});
+const endOfInput = () => {
+  serialIn.ended = true;
+  pump();
+};
+process.stdin.on("end", endOfInput);
+process.stdin.on("error", endOfInput);
+
+restart();

@@ -1,0 +1,338 @@
+// Drives mpboard.js as zarvex-vboard does: a child process with pipes, bytes in,
+// the board's serial output back, and a temporary flash folder on the host.
+
+import { test } from "node:test";
+import assert from "node:assert/strict";
+import { spawn } from "node:child_process";
+import fs from "node:fs";
+import os from "node:os";
+import path from "node:path";
+import { fileURLToPath } from "node:url";
+
+const BRIDGE = fileURLToPath(new URL("../mpboard.js", import.meta.url));
+const PROMPT = />>> $/;
+const CONTINUATION = /\.\.\. +$/;
+const BANNER =
+  /MicroPython v\d+\.\d+\.\d+ on a virtual ESP8266 board; type "help\(\)" for more information\.\r\n/;
+// Only guards against a hung board; no test depends on how fast it answers.
+const PATIENCE_MS = 20000;
+
+class Board {
+  constructor(flash) {
+    this.flash = flash;
+    this.output = "";
+    this.mark = 0;
+    this.stderr = "";
+    this.child = spawn(process.execPath, [BRIDGE, "--flash", flash], { stdio: "pipe" });
+    this.child.stdout.on("data", (data) => (this.output += data.toString("latin1")));
+    this.child.stderr.on("data", (data) => (this.stderr += data));
+    this.exited = new Promise((resolve) =>
+      this.child.on("exit", (code, signal) => resolve({ code, signal })),
+    );
+  }
+
+  // A board on a fresh temporary flash folder holding `files`, at its first prompt.
+  static async start(files = {}) {
+    const flash = fs.mkdtempSync(path.join(os.tmpdir(), "mpboard-"));
+    for (const [name, content] of Object.entries(files)) {
+      fs.writeFileSync(path.join(flash, name), content);
+    }
+    const board = new Board(flash);
+    board.boot = await board.until(PROMPT);
+    return board;
+  }
+
+  // Sends raw bytes; the reply starts from here.
+  write(text) {
+    this.mark = this.output.length;
+    this.child.stdin.write(text);
+  }
+
+  // Sends raw bytes; resolves with the board's reply once it ends with `end`.
+  send(text, end = PROMPT) {
+    this.write(text);
+    return this.until(end);
+  }
+
+  // Resolves with the reply so far once it matches `end`.
+  until(end) {
+    return new Promise((resolve, reject) => {
+      const check = () => {
+        const reply = this.output.slice(this.mark);
+        if (!end.test(reply)) return;
+        done();
+        this.mark = this.output.length;
+        resolve(reply);
+      };
+      const fail = (why) => {
+        done();
+        const reply = JSON.stringify(this.output.slice(this.mark));
+        reject(new Error(`${why} waiting for ${end}; reply so far: ${reply}\n${this.stderr}`));
+      };
+      const onExit = () => fail("board exited");
+      const timer = setTimeout(() => fail("no answer"), PATIENCE_MS);
+      const done = () => {
+        clearTimeout(timer);
+        this.child.stdout.off("data", check);
+        this.child.off("exit", onExit);
+      };
+      this.child.stdout.on("data", check);
+      this.child.on("exit", onExit);
+      check();
+    });
+  }
+
+  file(name) {
+    return path.join(this.flash, name);
+  }
+
+  async stop() {
+    this.child.stdin.end();
+    const timer = setTimeout(() => this.child.kill(), PATIENCE_MS);
+    await this.exited;
+    clearTimeout(timer);
+    fs.rmSync(this.flash, { recursive: true, force: true });
+  }
+}
+
+async function withBoard(files, body) {
+  const board = await Board.start(files);
+  try {
+    await body(board);
+  } finally {
+    await board.stop();
+  }
+}
+
+test("boot prints the board's banner and a prompt", async () => {
+  await withBoard({}, async (board) => {
+    assert.match(board.boot, new RegExp(`^\\r\\n${BANNER.source}>>> $`));
+  });
+});
+
+test("the REPL echoes each line, prints its output, then one prompt", async () => {
+  const exchanges = [
+    ["print(1)\r\n", "print(1)\r\n1\r\n>>> "],
+    ["\r\n", "\r\n>>> "],
+    ["\r\n\r\n", "\r\n>>> \r\n>>> "],
+    ["6 * 7\r\n", "6 * 7\r\n42\r\n>>> "],
+    ["print('a\\nb')\r\n", "print('a\\nb')\r\na\r\nb\r\n>>> "],
+    ["import sys; sys.version_info[:2]\r\n", "import sys; sys.version_info[:2]\r\n(3, 4)\r\n>>> "],
+    ["import machine; machine.freq()\r\n", "import machine; machine.freq()\r\n80000000\r\n>>> "],
+    ["len(machine.unique_id())\r\n", "len(machine.unique_id())\r\n4\r\n>>> "],
+  ];
+  await withBoard({}, async (board) => {
+    for (const [line, reply] of exchanges) {
+      assert.equal(await board.send(line), reply, JSON.stringify(line));
+    }
+  });
+});
+
+test("a CR LF split across writes is still one Enter", async () => {
+  await withBoard({}, async (board) => {
+    assert.equal(await board.send("print(5)\r"), "print(5)\r\n5\r\n>>> ");
+    assert.equal(await board.send("\nprint(6)\r\n"), "print(6)\r\n6\r\n>>> ");
+  });
+});
+
+test("a multi-line block gets continuation prompts and runs on the empty line", async () => {
+  await withBoard({}, async (board) => {
+    assert.match(await board.send("for i in range(2):\r\n", CONTINUATION), /^for i in range\(2\):\r\n\.\.\. /);
+    assert.match(await board.send("    print(i * 10)\r\n", CONTINUATION), /print\(i \* 10\)\r\n\.\.\. /);
+    assert.match(await board.send("\r\n"), /\r\n0\r\n10\r\n>>> $/);
+  });
+});
+
+test("errors print a traceback and the board carries on", async () => {
+  const failures = [
+    ["1/0\r\n", /Traceback \(most recent call last\):\r\n.*\r\nZeroDivisionError: divide by zero\r\n>>> $/],
+    ["undefined_name\r\n", /NameError: name 'undefined_name' isn't defined\r\n>>> $/],
+    ["open('missing.txt')\r\n", /OSError: \[Errno 2\] ENOENT\r\n>>> $/],
+    [
+      `import errno, os; exec("try:\\n os.stat('missing.txt')\\nexcept OSError as e:\\n print(e.errno == errno.ENOENT)")\r\n`,
+      /\r\nTrue\r\n>>> $/,
+    ],
+    ["def f(): f()\r\n\r\nf()\r\n", /RuntimeError: maximum recursion depth exceeded\r\n>>> $/],
+  ];
+  await withBoard({}, async (board) => {
+    for (const [code, expected] of failures) {
+      board.write(code);
+      await board.until(expected); // each pattern ends with the final prompt
+      assert.equal(await board.send("print('ok')\r\n"), "print('ok')\r\nok\r\n>>> ");
+    }
+  });
+});
+
+test("the flash is the host folder", async (t) => {
+  const cases = [
+    {
+      name: "a file written on the board appears on the host and in os.listdir",
+      lines: ["f = open('notes.txt', 'w')", "f.write('hello\\n')", "f.close()", "import os; print(os.listdir(''))"],
+      reply: /\['notes\.txt'\]\r\n>>> $/,
+      host: (board) => assert.equal(fs.readFileSync(board.file("notes.txt"), "utf8"), "hello\n"),
+    },
+    {
+      name: "a file put on the host is listed, sized and read on the board",
+      files: { "data.txt": "12345" },
+      lines: ["import os; print(os.listdir(''), os.stat('data.txt')[6], open('data.txt').read())"],
+      reply: /\['data\.txt'\] 5 12345\r\n>>> $/,
+    },
+    {
+      name: "a script on the host runs with exec",
+      files: { "x.py": "print('from x', 6 * 7)\n" },
+      lines: ["exec(open('x.py').read())"],
+      reply: /\r\nfrom x 42\r\n>>> $/,
+    },
+    {
+      name: "CR LF content prints as lines",
+      files: { "crlf.txt": "one\r\ntwo\r\n" },
+      lines: ["print(open('crlf.txt').read(), end='')"],
+      reply: /\r\none\r\ntwo\r\n>>> $/,
+    },
+    {
+      name: "opening with 'w' replaces what the file held",
+      files: { "old.txt": "a much longer old text" },
+      lines: ["f = open('old.txt', 'w'); f.write('new'); f.close()", "print(open('old.txt').read())"],
+      reply: /\r\nnew\r\n>>> $/,
+      host: (board) => assert.equal(fs.readFileSync(board.file("old.txt"), "utf8"), "new"),
+    },
+    {
+      name: "append and binary modes reach the host file",
+      files: { "log.bin": "ab" },
+      lines: ["f = open('log.bin', 'a'); f.write('cd'); f.close()", "f = open('log.bin', 'rb'); print(f.read()); f.close()"],
+      reply: /b'abcd'\r\n>>> $/,
+      host: (board) => assert.equal(fs.readFileSync(board.file("log.bin"), "latin1"), "abcd"),
+    },
+    {
+      name: "os.remove deletes the host file",
+      files: { "old.txt": "x", "keep.txt": "y" },
+      lines: ["import os; os.remove('old.txt'); print(os.listdir(''))"],
+      reply: /\['keep\.txt'\]\r\n>>> $/,
+      host: (board) => assert.deepEqual(fs.readdirSync(board.flash), ["keep.txt"]),
+    },
+    {
+      name: "os.mkfs empties the folder, sub-folders too",
+      files: { "a.py": "1", "b.txt": "2" },
+      lines: ["import os; os.mkdir('lib'); open('lib/m.py', 'w').close()", "os.mkfs('/flash'); print(os.listdir(''))"],
+      reply: /\[\]\r\n>>> $/,
+      host: (board) => assert.deepEqual(fs.readdirSync(board.flash), []),
+    },
+  ];
+  for (const row of cases) {
+    await t.test(row.name, () =>
+      withBoard(row.files, async (board) => {
+        let reply;
+        for (const line of row.lines) reply = await board.send(`${line}\r\n`);
+        assert.match(reply, row.reply);
+        row.host?.(board);
+      }),
+    );
+  }
+});
+
+test("changes made on the host are seen by the board at once", async () => {
+  await withBoard({}, async (board) => {
+    await board.send("import os; f = open('a.txt', 'w'); f.write('1'); f.close(); os.stat('a.txt')[6]\r\n");
+    fs.rmSync(board.file("a.txt"));
+    fs.writeFileSync(board.file("b.txt"), "four");
+    assert.match(await board.send("os.listdir(''), os.stat('b.txt')[6]\r\n"), /\(\['b\.txt'\], 4\)\r\n>>> $/);
+    assert.match(await board.send("os.stat('a.txt')\r\n"), /OSError: \[Errno 2\] ENOENT\r\n>>> $/);
+    await board.send("f = open('a.txt', 'w'); f.write('again'); f.close()\r\n");
+    assert.equal(fs.readFileSync(board.file("a.txt"), "utf8"), "again");
+  });
+});
+
+test("restarts", async (t) => {
+  const cases = [
+    {
+      name: "machine.reset() stops the line, prints the banner and forgets state",
+      send: "x = 5\r\nimport machine; machine.reset(); print('not reached')\r\n",
+      reply: new RegExp(`machine\\.reset\\(\\); print\\('not reached'\\)\\r\\n\\r\\n${BANNER.source}>>> $`),
+    },
+    {
+      name: "Ctrl-D soft-reboots",
+      send: "x = 5\r\n\x04",
+      reply: new RegExp(`MPY: soft reboot\\r\\n\\r\\n${BANNER.source}>>> $`),
+    },
+    {
+      name: "main.py runs again after a reset",
+      files: { "main.py": "print('main says hi')\n" },
+      send: "x = 5\r\nimport machine; machine.reset()\r\n",
+      reply: new RegExp(`main says hi\\r\\n\\r\\n${BANNER.source}>>> $`),
+    },
+  ];
+  for (const row of cases) {
+    await t.test(row.name, () =>
+      withBoard(row.files, async (board) => {
+        board.write(row.send);
+        await board.until(row.reply);
+        assert.match(await board.send("x\r\n"), /NameError: name 'x' isn't defined\r\n>>> $/);
+      }),
+    );
+  }
+});
+
+test("the raw REPL runs code, stays raw over a soft reboot, and Ctrl-B leaves it", async () => {
+  await withBoard({}, async (board) => {
+    assert.equal(await board.send("\x01", /\r\n>$/), "\r\nraw REPL; CTRL-B to exit\r\n>");
+    assert.equal(await board.send("print(6 * 7)\x04", /\x04>$/), "OK42\r\n\x04\x04>");
+    assert.equal(await board.send("\x04", /\r\n>$/), "OK\r\nMPY: soft reboot\r\nraw REPL; CTRL-B to exit\r\n>");
+    assert.match(await board.send("\x02"), new RegExp(`^\\r\\n${BANNER.source}>>> $`));
+    assert.equal(await board.send("print(1)\r\n"), "print(1)\r\n1\r\n>>> ");
+  });
+});
+
+test("main.py runs at power-up before the first prompt", async () => {
+  await withBoard({ "main.py": "greeting = 'hi'\nprint('main ran')\n" }, async (board) => {
+    assert.match(board.boot, new RegExp(`^main ran\\r\\n\\r\\n${BANNER.source}>>> $`));
+    assert.equal(await board.send("greeting\r\n"), "greeting\r\n'hi'\r\n>>> ");
+  });
+});
+
+test("Ctrl-C interrupts running code", async (t) => {
+  // Each loop is running once the board has sent `running`; IDEs often send
+  // Ctrl-C twice to be sure.
+  const loops = [
+    ["a printing loop", "print('tick'); time.sleep_ms(20)", /tick\r\n$/, "\x03"],
+    ["a long sleep", "time.sleep(60)", /^\r\n$/, "\x03"],
+    ["a long sleep, Ctrl-C twice", "time.sleep(60)", /^\r\n$/, "\x03\x03"],
+  ];
+  for (const [name, body, running, keys] of loops) {
+    await t.test(name, () =>
+      withBoard({}, async (board) => {
+        await board.send("import time\r\n");
+        await board.send("while True:\r\n", CONTINUATION);
+        await board.send(`    ${body}\r\n`, CONTINUATION);
+        await board.send("\r\n", running);
+        assert.match(await board.send(keys), /KeyboardInterrupt: \r\n>>> $/);
+        assert.equal(await board.send("print(2)\r\n"), "print(2)\r\n2\r\n>>> ");
+      }),
+    );
+  }
+});
+
+test("input() reads a line from the serial line", async () => {
+  await withBoard({}, async (board) => {
+    assert.equal(await board.send("name = input('name? ')\r\n", /name\? $/), "name = input('name? ')\r\nname? ");
+    assert.equal(await board.send("bob\r\n"), "bob\r\n>>> ");
+    assert.equal(await board.send("name\r\n"), "name\r\n'bob'\r\n>>> ");
+  });
+});
+
+test("the board exits when stdin closes, after running what it was sent", async () => {
+  const board = await Board.start();
+  board.child.stdin.end("print(3)\r\n");
+  assert.deepEqual(await board.exited, { code: 0, signal: null });
+  assert.match(board.output, /print\(3\)\r\n3\r\n>>> $/);
+  fs.rmSync(board.flash, { recursive: true, force: true });
+});
+
+test("SIGTERM ends the board even while code runs", async () => {
+  const board = await Board.start();
+  await board.send("while True:\r\n", CONTINUATION);
+  await board.send("    pass\r\n", CONTINUATION);
+  await board.send("\r\n", /^\r\n$/);
+  board.child.kill("SIGTERM");
+  assert.deepEqual(await board.exited, { code: null, signal: "SIGTERM" });
+  fs.rmSync(board.flash, { recursive: true, force: true });
+});
