@@ -42,10 +42,7 @@ void TestBoardFlood::floodKeepsLogBounded()
     QTimer ticker;
     QObject::connect(&ticker, &QTimer::timeout, [&ticks] { ++ticks; });
     ticker.start(20);
-    QElapsedTimer clock;
-    clock.start();
     QVERIFY(link.Send(program + QStringLiteral("\r\n"), QStringLiteral("\r\n> "), 6000));
-    qDebug() << "flood took" << clock.elapsed() << "ms," << ticks << "ticks";
     QVERIFY(ticks > 0);
     QTRY_VERIFY(log.lines().last() == QStringLiteral("> "));
     QVERIFY(log.lineCount() <= TSerialLogView::MaxLines);

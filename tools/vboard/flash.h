@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// The board's flash file system: a flat folder on the host. Board file names carry no
+// folder, so a name can never reach a file outside it. Nothing here throws: it runs inside
+// Lua C functions, which an exception must not cross.
+class Flash
+{
+public:
+    static constexpr std::uint64_t capacity = 3 * 1024 * 1024;
+
+    explicit Flash(std::filesystem::path folder);
+
+    static bool validName(std::string_view name);
+    // The host path of a board file; nullopt for an invalid name.
+    std::optional<std::filesystem::path> pathOf(std::string_view name) const;
+
+    std::map<std::string, std::uint64_t> list() const;
+    std::uint64_t used() const;
+    bool exists(std::string_view name) const;
+    bool remove(std::string_view name);
+    bool rename(std::string_view from, std::string_view to);
+    void format();
+
+    std::optional<std::string> read(std::string_view name) const;
+    bool write(std::string_view name, std::string_view contents);
+
+private:
+    std::filesystem::path folder_;
+};

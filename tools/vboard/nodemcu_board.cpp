@@ -1,0 +1,27 @@
+#include "nodemcu_board.h"
+
+NodeMcuBoard::NodeMcuBoard(Console &console, std::filesystem::path flashFolder)
+    : board_(console, std::move(flashFolder)), discipline_(board_, console)
+{
+}
+
+void NodeMcuBoard::start()
+{
+    board_.boot();
+}
+
+void NodeMcuBoard::input(std::string_view bytes)
+{
+    discipline_.feed(bytes);
+}
+
+std::optional<Clock::time_point> NodeMcuBoard::nextDue() const
+{
+    return board_.nextDue();
+}
+
+void NodeMcuBoard::runDue()
+{
+    if (board_.runDue())
+        discipline_.reset();
+}

@@ -1,0 +1,93 @@
+#include "options.h"
+
+#include <charconv>
+#include <string_view>
+
+namespace
+{
+
+template <typename Number>
+bool parseNumber(std::string_view text, Number min, Number max, Number &out)
+{
+    Number value{};
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || value < min || value > max)
+        return false;
+    out = value;
+    return true;
+}
+
+} // namespace
+
+const char *usage()
+{
+    return "usage: zarvex-vboard [--firmware nodemcu|micropython] [--link PATH] [--flash DIR]\n"
+           "                     [--baud N] [--mute-after N] [--garbage] [--mpboard PATH]\n";
+}
+
+ParsedOptions parseOptions(int argc, char **argv)
+{
+    ParsedOptions parsed;
+    Options &options = parsed.options;
+    for (int i = 1; i < argc && parsed.error.empty(); ++i) {
+        std::string_view name = argv[i];
+        std::optional<std::string_view> inlineValue;
+        if (const auto equals = name.find('='); name.starts_with("--") && equals != name.npos) {
+            inlineValue = name.substr(equals + 1);
+            name = name.substr(0, equals);
+        }
+        const bool takesValue = name == "--firmware" || name == "--link" || name == "--flash" ||
+                                name == "--baud" || name == "--mute-after" || name == "--mpboard";
+        if (!takesValue && inlineValue) {
+            parsed.error = std::string(name) + " takes no value";
+            break;
+        }
+        std::string_view value;
+        if (takesValue) {
+            if (inlineValue) {
+                value = *inlineValue;
+            } else if (i + 1 < argc) {
+                value = argv[++i];
+            } else {
+                parsed.error = std::string(name) + " needs a value";
+                break;
+            }
+            if (value.empty()) {
+                parsed.error = std::string(name) + " needs a value";
+                break;
+            }
+        }
+
+        if (name == "--firmware") {
+            if (value == "nodemcu")
+                options.firmware = FirmwareKind::NodeMcu;
+            else if (value == "micropython")
+                options.firmware = FirmwareKind::MicroPython;
+            else
+                parsed.error =
+                    "unknown firmware '" + std::string(value) + "' (nodemcu or micropython)";
+        } else if (name == "--link") {
+            options.link = value;
+        } else if (name == "--flash") {
+            options.flash = value;
+        } else if (name == "--mpboard") {
+            options.mpboard = value;
+        } else if (name == "--baud") {
+            if (!parseNumber(value, 50, 10'000'000, options.baud))
+                parsed.error = "bad baud rate '" + std::string(value) + "'";
+        } else if (name == "--mute-after") {
+            long lines = 0;
+            if (parseNumber(value, 0L, 1'000'000'000L, lines))
+                options.muteAfter = lines;
+            else
+                parsed.error = "bad line count '" + std::string(value) + "'";
+        } else if (name == "--garbage") {
+            options.garbage = true;
+        } else if (name == "--help" || name == "-h") {
+            parsed.help = true;
+        } else {
+            parsed.error = "unknown option '" + std::string(argv[i]) + "'";
+        }
+    }
+    return parsed;
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+enum class FirmwareKind { NodeMcu, MicroPython };
+
+struct Options {
+    FirmwareKind firmware = FirmwareKind::NodeMcu;
+    std::string link;
+    std::string flash;
+    std::string mpboard;
+    int baud = 0;
+    std::optional<long> muteAfter;
+    bool garbage = false;
+};
+
+struct ParsedOptions {
+    Options options;
+    bool help = false;
+    // Set when the command line is wrong: what to tell the user.
+    std::string error;
+};
+
+ParsedOptions parseOptions(int argc, char **argv);
+const char *usage();
