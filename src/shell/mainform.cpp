@@ -169,6 +169,10 @@ void TMainForm::SetFormOrientation()
     const int panelSize = fcommunicationPanelSize;
 
     fSplitter->setOrientation(vertical ? Qt::Vertical : Qt::Horizontal);
+    fSplitter->setStretchFactor(fSplitter->indexOf(fEditorArea), 1);
+    fSplitter->setStretchFactor(fSplitter->indexOf(fConsole), 0);
+    // A window that was never shown has not laid out its children yet; sizes need it.
+    layout()->activate();
     fSplitter->insertWidget(0, consoleFirst ? static_cast<QWidget *>(fConsole) : fEditorArea);
     const int total = vertical ? fSplitter->height() : fSplitter->width();
     const int editorSize = qMax(1, total - panelSize - splitterWidth);
