@@ -17,7 +17,8 @@ namespace {
 UConverter *openPage(int codePage)
 {
     UErrorCode status = U_ZERO_ERROR;
-    const QByteArray name = "windows-" + QByteArray::number(codePage);
+    const QByteArray name =
+        codePage == 65001 ? QByteArray("UTF-8") : "windows-" + QByteArray::number(codePage);
     UConverter *converter = ucnv_open(name.constData(), &status);
     if (U_FAILURE(status)) {
         status = U_ZERO_ERROR;

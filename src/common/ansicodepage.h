@@ -4,7 +4,8 @@
 #include <QString>
 #include <memory>
 
-// The system's 8-bit code page (Windows code page numbers, 1252 by default), through ICU.
+// The system's 8-bit code page (Windows code page numbers, 1252 by default; 65001 is UTF-8),
+// through ICU.
 // Characters the page lacks become their best-fit look-alike, else "?".
 class TAnsiCodePage
 {

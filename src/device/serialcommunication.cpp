@@ -20,7 +20,8 @@ constexpr qsizetype idleAnswerLimit = 4 * 1024 * 1024;
 
 TSerialCommunication::TSerialCommunication(int ansiCodePage, QObject *parent)
     : QObject(parent), CommPortDriver(new QSerialPort(this)), SerialSearchTimer(new QTimer(this)),
-      IsConnectedTimer(new QTimer(this)), WD(new QTimer(this)), fCodePage(ansiCodePage)
+      IsConnectedTimer(new QTimer(this)), WD(new QTimer(this)),
+      fCodePage(std::make_unique<TAnsiCodePage>(ansiCodePage))
 {
     connect(CommPortDriver, &QSerialPort::readyRead, this, &TSerialCommunication::receive);
     // An unplugged adapter shows up as a resource error; closing lets the watch report it.
@@ -46,6 +47,12 @@ TSerialCommunication::~TSerialCommunication()
 {
     if (CommPortDriver->isOpen())
         CommPortDriver->close();
+}
+
+void TSerialCommunication::setCodePage(int codePage)
+{
+    if (codePage != fCodePage->codePage())
+        fCodePage = std::make_unique<TAnsiCodePage>(codePage);
 }
 
 void TSerialCommunication::LoadSerials()
@@ -108,7 +115,7 @@ bool TSerialCommunication::Send(const QString &s, const QString &waitfor, int wa
     fExchangeRunning = true;
     sendInProgress = true;
     fLines.clear();
-    CommPortDriver->write(fCodePage.encode(s));
+    CommPortDriver->write(fCodePage->encode(s));
     CommPortDriver->flush();
 
     bool result = true;
@@ -169,7 +176,7 @@ void TSerialCommunication::receive()
     bytes.replace('\0', QByteArray());
     if (bytes.isEmpty())
         return;
-    const QString text = fCodePage.decodeChunk(bytes);
+    const QString text = fCodePage->decodeChunk(bytes);
     if (text.isEmpty())
         return;
     WDclear();

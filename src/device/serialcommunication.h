@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <memory>
 
 class IOutputLog;
 class QSerialPort;
@@ -28,6 +29,10 @@ public:
 
     explicit TSerialCommunication(int ansiCodePage = 1252, QObject *parent = nullptr);
     ~TSerialCommunication() override;
+
+    // The code page of the text on the line (Windows numbers; 65001 is UTF-8).
+    void setCodePage(int codePage);
+    int codePage() const { return fCodePage->codePage(); }
 
     // Where received text and the link's own messages go (not owned; may be null).
     void setIncomingLog(IOutputLog *log) { IncomingSynEdit = log; }
@@ -82,7 +87,7 @@ private:
     QTimer *IsConnectedTimer;
     QTimer *WD;
     IOutputLog *IncomingSynEdit = nullptr;
-    TAnsiCodePage fCodePage;
+    std::unique_ptr<TAnsiCodePage> fCodePage;
 
     QStringList availablePorts;
     QString fDevicePath;

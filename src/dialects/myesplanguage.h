@@ -1,0 +1,89 @@
+#pragma once
+
+#include "esplanguage.h"
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+class IDialectHost;
+
+// The text of a file as lines, and whether its last line ends with a line break.
+struct TFileLines {
+    QStringList lines;
+    bool finalLineBreak = true;
+};
+
+// One firmware's way of doing every device operation: each operation becomes program text for
+// that firmware's prompt, sent through the host's link, and the answer is read back.
+// Operations return false (or their failure text) when the link is closed or the board does
+// not answer; only the operations that say so show messages.
+class TMyESPLanguage
+{
+public:
+    explicit TMyESPLanguage(IDialectHost &host);
+    virtual ~TMyESPLanguage();
+    TMyESPLanguage(const TMyESPLanguage &) = delete;
+    TMyESPLanguage &operator=(const TMyESPLanguage &) = delete;
+
+    bool can_format = false;
+    QString commands_file;
+    QString prompt;
+    QString title;
+    int ImageIndex = -1;
+    TESPLanguage language = lngNone;
+
+    virtual bool askEspInfo();
+    virtual bool formatFS() = 0;
+    // Without fileLines the file is read from the computer.
+    virtual bool uploadFileToESP(const QString &fileName,
+                                 const std::optional<TFileLines> &fileLines,
+                                 bool showErrorDialog, bool refreshFileList);
+    virtual bool espDeleteFile(const QString &fn, bool refreshFilesList) = 0;
+    virtual bool espFileList(const QString &dir);
+    virtual bool espCompileFile(const QString &fn, bool refreshFilesList) = 0;
+    virtual bool canCompileSelectedFiles(const QString &fn) const;
+    virtual bool canExecuteSelectedFiles(const QString &fn) const;
+    virtual bool espRunFile(const QString &fn) = 0;
+    virtual QString espReadFile(const QString &fn);
+    virtual QString espHexView(const QString &fn) = 0;
+    virtual bool espRestart() = 0;
+    // The default command list: the program folder's copy of commands_file, or empty text.
+    virtual QString getDefaultCommands() const;
+    virtual QString help_GetFileItemName(const QString &fn) const;
+    virtual void help_Parse(QStringList &sl, const QString &pathToHelp) const;
+
+    // The commands an upload of name sends, first the open, last the close.
+    virtual QStringList uploadCommands(const QString &name, const TFileLines &file) const = 0;
+    // The one-line program that prints the board's files as "name|size" lines.
+    virtual QString listCommand() const = 0;
+    // The one-line program that prints fn's content, a line end, then marker.
+    virtual QString readCommand(const QString &fn, const QString &marker) const = 0;
+    // Wait count of a file read.
+    virtual int readWaitCount() const = 0;
+    // The code page the firmware's prompt speaks: 0 for the system's 8-bit code page.
+    virtual int codePage() const { return 0; }
+
+    // Marker that ends a file read: unique per call, split in the command so that the echo
+    // never holds it in one piece.
+    static QString readMarker();
+    static QString splitMarkerExpression(const QString &marker, const QString &joiner);
+
+protected:
+    bool send(const QString &text, const QString &waitfor, int wait);
+    bool hiddenSend(const QString &text, const QString &waitfor, int wait);
+    void addToComWindow(const QString &text);
+    // The last answer without the echo of command.
+    QString answerWithoutEcho(const QString &command) const;
+    void setHidden(bool hidden);
+    void reloadFilesPanelAfter(int ms);
+    // The format exchange and its messages; watchdogMs 0 keeps the watchdog's interval.
+    bool runFormat(const QString &command, int wait, int watchdogMs);
+    bool deleteOrCompile(const QString &command, bool refreshFilesList);
+
+    IDialectHost &fHost;
+};
+
+// Reads a text file as lines: a byte-order mark selects UTF-8 or UTF-16, well-formed UTF-8
+// reads as UTF-8, anything else in the given 8-bit code page.
+bool readTextFileLines(const QString &path, int ansiCodePage, TFileLines &out);
