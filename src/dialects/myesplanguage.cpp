@@ -1,0 +1,283 @@
+#include "myesplanguage.h"
+
+#include "common/ansicodepage.h"
+#include "common/stringroutines.h"
+#include "device/exchange.h"
+#include "device/outputlog.h"
+#include "device/serialcommunication.h"
+#include "dialecthost.h"
+#include "filespanelsink.h"
+#include "shell/apppaths.h"
+#include "shell/messages.h"
+#include "shell/progress.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringDecoder>
+#include <QThread>
+
+namespace {
+
+const QString readFailure = QStringLiteral("--error cannot read file--");
+
+// Days since 30 December 1899, the time of day as the fraction.
+double currentDayNumber()
+{
+    static const QDateTime epoch(QDate(1899, 12, 30), QTime(0, 0));
+    const QDateTime now = QDateTime::currentDateTime();
+    return static_cast<double>(epoch.msecsTo(now)) / 86400000.0;
+}
+
+} // namespace
+
+TMyESPLanguage::TMyESPLanguage(IDialectHost &host) : fHost(host) {}
+
+TMyESPLanguage::~TMyESPLanguage() = default;
+
+bool TMyESPLanguage::askEspInfo()
+{
+    addToComWindow(QStringLiteral("Loading ") + title + QStringLiteral(" info."));
+    return true;
+}
+
+bool TMyESPLanguage::uploadFileToESP(const QString &fileName,
+                                     const std::optional<TFileLines> &fileLines,
+                                     bool showErrorDialog, bool refreshFileList)
+{
+    TFileLines file;
+    if (fileLines)
+        file = *fileLines;
+    else if (!readTextFileLines(fileName, fHost.ansiCodePage(), file))
+        return false;
+    if (!fHost.hasCurrentEditor())
+        return false;
+
+    TSerialCommunication &link = fHost.link();
+    const TUploadOptions &options = fHost.uploadOptions();
+    setHidden(options.OnFileUpload_hiddeConversation);
+    const QString name = QFileInfo(fileName).fileName();
+    const QStringList commands = uploadCommands(name, file);
+    IProgress &progress = fHost.progress();
+    progress.ShowMessageMy(QStringLiteral("Upload file \"") + name + QStringLiteral("\"."), 0,
+                           static_cast<int>(commands.size()) - 1);
+
+    const bool dontWait = options.OnFileUpload_dontWait;
+    const QString waitfor = dontWait ? QString() : prompt;
+    const int wait = dontWait ? 0 : 200;
+    for (qsizetype i = 0; i < commands.size(); ++i) {
+        if (!SendToESP(link, commands.at(i), true, waitfor, wait)) {
+            if (showErrorDialog)
+                MyMessageDlg(QStringLiteral("Cannot upload file \"") + name +
+                                 QStringLiteral("\"."),
+                             TMsgDlgType::Error, TMsgDlgButtons::OK);
+            progress.Finish();
+            setHidden(false);
+            return false;
+        }
+        if (dontWait)
+            QThread::msleep(30); // gives the board time to take the line
+        progress.UpdateProgress(static_cast<int>(i));
+    }
+    progress.Finish();
+    if (refreshFileList)
+        espFileList(QString());
+    if (link.hiddenConversation) {
+        link.FlushBuffers(true, true);
+        addToComWindow(QStringLiteral("File \"") + name + QStringLiteral("\" has been uploaded."));
+    }
+    setHidden(false);
+    return true;
+}
+
+bool TMyESPLanguage::espFileList(const QString &)
+{
+    TSerialCommunication &link = fHost.link();
+    if (!link.connected())
+        return false;
+    IFilesPanelSink *panel = fHost.filesPanel();
+    const QStringList selected = panel ? panel->getSelectedFiles() : QStringList();
+    const QString active = panel ? panel->getActiveFile() : QString();
+    IProgress &progress = fHost.progress();
+
+    addToComWindow(QStringLiteral("Loading files list."));
+    setHidden(true);
+    progress.ShowMessageMy(QStringLiteral("Loading files list..."), 0, 0);
+    const QString command = listCommand();
+    const bool ok = send(command, prompt, 2000);
+    if (ok) {
+        if (panel)
+            panel->clearFiles();
+        for (const QString &line : SplitBoardLines(answerWithoutEcho(command))) {
+            const qsizetype bar = line.indexOf(QLatin1Char('|'));
+            if (bar < 0 || !panel)
+                continue;
+            const qsizetype nextBar = line.indexOf(QLatin1Char('|'), bar + 1);
+            const QString size = nextBar < 0 ? line.mid(bar + 1) : line.mid(bar + 1, nextBar - bar - 1);
+            panel->addFile(line.left(bar), size.toLongLong());
+        }
+        if (panel) {
+            panel->loadView();
+            panel->setSelectedFiles(selected);
+            panel->setActiveFile(active);
+        }
+    } else {
+        progress.Finish();
+        MyMessageDlg(QStringLiteral("Cannot load the files list."), TMsgDlgType::Error,
+                     TMsgDlgButtons::OK);
+    }
+    link.FlushBuffers(true, true);
+    setHidden(false);
+    progress.Finish();
+    return ok;
+}
+
+bool TMyESPLanguage::canCompileSelectedFiles(const QString &) const
+{
+    return false;
+}
+
+bool TMyESPLanguage::canExecuteSelectedFiles(const QString &) const
+{
+    return false;
+}
+
+QString TMyESPLanguage::espReadFile(const QString &fn)
+{
+    const QString marker = readMarker();
+    const QString command = readCommand(fn, marker);
+    setHidden(true);
+    const bool ok = send(command, marker, readWaitCount());
+    const QString result = ok ? answerWithoutEcho(command) : readFailure;
+    setHidden(false);
+    return result;
+}
+
+QString TMyESPLanguage::getDefaultCommands() const
+{
+    TFileLines file;
+    if (!readTextFileLines(appPaths().programFolder + commands_file, fHost.ansiCodePage(), file))
+        return QString();
+    return file.lines.join(QStringLiteral("\r\n"));
+}
+
+QString TMyESPLanguage::help_GetFileItemName(const QString &fn) const
+{
+    return QFileInfo(fn).fileName();
+}
+
+void TMyESPLanguage::help_Parse(QStringList &sl, const QString &) const
+{
+    sl.erase(std::remove_if(sl.begin(), sl.end(),
+                            [](const QString &line) { return line.startsWith(QLatin1Char('|')); }),
+             sl.end());
+}
+
+QString TMyESPLanguage::readMarker()
+{
+    static double last = 0;
+    double day = currentDayNumber();
+    if (day <= last)
+        day = last + 1e-9; // two reads within the same instant still get their own markers
+    last = day;
+    return QStringLiteral("-=cut") + QString::number(day, 'g', 15) + QStringLiteral("cut=-");
+}
+
+QString TMyESPLanguage::splitMarkerExpression(const QString &marker, const QString &joiner)
+{
+    const QString quote = QStringLiteral("\"");
+    return quote + marker.left(marker.size() - 10) + quote + joiner + quote + marker.right(10) +
+           quote;
+}
+
+bool TMyESPLanguage::send(const QString &text, const QString &waitfor, int wait)
+{
+    return SendToESP(fHost.link(), text, true, waitfor, wait);
+}
+
+bool TMyESPLanguage::hiddenSend(const QString &text, const QString &waitfor, int wait)
+{
+    setHidden(true);
+    const bool ok = send(text, waitfor, wait);
+    setHidden(false);
+    return ok;
+}
+
+void TMyESPLanguage::addToComWindow(const QString &text)
+{
+    fHost.log().addToComWindow(text);
+}
+
+QString TMyESPLanguage::answerWithoutEcho(const QString &command) const
+{
+    QString answer = fHost.link().Lines();
+    return removeCommandFromAnswer(answer, command);
+}
+
+void TMyESPLanguage::setHidden(bool hidden)
+{
+    fHost.link().hiddenConversation = hidden;
+}
+
+void TMyESPLanguage::reloadFilesPanelAfter(int ms)
+{
+    if (IFilesPanelSink *panel = fHost.filesPanel())
+        panel->reloadListAfter(ms);
+}
+
+bool TMyESPLanguage::runFormat(const QString &command, int wait, int watchdogMs)
+{
+    TSerialCommunication &link = fHost.link();
+    IProgress &progress = fHost.progress();
+    progress.ShowMessageMy(QStringLiteral("Formatting. Usualy it takes about 30 seconds."), 0, 0);
+    const int watchdog = link.watchdogInterval();
+    if (watchdogMs > 0)
+        link.setWatchdogInterval(watchdogMs);
+    setHidden(true);
+    const bool ok = send(command, prompt, wait);
+    link.setWatchdogInterval(watchdog);
+    setHidden(false);
+    progress.Finish();
+    if (ok)
+        MyMessageDlg(QStringLiteral("Format done."), TMsgDlgType::Information, TMsgDlgButtons::OK);
+    else
+        MyMessageDlg(QStringLiteral("Command Timeout. You can restart the device and try again"),
+                     TMsgDlgType::Error, TMsgDlgButtons::OK);
+    reloadFilesPanelAfter(100);
+    return ok;
+}
+
+bool TMyESPLanguage::deleteOrCompile(const QString &command, bool refreshFilesList)
+{
+    const bool ok = send(command, prompt, 200);
+    if (ok && refreshFilesList)
+        reloadFilesPanelAfter(100);
+    return ok;
+}
+
+bool readTextFileLines(const QString &path, int ansiCodePage, TFileLines &out)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return false;
+    QString text;
+    if (bytes.startsWith("\xEF\xBB\xBF")) {
+        text = QString::fromUtf8(bytes.mid(3));
+    } else if (bytes.startsWith("\xFF\xFE")) {
+        text = QStringDecoder(QStringDecoder::Utf16LE).decode(bytes.mid(2));
+    } else if (bytes.startsWith("\xFE\xFF")) {
+        text = QStringDecoder(QStringDecoder::Utf16BE).decode(bytes.mid(2));
+    } else {
+        QStringDecoder utf8(QStringDecoder::Utf8);
+        text = utf8.decode(bytes);
+        if (utf8.hasError())
+            text = TAnsiCodePage(ansiCodePage).decodeChunk(bytes);
+    }
+    out.lines = SplitTextLines(text);
+    out.finalLineBreak =
+        text.isEmpty() || text.endsWith(QLatin1Char('\n')) || text.endsWith(QLatin1Char('\r'));
+    return true;
+}
