@@ -61,18 +61,23 @@ bool TPythonLanguage::espRestart()
     return hiddenSend(QStringLiteral("import machine; machine.reset()"), QString(), 200);
 }
 
+// The board's line editor takes printable ASCII only, so everything else goes as an escape.
 QString TPythonLanguage::escapeLine(const QString &line)
 {
     QString escaped;
     escaped.reserve(line.size() + 8);
-    for (const QChar c : line) {
-        if (c == QLatin1Char('\\') || c == QLatin1Char('\'')) {
+    for (const char32_t c : line.toUcs4()) {
+        if (c == U'\\' || c == U'\'') {
             escaped += QLatin1Char('\\');
-            escaped += c;
-        } else if (c.unicode() < 0x20 || c.unicode() == 0x7f) {
-            escaped += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
+            escaped += QChar(c);
+        } else if (c >= 0x20 && c < 0x7f) {
+            escaped += QChar(c);
+        } else if (c <= 0xff) {
+            escaped += QStringLiteral("\\x%1").arg(uint(c), 2, 16, QLatin1Char('0'));
+        } else if (c <= 0xffff) {
+            escaped += QStringLiteral("\\u%1").arg(uint(c), 4, 16, QLatin1Char('0'));
         } else {
-            escaped += c;
+            escaped += QStringLiteral("\\U%1").arg(uint(c), 8, 16, QLatin1Char('0'));
         }
     }
     return escaped;

@@ -21,7 +21,7 @@ public:
     QString listCommand() const override;
     QString readCommand(const QString &fn, const QString &marker) const override;
     int readWaitCount() const override { return 2000; }
-    // MicroPython reads and prints its text as UTF-8.
+    // MicroPython prints its text as UTF-8.
     int codePage() const override { return 65001; }
 
     // line as the inside of a single-quoted Python string that gives back line unchanged.
