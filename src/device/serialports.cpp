@@ -9,9 +9,11 @@
 QStringList listSerialPorts()
 {
     QStringList ports;
-    const auto infos = QSerialPortInfo::availablePorts();
-    for (const QSerialPortInfo &info : infos)
-        ports.append(info.systemLocation());
+    if (qEnvironmentVariable("ZARVEX_PORTS_ONLY") != QLatin1String("1")) {
+        const auto infos = QSerialPortInfo::availablePorts();
+        for (const QSerialPortInfo &info : infos)
+            ports.append(info.systemLocation());
+    }
     const QString extra = qEnvironmentVariable("ZARVEX_PORTS");
     for (const QString &path : extra.split(QLatin1Char(':'), Qt::SkipEmptyParts)) {
         if (QFileInfo::exists(path))
@@ -27,7 +29,8 @@ QStringList listSerialPorts()
 QString portPermissionHint(const QString &devicePath)
 {
     QString group;
-    struct stat info {};
+    struct stat info {
+    };
     if (::stat(QFile::encodeName(devicePath).constData(), &info) == 0) {
         if (const struct group *owner = ::getgrgid(info.st_gid))
             group = QString::fromLocal8Bit(owner->gr_name);

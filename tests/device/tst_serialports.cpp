@@ -37,6 +37,7 @@ void TestSerialPorts::init()
 void TestSerialPorts::cleanup()
 {
     qunsetenv("ZARVEX_PORTS");
+    qunsetenv("ZARVEX_PORTS_ONLY");
 }
 
 void TestSerialPorts::environmentPortsSortedIgnoringCase()
@@ -59,6 +60,9 @@ void TestSerialPorts::environmentPortsSortedIgnoringCase()
         return QString::compare(x, y, Qt::CaseInsensitive) < 0;
     });
     QCOMPARE(ports, sorted);
+    // Only the listed ports: the machine's own are left out.
+    qputenv("ZARVEX_PORTS_ONLY", "1");
+    QCOMPARE(listSerialPorts(), (QStringList{a, b, c10, c3}));
 }
 
 void TestSerialPorts::vanishedPortIsClosedAndReported()
