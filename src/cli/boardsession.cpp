@@ -1,0 +1,163 @@
+#include "boardsession.h"
+
+#include "device/exchange.h"
+#include "device/firmwarerecognition.h"
+#include "device/serialports.h"
+#include "dialects/lualanguage.h"
+#include "dialects/pythonlanguage.h"
+
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QTimer>
+
+TBoardSession::TBoardSession(const TCliOptions &options)
+    : fOptions(options), fHost(options.codePage, options.verbose)
+{
+}
+
+TBoardSession::~TBoardSession()
+{
+    fDialect.reset();
+    link().setConnected(false);
+}
+
+void TBoardSession::start()
+{
+    open(choosePort());
+    TESPLanguage language = lngNone;
+    switch (fOptions.firmware) {
+    case TCliOptions::Firmware::Auto:
+        language = recognise();
+        break;
+    case TCliOptions::Firmware::NodeMCU:
+        language = lngLua;
+        break;
+    case TCliOptions::Firmware::MicroPython:
+        language = lngPython;
+        break;
+    }
+    makeDialect(language);
+
+    if (fOptions.firmware != TCliOptions::Firmware::Auto) {
+        // Nothing has been heard of a firmware named on the command line yet: an empty line
+        // must bring its prompt.
+        beginOperation();
+        link().hiddenConversation = true;
+        if (!SendToESP(link(), QString(), true, dialect().prompt, 400))
+            throw failure(QStringLiteral("no %1 prompt on %2").arg(firmwareName(), fPort));
+    }
+    settle(200, 2000);
+    link().hiddenConversation = false;
+    beginOperation();
+}
+
+QString TBoardSession::firmwareName() const
+{
+    return fDialect && fDialect->language == lngPython ? QStringLiteral("MicroPython")
+                                                       : QStringLiteral("NodeMCU");
+}
+
+void TBoardSession::beginOperation()
+{
+    fHost.cliLog().forget();
+}
+
+TCliFailure TBoardSession::failure(const QString &message)
+{
+    if (!link().connected())
+        return {ExitCode::PortProblem, message + QStringLiteral(": the port %1 closed").arg(fPort)};
+    if (fHost.cliLog().watchdogFired())
+        return {ExitCode::BoardSilent, message + QStringLiteral(": the board does not answer")};
+    return {ExitCode::OperationFailed, message};
+}
+
+void TBoardSession::pump(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+void TBoardSession::settle(int quietMs, int maxMs)
+{
+    QElapsedTimer total;
+    total.start();
+    QElapsedTimer quiet;
+    quiet.start();
+    qsizetype heard = link().Lines().size();
+    while (quiet.elapsed() < quietMs && total.elapsed() < maxMs && link().connected()) {
+        pump(10);
+        if (link().Lines().size() != heard) {
+            heard = link().Lines().size();
+            quiet.restart();
+        }
+    }
+    link().FlushBuffers(true, false);
+}
+
+QString TBoardSession::choosePort() const
+{
+    if (!fOptions.port.isEmpty())
+        return fOptions.port;
+    const QStringList ports = listSerialPorts();
+    if (ports.size() == 1)
+        return ports.first();
+    if (ports.isEmpty())
+        throw TCliFailure{ExitCode::PortProblem,
+                          QStringLiteral("no serial port found; name one with --port")};
+    throw TCliFailure{ExitCode::PortProblem,
+                      QStringLiteral("several serial ports (%1); choose one with --port")
+                          .arg(ports.join(QStringLiteral(", ")))};
+}
+
+void TBoardSession::open(const QString &port)
+{
+    fPort = port;
+    if (!QFileInfo::exists(port))
+        throw TCliFailure{ExitCode::PortProblem, QStringLiteral("no port %1").arg(port)};
+    // The link closes a port that port discovery does not list; the port named here stays
+    // listed while it exists.
+    QByteArray listed = QFile::encodeName(port);
+    const QByteArray others = qgetenv("ZARVEX_PORTS");
+    if (!others.isEmpty())
+        listed += ':' + others;
+    qputenv("ZARVEX_PORTS", listed);
+
+    beginOperation();
+    link().SetCurrentSerial(port, fOptions.baud);
+    link().setConnected(true);
+    if (!link().connected()) {
+        QString message = QStringLiteral("cannot open the port %1").arg(port);
+        const QStringList &reasons = fHost.cliLog().lines();
+        if (!reasons.isEmpty())
+            message += QStringLiteral(": ") + reasons.join(QLatin1Char(' '));
+        throw TCliFailure{ExitCode::PortProblem, message};
+    }
+}
+
+TESPLanguage TBoardSession::recognise()
+{
+    beginOperation();
+    const TESPLanguage language = recogniseFirmware(link(), fHost.log());
+    if (language != lngNone)
+        return language;
+    if (!link().connected())
+        throw TCliFailure{
+            ExitCode::PortProblem,
+            QStringLiteral("the port %1 closed while the firmware was recognised").arg(fPort)};
+    throw TCliFailure{ExitCode::BoardSilent,
+                      QStringLiteral("no NodeMCU or MicroPython prompt answers on %1").arg(fPort)};
+}
+
+void TBoardSession::makeDialect(TESPLanguage language)
+{
+    if (language == lngPython)
+        fDialect = std::make_unique<TPythonLanguage>(fHost);
+    else
+        fDialect = std::make_unique<TLuaLanguage>(fHost);
+    // The prompt speaks the firmware's code page; 0 stands for the 8-bit one.
+    const int codePage = fDialect->codePage();
+    link().setCodePage(codePage != 0 ? codePage : fHost.ansiCodePage());
+}

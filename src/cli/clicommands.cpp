@@ -1,0 +1,289 @@
+#include "clicommands.h"
+
+#include "clioutput.h"
+#include "common/ansicodepage.h"
+#include "device/exchange.h"
+#include "device/serialports.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace
+{
+
+// What a dialect's file read gives when the board did not deliver the file.
+const QString readFailure = QStringLiteral("--error cannot read file--");
+
+const QString boardLineEnd = QStringLiteral("\r\n");
+
+// How long a running program may stay silent before the tool stops listening.
+constexpr int outputSilenceMs = 2000;
+
+QString withLineFeeds(QString text)
+{
+    return text.replace(boardLineEnd, QStringLiteral("\n"));
+}
+
+} // namespace
+
+TCliCommands::TCliCommands(const TCliOptions &options) : fOptions(options), fSession(options) {}
+
+void TCliCommands::run()
+{
+    using TCommand = void (TCliCommands::*)();
+    static const QList<QPair<QString, TCommand>> commands{
+        {QStringLiteral("ports"), &TCliCommands::ports},
+        {QStringLiteral("info"), &TCliCommands::info},
+        {QStringLiteral("ls"), &TCliCommands::list},
+        {QStringLiteral("put"), &TCliCommands::put},
+        {QStringLiteral("get"), &TCliCommands::get},
+        {QStringLiteral("cat"), &TCliCommands::cat},
+        {QStringLiteral("run"), &TCliCommands::runFile},
+        {QStringLiteral("rm"), &TCliCommands::remove},
+        {QStringLiteral("compile"), &TCliCommands::compile},
+        {QStringLiteral("format"), &TCliCommands::format},
+        {QStringLiteral("restart"), &TCliCommands::restart},
+        {QStringLiteral("exec"), &TCliCommands::exec},
+    };
+    for (const auto &[name, command] : commands) {
+        if (name == fOptions.command) {
+            (this->*command)();
+            return;
+        }
+    }
+    throw TCliFailure{ExitCode::Usage,
+                      QStringLiteral("unknown command \"%1\"").arg(fOptions.command)};
+}
+
+void TCliCommands::ports()
+{
+    for (const QString &port : listSerialPorts())
+        printLine(port);
+}
+
+void TCliCommands::info()
+{
+    TBoardSession &session = board();
+    session.beginOperation();
+    const bool ok = session.dialect().askEspInfo();
+    const QStringList &lines = session.host().cliLog().lines();
+    if (!ok || lines.isEmpty())
+        throw session.failure(QStringLiteral("cannot read the firmware information"));
+    // The information line is the last one the dialect logs.
+    printLine(lines.last());
+}
+
+void TCliCommands::list()
+{
+    listFiles();
+    for (const auto &[name, size] : fSession.host().fileList().files())
+        printLine(name + QLatin1Char('\t') + QString::number(size));
+}
+
+void TCliCommands::put()
+{
+    const QString local = fOptions.arguments.at(0);
+    const QString name =
+        fOptions.arguments.size() > 1 ? fOptions.arguments.at(1) : QFileInfo(local).fileName();
+    TFileLines file;
+    if (!QFileInfo(local).isFile() || !readTextFileLines(local, fOptions.codePage, file))
+        throw TCliFailure{ExitCode::OperationFailed,
+                          QStringLiteral("cannot read the local file %1").arg(local)};
+
+    TBoardSession &session = board();
+    session.beginOperation();
+    if (!session.dialect().uploadFileToESP(name, file, false, false))
+        throw session.failure(QStringLiteral("cannot upload %1").arg(name));
+}
+
+void TCliCommands::get()
+{
+    const QString name = fOptions.arguments.at(0);
+    QString local =
+        fOptions.arguments.size() > 1 ? fOptions.arguments.at(1) : QFileInfo(name).fileName();
+    if (QFileInfo(local).isDir())
+        local = QDir(local).filePath(QFileInfo(name).fileName());
+
+    const QString text = readBoardFile(name);
+    // Back in the code page the board keeps it in, so that the bytes are those uploaded.
+    const QByteArray bytes = TAnsiCodePage(fSession.link().codePage()).encode(text);
+    QSaveFile file(local);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        throw TCliFailure{ExitCode::OperationFailed,
+                          QStringLiteral("cannot write %1: %2").arg(local, file.errorString())};
+}
+
+void TCliCommands::cat()
+{
+    writeOut(readBoardFile(fOptions.arguments.at(0)).toUtf8());
+}
+
+void TCliCommands::runFile()
+{
+    const QString name = fOptions.arguments.at(0);
+    TBoardSession &session = board();
+    if (!session.dialect().canExecuteSelectedFiles(name.toLower()))
+        throw TCliFailure{
+            ExitCode::OperationFailed,
+            QStringLiteral("%1 runs no file like %2").arg(session.firmwareName(), name)};
+    requireFile(name);
+    session.beginOperation();
+    if (!session.dialect().espRunFile(name))
+        throw session.failure(QStringLiteral("cannot run %1").arg(name));
+    followOutput();
+}
+
+void TCliCommands::remove()
+{
+    const QString name = fOptions.arguments.at(0);
+    requireFile(name);
+    const QString message = QStringLiteral("cannot delete %1").arg(name);
+    fSession.beginOperation();
+    if (!fSession.dialect().espDeleteFile(name, false))
+        throw fSession.failure(message);
+    rejectRemark(message);
+}
+
+void TCliCommands::compile()
+{
+    const QString name = fOptions.arguments.at(0);
+    TBoardSession &session = board();
+    if (!session.dialect().canCompileSelectedFiles(name.toLower())) {
+        const QString reason =
+            session.dialect().language == lngLua
+                ? QStringLiteral("NodeMCU compiles Lua files (.lua) only")
+                : QStringLiteral("%1 compiles no files on the board").arg(session.firmwareName());
+        throw TCliFailure{ExitCode::OperationFailed,
+                          QStringLiteral("cannot compile %1: %2").arg(name, reason)};
+    }
+    requireFile(name);
+    const QString message = QStringLiteral("cannot compile %1").arg(name);
+    session.beginOperation();
+    if (!session.dialect().espCompileFile(name, false))
+        throw session.failure(message);
+    rejectRemark(message);
+}
+
+void TCliCommands::format()
+{
+    TBoardSession &session = board();
+    if (!session.dialect().can_format)
+        throw TCliFailure{ExitCode::OperationFailed,
+                          QStringLiteral("%1 cannot format its file system from here")
+                              .arg(session.firmwareName())};
+    session.beginOperation();
+    if (!session.dialect().formatFS())
+        throw session.failure(QStringLiteral("formatting failed"));
+}
+
+void TCliCommands::restart()
+{
+    TBoardSession &session = board();
+    session.beginOperation();
+    if (!session.dialect().espRestart())
+        throw session.failure(QStringLiteral("cannot restart the board"));
+}
+
+void TCliCommands::exec()
+{
+    const QString line = fOptions.arguments.at(0);
+    TBoardSession &session = board();
+    session.beginOperation();
+    // No wait for the prompt here: a line that holds the prompt's text would end the wait
+    // with its own echo.
+    if (!SendToESP(session.link(), line, true, QString(), 0))
+        throw session.failure(QStringLiteral("cannot send the line"));
+    followOutput();
+}
+
+TBoardSession &TCliCommands::board()
+{
+    if (!fStarted) {
+        fStarted = true;
+        fSession.start();
+    }
+    return fSession;
+}
+
+void TCliCommands::listFiles()
+{
+    TBoardSession &session = board();
+    session.beginOperation();
+    if (!session.dialect().espFileList(QString()))
+        throw session.failure(QStringLiteral("cannot list the board's files"));
+}
+
+void TCliCommands::requireFile(const QString &name)
+{
+    if (name.contains(QLatin1Char('/')))
+        return;
+    listFiles();
+    if (!fSession.host().fileList().contains(name))
+        throw TCliFailure{ExitCode::OperationFailed,
+                          QStringLiteral("no file %1 on the board").arg(name)};
+}
+
+QString TCliCommands::readBoardFile(const QString &name)
+{
+    requireFile(name);
+    TBoardSession &session = board();
+    session.beginOperation();
+    const QString text = session.dialect().espReadFile(name);
+    if (text == readFailure)
+        throw session.failure(QStringLiteral("cannot read %1 from the board").arg(name));
+    return withLineFeeds(text);
+}
+
+void TCliCommands::rejectRemark(const QString &message)
+{
+    // The answer holds the echo of the command, then whatever the board said about it.
+    const QString answer = fSession.link().Lines();
+    const qsizetype echoEnd = answer.indexOf(boardLineEnd);
+    const QString remark = echoEnd < 0 ? QString() : answer.mid(echoEnd).trimmed();
+    if (!remark.isEmpty())
+        throw TCliFailure{ExitCode::OperationFailed,
+                          message + QStringLiteral(": ") +
+                              remark.split(boardLineEnd).join(QLatin1Char(' '))};
+}
+
+void TCliCommands::followOutput()
+{
+    TSerialCommunication &link = fSession.link();
+    const QString prompt = fSession.dialect().prompt;
+    QElapsedTimer quiet;
+    quiet.start();
+    qsizetype heard = 0;
+    qsizetype handled = 0; // the received text up to here is printed or was the echo
+    bool echoed = false;
+    for (;;) {
+        TBoardSession::pump(10);
+        const QString &text = link.Lines();
+        if (text.size() != heard) {
+            heard = text.size();
+            quiet.restart();
+        }
+        for (qsizetype end = text.indexOf(boardLineEnd, handled); end >= 0;
+             end = text.indexOf(boardLineEnd, handled)) {
+            if (echoed)
+                printLine(text.mid(handled, end - handled));
+            echoed = true;
+            handled = end + boardLineEnd.size();
+        }
+        const bool promptBack = echoed && QStringView(text).mid(handled).trimmed() == prompt;
+        if (promptBack)
+            return;
+        if (quiet.elapsed() >= outputSilenceMs || !link.connected())
+            break;
+    }
+    if (!link.connected())
+        throw TCliFailure{ExitCode::PortProblem,
+                          QStringLiteral("the port closed while the board was answering")};
+    const QString rest = link.Lines().mid(handled);
+    if (!echoed && rest.isEmpty())
+        throw TCliFailure{ExitCode::BoardSilent, QStringLiteral("the board does not answer")};
+    // A program still running, or a prompt that asks for more: show the unfinished line.
+    if (echoed && !rest.isEmpty())
+        printLine(rest);
+}

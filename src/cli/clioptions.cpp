@@ -1,0 +1,173 @@
+#include "clioptions.h"
+
+#include "clifailure.h"
+#include "common/ansicodepage.h"
+
+#include <QCommandLineParser>
+
+namespace
+{
+
+struct TCommandShape {
+    const char *name;
+    int minArguments;
+    int maxArguments;
+};
+
+constexpr TCommandShape commands[] = {
+    {"ports", 0, 0},   {"info", 0, 0},   {"ls", 0, 0},      {"put", 1, 2},
+    {"get", 1, 2},     {"cat", 1, 1},    {"run", 1, 1},     {"rm", 1, 1},
+    {"compile", 1, 1}, {"format", 0, 0}, {"restart", 0, 0}, {"exec", 1, 1},
+};
+
+[[noreturn]] void usageError(const QString &message)
+{
+    throw TCliFailure{ExitCode::Usage, message};
+}
+
+int positiveNumber(const QString &option, const QString &value)
+{
+    bool ok = false;
+    const int number = value.toInt(&ok);
+    if (!ok || number <= 0)
+        usageError(
+            QStringLiteral("--%1 needs a positive whole number, not \"%2\"").arg(option, value));
+    return number;
+}
+
+void checkCommand(const TCliOptions &options)
+{
+    const TCommandShape *shape = nullptr;
+    for (const TCommandShape &candidate : commands)
+        if (options.command == QLatin1String(candidate.name))
+            shape = &candidate;
+    if (!shape)
+        usageError(QStringLiteral("unknown command \"%1\"").arg(options.command));
+    const qsizetype count = options.arguments.size();
+    if (count < shape->minArguments || count > shape->maxArguments)
+        usageError(QStringLiteral("wrong number of arguments for \"%1\"").arg(options.command));
+    for (const QString &argument : options.arguments)
+        if (argument.isEmpty())
+            usageError(QStringLiteral("empty argument for \"%1\"").arg(options.command));
+
+    if (options.command == QLatin1String("exec") &&
+        (options.arguments.first().contains(QLatin1Char('\n')) ||
+         options.arguments.first().contains(QLatin1Char('\r'))))
+        usageError(QStringLiteral("exec sends one line; the text holds a line break"));
+    // The board's file system has no folders for an upload: the name is all there is.
+    if (options.command == QLatin1String("put") && options.arguments.size() == 2 &&
+        options.arguments.at(1).contains(QLatin1Char('/')))
+        usageError(QStringLiteral("the name on the board cannot hold a folder: \"%1\"")
+                       .arg(options.arguments.at(1)));
+}
+
+} // namespace
+
+TCliOptions TCliOptions::parse(const QStringList &arguments)
+{
+    QCommandLineParser parser;
+    parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);
+    const QCommandLineOption portOption(QStringLiteral("port"), QString(), QStringLiteral("PATH"));
+    const QCommandLineOption baudOption(QStringLiteral("baud"), QString(), QStringLiteral("N"));
+    const QCommandLineOption firmwareOption(QStringLiteral("firmware"), QString(),
+                                            QStringLiteral("F"));
+    const QCommandLineOption codePageOption(QStringLiteral("codepage"), QString(),
+                                            QStringLiteral("N"));
+    const QCommandLineOption verboseOption(QStringLiteral("verbose"));
+    const QCommandLineOption helpOption(QStringList{QStringLiteral("h"), QStringLiteral("help")});
+    parser.addOptions(
+        {portOption, baudOption, firmwareOption, codePageOption, verboseOption, helpOption});
+    if (!parser.parse(QStringList{QStringLiteral("zarvex-cli")} + arguments))
+        usageError(parser.errorText());
+
+    TCliOptions options;
+    options.help = parser.isSet(helpOption);
+    if (options.help)
+        return options;
+    options.verbose = parser.isSet(verboseOption);
+    options.port = parser.value(portOption);
+    if (parser.isSet(portOption) && options.port.isEmpty())
+        usageError(QStringLiteral("--port needs a path"));
+    if (parser.isSet(baudOption))
+        options.baud = positiveNumber(QStringLiteral("baud"), parser.value(baudOption));
+    if (parser.isSet(codePageOption)) {
+        options.codePage = positiveNumber(QStringLiteral("codepage"), parser.value(codePageOption));
+        if (!TAnsiCodePage(options.codePage).isValid())
+            usageError(QStringLiteral("unknown code page %1").arg(options.codePage));
+    }
+    if (parser.isSet(firmwareOption)) {
+        const QString firmware = parser.value(firmwareOption);
+        if (firmware == QLatin1String("auto"))
+            options.firmware = Firmware::Auto;
+        else if (firmware == QLatin1String("nodemcu"))
+            options.firmware = Firmware::NodeMCU;
+        else if (firmware == QLatin1String("micropython"))
+            options.firmware = Firmware::MicroPython;
+        else
+            usageError(QStringLiteral("--firmware is auto, nodemcu or micropython, not \"%1\"")
+                           .arg(firmware));
+    }
+
+    QStringList positional = parser.positionalArguments();
+    if (positional.isEmpty())
+        usageError(QStringLiteral("no command given"));
+    options.command = positional.takeFirst();
+    options.arguments = positional;
+    checkCommand(options);
+    return options;
+}
+
+QString TCliOptions::usage()
+{
+    return QStringLiteral(
+        "usage: zarvex-cli [OPTIONS] COMMAND [ARGUMENTS]\n"
+        "\n"
+        "Works with the files and the prompt of an ESP8266 board that runs NodeMCU (Lua) or\n"
+        "MicroPython, over a serial port.\n"
+        "\n"
+        "Commands:\n"
+        "  ports             list the serial ports, one per line\n"
+        "  info              print the firmware's information line\n"
+        "  ls                list the board's files: name, a tab, the size in bytes\n"
+        "  put LOCAL [NAME]  upload the text file LOCAL as NAME (default: LOCAL's file name)\n"
+        "  get NAME [LOCAL]  save the board's file NAME as LOCAL (default: NAME in the current\n"
+        "                    folder; a folder as LOCAL receives the file under its name)\n"
+        "  cat NAME          print the board's file NAME\n"
+        "  run NAME          run NAME and print what it prints until the prompt returns or the\n"
+        "                    board stays silent for two seconds\n"
+        "  rm NAME           delete NAME\n"
+        "  compile NAME      compile the Lua file NAME on the board (NodeMCU only)\n"
+        "  format            format the board's file system (NodeMCU only)\n"
+        "  restart           restart the board\n"
+        "  exec TEXT         send the line TEXT to the prompt and print the answer without the\n"
+        "                    echo, until the prompt returns or the board stays silent\n"
+        "\n"
+        "Options:\n"
+        "  --port PATH       the serial port (default: the only port listed by \"ports\")\n"
+        "  --baud N          the speed (default 115200)\n"
+        "  --firmware F      auto (default: recognised by the board's prompt), nodemcu or\n"
+        "                    micropython\n"
+        "  --codepage N      the 8-bit code page of local text files and of the NodeMCU\n"
+        "                    prompt, as a Windows code page number (default 1252)\n"
+        "  --verbose         show the exchange, the program's log and its progress on standard\n"
+        "                    error\n"
+        "  -h, --help        show this text\n"
+        "\n"
+        "Text: put reads a file as UTF-8 when it is valid UTF-8 (or UTF-8/UTF-16 with a\n"
+        "byte-order mark), else in the 8-bit code page. The board keeps the text in the code\n"
+        "page its firmware speaks: the 8-bit code page for NodeMCU, UTF-8 for MicroPython.\n"
+        "get and cat give the text back in that code page (cat: as UTF-8) with every line\n"
+        "end as LF; a file without a final line end stays without one. So put followed by\n"
+        "get returns the same bytes for a file with LF line ends in the firmware's code page.\n"
+        "\n"
+        "put and rm print nothing on success. Errors go to standard error as one line.\n"
+        "\n"
+        "Exit codes:\n"
+        "  0  success\n"
+        "  1  the operation failed: the board refused it, the file is not on the board, or\n"
+        "     a local file cannot be read or written\n"
+        "  2  wrong command line\n"
+        "  3  port problem: no port or several ports to choose from, the port cannot be\n"
+        "     opened, or it closed\n"
+        "  4  the board does not answer, or no firmware was recognised\n");
+}

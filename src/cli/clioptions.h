@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// What the command line of zarvex-cli asks for.
+struct TCliOptions {
+    enum class Firmware { Auto, NodeMCU, MicroPython };
+
+    QString port; // empty: the only port listed
+    int baud = 115200;
+    Firmware firmware = Firmware::Auto;
+    int codePage = 1252;
+    bool verbose = false;
+    bool help = false;
+    QString command;
+    QStringList arguments;
+
+    // Reads the arguments that follow the program's name. Options come before the command;
+    // everything after it is the command's own. Throws TCliFailure (ExitCode::Usage).
+    static TCliOptions parse(const QStringList &arguments);
+    static QString usage();
+};
