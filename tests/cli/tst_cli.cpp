@@ -1,0 +1,587 @@
+#include "device/serialports.h"
+#include "support/listedport.h"
+#include "support/ptypeer.h"
+#include "support/testfolders.h"
+#include "support/virtualboard.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace
+{
+
+constexpr int exitOperationFailed = 1;
+constexpr int exitUsage = 2;
+constexpr int exitPortProblem = 3;
+constexpr int exitBoardSilent = 4;
+
+struct TCliResult {
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+// Runs zarvex-cli with arguments in folder, with ports listed as the machine's serial ports.
+TCliResult runCli(const QStringList &arguments, const QStringList &ports = {},
+                  const QString &folder = QString())
+{
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("ZARVEX_PORTS"), ports.join(QLatin1Char(':')));
+    process.setProcessEnvironment(environment);
+    if (!folder.isEmpty())
+        process.setWorkingDirectory(folder);
+    process.start(QStringLiteral(ZARVEX_CLI), arguments);
+    TCliResult result;
+    if (!process.waitForFinished(120000)) {
+        process.kill();
+        process.waitForFinished();
+        result.err = "zarvex-cli did not finish";
+        return result;
+    }
+    result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    result.out = process.readAllStandardOutput();
+    result.err = process.readAllStandardError();
+    return result;
+}
+
+QString firmwareName(TVirtualBoard::Firmware firmware)
+{
+    return firmware == TVirtualBoard::NodeMCU ? QStringLiteral("nodemcu")
+                                              : QStringLiteral("micropython");
+}
+
+// A virtual board and the command line that reaches it, its firmware named so that each
+// command starts at once.
+struct TCliBoard {
+    explicit TCliBoard(TVirtualBoard::Firmware firmware, const QStringList &boardArguments = {})
+        : board(firmware, boardArguments), firmware(firmware)
+    {
+    }
+
+    bool isReady() const { return board.isReady() && local.isValid(); }
+    QString flashFile(const QString &name) const { return board.flashFolder() + '/' + name; }
+    QString localFile(const QString &name) const { return local.path() + '/' + name; }
+
+    TCliResult run(const QStringList &arguments) const
+    {
+        return runCli(QStringList{QStringLiteral("--port"), board.portPath(),
+                                  QStringLiteral("--firmware"), firmwareName(firmware)} +
+                          arguments,
+                      {board.portPath()}, local.path());
+    }
+
+    TVirtualBoard board;
+    TVirtualBoard::Firmware firmware;
+    QTemporaryDir local;
+};
+
+QByteArray latin1252(const char *utf8)
+{
+    // "Grüße, café" and friends: every character has a single byte in windows-1252.
+    return QString::fromUtf8(utf8).toLatin1();
+}
+
+#define QVERIFY_SUCCESS(result) QVERIFY2((result).exitCode == 0, (result).err.constData())
+
+} // namespace
+
+class TestCli : public QObject
+{
+    Q_OBJECT
+private slots:
+    void roundTrip_data();
+    void roundTrip();
+    void textComesBackInTheFirmwaresCodePage_data();
+    void textComesBackInTheFirmwaresCodePage();
+    void catPrintsTheText();
+    void info_data();
+    void info();
+    void exec_data();
+    void exec();
+    void runPrintsTheProgramsOutput_data();
+    void runPrintsTheProgramsOutput();
+    void compile_data();
+    void compile();
+    void format_data();
+    void format();
+    void restart_data();
+    void restart();
+    void verboseTalksOnStandardError();
+    void missingBoardFileFails_data();
+    void missingBoardFileFails();
+    void failsBeforeTheBoard_data();
+    void failsBeforeTheBoard();
+    void silentBoard_data();
+    void silentBoard();
+    void portsAndTheDefaultPort();
+};
+
+void TestCli::roundTrip_data()
+{
+    QTest::addColumn<TVirtualBoard::Firmware>("firmware");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("content");
+
+    const QList<QPair<const char *, QByteArray>> files{
+        {"quotes", "print('single') print(\"double\")\nx = \"it's\" .. 'say \"hi\"'\n"},
+        {"backslashes", "path = \"C:\\\\new\\\\table\" -- \\n \\t \\x41 \\\\\nend\\\n"},
+        {"long brackets", "a = [[x]] b = \"]==]\" c = \"]===]\"\n]==]\n]===]\n"},
+        {"line ends in part of a bracket", "x = 1 --]=\ny = 2 --]==\n"},
+        {"read marker", "-=cut\n-=cut45000.5cut=-\ncut=-\n"},
+        {"prompt characters", "if a > b then print('>') end\n>>> x\n> \n"},
+        {"tabs and trailing blanks", "\tindented\t\ntrailing   \n   \n\t\n"},
+        {"no final line feed", "line one\nline two"},
+        {"empty file", ""},
+        {"only line feeds", "\n\n\n"},
+        {"one character, no line feed", "x"},
+        {"percent and braces", "print(string.format('%d%%', 5)) -- {0} %s\n"},
+        {"long lines",
+         QByteArray(81, 'a') + '\n' + QByteArray(250, 'b') + '\n' + QByteArray(160, 'c')},
+    };
+    for (const auto firmware : {TVirtualBoard::NodeMCU, TVirtualBoard::MicroPython}) {
+        const QString board = firmwareName(firmware);
+        for (const auto &[tag, content] : files)
+            QTest::addRow("%s: %s", qPrintable(board), tag) << firmware << "file.txt" << content;
+        QByteArray manyLines;
+        for (int i = 0; i < 60; ++i)
+            manyLines += "line " + QByteArray::number(i) + " = '" + QByteArray(i % 7, '*') + "'\n";
+        QTest::addRow("%s: sixty lines", qPrintable(board)) << firmware << "many.txt" << manyLines;
+    }
+    QTest::newRow("nodemcu: windows-1252 text")
+        << TVirtualBoard::NodeMCU << "umlaut.lua" << latin1252("-- Grüße, café\nx = 'ÄÖÜ ß €'\n");
+    QTest::newRow("micropython: UTF-8 text") << TVirtualBoard::MicroPython << "umlaut.py"
+                                             << QByteArray("# Grüße, café\nx = 'ÄÖÜ ß € ✓'\n");
+}
+
+// put, then ls, get and rm: the board's flash holds exactly the uploaded bytes and get gives
+// them back.
+void TestCli::roundTrip()
+{
+    QFETCH(TVirtualBoard::Firmware, firmware);
+    QFETCH(QString, name);
+    QFETCH(QByteArray, content);
+    TCliBoard cli(firmware);
+    QVERIFY2(cli.isReady(), qPrintable(cli.board.error()));
+
+    writeTextFile(cli.localFile(QStringLiteral("original")), content);
+    const TCliResult put =
+        cli.run({QStringLiteral("put"), cli.localFile(QStringLiteral("original")), name});
+    QVERIFY_SUCCESS(put);
+    QCOMPARE(put.out, QByteArray());
+    QCOMPARE(put.err, QByteArray());
+    QCOMPARE(readFileBytes(cli.flashFile(name)), content);
+
+    const TCliResult ls = cli.run({QStringLiteral("ls")});
+    QVERIFY_SUCCESS(ls);
+    QCOMPARE(ls.out, (name + '\t' + QString::number(content.size()) + '\n').toUtf8());
+
+    // Saved under its own name in the current folder.
+    const TCliResult get = cli.run({QStringLiteral("get"), name});
+    QVERIFY_SUCCESS(get);
+    QCOMPARE(get.out, QByteArray());
+    QCOMPARE(readFileBytes(cli.localFile(name)), content);
+
+    const TCliResult rm = cli.run({QStringLiteral("rm"), name});
+    QVERIFY_SUCCESS(rm);
+    QCOMPARE(rm.out, QByteArray());
+    QCOMPARE(rm.err, QByteArray());
+    QVERIFY(!QFile::exists(cli.flashFile(name)));
+    QCOMPARE(cli.run({QStringLiteral("ls")}).out, QByteArray());
+}
+
+// What cannot come back byte for byte comes back as the firmware keeps it: LF line ends, in
+// the code page the firmware speaks, without a byte-order mark.
+void TestCli::textComesBackInTheFirmwaresCodePage_data()
+{
+    QTest::addColumn<TVirtualBoard::Firmware>("firmware");
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QByteArray>("expected");
+
+    for (const auto firmware : {TVirtualBoard::NodeMCU, TVirtualBoard::MicroPython}) {
+        const QString board = firmwareName(firmware);
+        QTest::addRow("%s: CR LF", qPrintable(board))
+            << firmware << QByteArray("a\r\nb\r\n") << QByteArray("a\nb\n");
+        QTest::addRow("%s: lone CR", qPrintable(board))
+            << firmware << QByteArray("a\rb") << QByteArray("a\nb");
+        QTest::addRow("%s: UTF-8 with byte-order mark", qPrintable(board))
+            << firmware << QByteArray("\xEF\xBB\xBFx = 1\n") << QByteArray("x = 1\n");
+    }
+    QTest::newRow("nodemcu: UTF-8 becomes windows-1252")
+        << TVirtualBoard::NodeMCU << QByteArray("-- Grüße\n") << latin1252("-- Grüße\n");
+    QTest::newRow("micropython: windows-1252 becomes UTF-8")
+        << TVirtualBoard::MicroPython << latin1252("# café\n") << QByteArray("# café\n");
+}
+
+void TestCli::textComesBackInTheFirmwaresCodePage()
+{
+    QFETCH(TVirtualBoard::Firmware, firmware);
+    QFETCH(QByteArray, content);
+    QFETCH(QByteArray, expected);
+    TCliBoard cli(firmware);
+    QVERIFY2(cli.isReady(), qPrintable(cli.board.error()));
+
+    writeTextFile(cli.localFile(QStringLiteral("original")), content);
+    QVERIFY_SUCCESS(
+        cli.run({QStringLiteral("put"), cli.localFile(QStringLiteral("original")), "f.txt"}));
+    QCOMPARE(readFileBytes(cli.flashFile(QStringLiteral("f.txt"))), expected);
+    // A folder as LOCAL receives the file under its board name.
+    QVERIFY(QDir(cli.local.path()).mkdir(QStringLiteral("down")));
+    QVERIFY_SUCCESS(cli.run(
+        {QStringLiteral("get"), QStringLiteral("f.txt"), cli.localFile(QStringLiteral("down"))}));
+    QCOMPARE(readFileBytes(cli.localFile(QStringLiteral("down/f.txt"))), expected);
+}
+
+void TestCli::catPrintsTheText()
+{
+    TCliBoard cli(TVirtualBoard::NodeMCU);
+    QVERIFY2(cli.isReady(), qPrintable(cli.board.error()));
+    writeTextFile(cli.flashFile(QStringLiteral("note.txt")), latin1252("Grüße\n\tcafé"));
+    const TCliResult cat = cli.run({QStringLiteral("cat"), QStringLiteral("note.txt")});
+    QVERIFY_SUCCESS(cat);
+    QCOMPARE(cat.out, QByteArray("Grüße\n\tcafé"));
+}
+
+void TestCli::info_data()
+{
+    QTest::addColumn<TVirtualBoard::Firmware>("firmware");
+    QTest::addColumn<QStringList>("firmwareArguments");
+    QTest::addColumn<QString>("start");
+    QTest::newRow("nodemcu recognised") << TVirtualBoard::NodeMCU << QStringList() << "NodeMCU V";
+    QTest::newRow("nodemcu named")
+        << TVirtualBoard::NodeMCU << QStringList{"--firmware", "nodemcu"} << "NodeMCU V";
+    QTest::newRow("micropython recognised")
+        << TVirtualBoard::MicroPython << QStringList{"--firmware", "auto"} << "MicroPython (";
+    QTest::newRow("micropython named")
+        << TVirtualBoard::MicroPython << QStringList{"--firmware", "micropython"}
+        << "MicroPython (";
+}
+
+void TestCli::info()
+{
+    QFETCH(TVirtualBoard::Firmware, firmware);
+    QFETCH(QStringList, firmwareArguments);
+    QFETCH(QString, start);
+    TVirtualBoard board(firmware);
+    QVERIFY2(board.isReady(), qPrintable(board.error()));
+    const TCliResult info =
+        runCli(QStringList{"--port", board.portPath()} + firmwareArguments + QStringList{"info"},
+               {board.portPath()});
+    QVERIFY_SUCCESS(info);
+    QCOMPARE(info.err, QByteArray());
+    const QStringList lines = QString::fromUtf8(info.out).split('\n');
+    QCOMPARE(lines.size(), 2); // one line and its line feed
+    QVERIFY2(lines.first().startsWith(start), info.out.constData());
+    QVERIFY(lines.last().isEmpty());
+}
+
+void TestCli::exec_data()
+{
+    QTest::addColumn<TVirtualBoard::Firmware>("firmware");
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QByteArray>("output");
+    for (const auto firmware : {TVirtualBoard::NodeMCU, TVirtualBoard::MicroPython}) {
+        const QString board = firmwareName(firmware);
+        QTest::addRow("%s: sum", qPrintable(board))
+            << firmware << "print(1+1)" << QByteArray("2\n");
+        QTest::addRow("%s: prints nothing", qPrintable(board))
+            << firmware << "x = 5" << QByteArray();
+        // The prompt's characters in the line and in the answer end nothing early.
+        QTest::addRow("%s: prompt characters", qPrintable(board))
+            << firmware << "print('a >>> b', 3 > 2)"
+            << (firmware == TVirtualBoard::NodeMCU ? QByteArray("a >>> b\ttrue\n")
+                                                   : QByteArray("a >>> b True\n"));
+    }
+    QTest::newRow("nodemcu: several lines")
+        << TVirtualBoard::NodeMCU << "for i = 1, 3 do print(i) end" << QByteArray("1\n2\n3\n");
+    QTest::newRow("micropython: several lines")
+        << TVirtualBoard::MicroPython << "print('1\\n2\\n3')" << QByteArray("1\n2\n3\n");
+}
+
+void TestCli::exec()
+{
+    QFETCH(TVirtualBoard::Firmware, firmware);
+    QFETCH(QString, line);
+    QFETCH(QByteArray, output);
+    TCliBoard cli(firmware);
+    QVERIFY2(cli.isReady(), qPrintable(cli.board.error()));
+    const TCliResult exec = cli.run({QStringLiteral("exec"), line});
+    QVERIFY_SUCCESS(exec);
+    QCOMPARE(exec.out, output);
+    QCOMPARE(exec.err, QByteArray());
+}
+
+void TestCli::runPrintsTheProgramsOutput_data()
+{
+    QTest::addColumn<TVirtualBoard::Firmware>("firmware");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("program");
+    QTest::addColumn<QByteArray>("output");
+    QTest::newRow("nodemcu") << TVirtualBoard::NodeMCU << "hello.lua"
+                             << QByteArray("print('hello')\nfor i = 1, 2 do print(i * 10) end\n")
+                             << QByteArray("hello\n10\n20\n");
+    QTest::newRow("micropython") << TVirtualBoard::MicroPython << "hello.py"
+                                 << QByteArray("print('hello')\nfor i in (1, 2):\n    "
+                                               "print(i * 10)\n")
+                                 << QByteArray("hello\n10\n20\n");
+    QTest::newRow("nodemcu: prints nothing")
+        << TVirtualBoard::NodeMCU << "quiet.lua" << QByteArray("x = 1\n") << QByteArray();
+}
+
+void TestCli::runPrintsTheProgramsOutput()
+{
+    QFETCH(TVirtualBoard::Firmware, firmware);
+    QFETCH(QString, name);
+    QFETCH(QByteArray, program);
+    QFETCH(QByteArray, output);
+    TCliBoard cli(firmware);
+    QVERIFY2(cli.isReady(), qPrintable(cli.board.error()));
+    // Uploaded under the local file's own name.
+    writeTextFile(cli.localFile(name), program);
+    QVERIFY_SUCCESS(cli.run({QStringLiteral("put"), cli.localFile(name)}));
+    const TCliResult run = cli.run({QStringLiteral("run"), name});
+    QVERIFY_SUCCESS(run);
+    QCOMPARE(run.out, output);
+    QCOMPARE(run.err, QByteArray());
+}
+
+void TestCli::compile_data()
+{
+    QTest::addColumn<TVirtualBoard::Firmware>("firmware");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("program");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("compiled");
+    QTest::newRow("nodemcu") << TVirtualBoard::NodeMCU << "prog.lua" << QByteArray("x = 1\n") << 0
+                             << "prog.lc";
+    QTest::newRow("nodemcu: syntax error")
+        << TVirtualBoard::NodeMCU << "bad.lua" << QByteArray("x = = 1\n") << exitOperationFailed
+        << QString();
+    QTest::newRow("nodemcu: no Lua file")
+        << TVirtualBoard::NodeMCU << "notes.txt" << QByteArray("x = 1\n") << exitOperationFailed
+        << QString();
+    QTest::newRow("micropython") << TVirtualBoard::MicroPython << "prog.py" << QByteArray("x = 1\n")
+                                 << exitOperationFailed << QString();
+}
+
+void TestCli::compile()
+{
+    QFETCH(TVirtualBoard::Firmware, firmware);
+    QFETCH(QString, name);
+    QFETCH(QByteArray, program);
+    QFETCH(int, exitCode);
+    QFETCH(QString, compiled);
+    TCliBoard cli(firmware);
+    QVERIFY2(cli.isReady(), qPrintable(cli.board.error()));
+    writeTextFile(cli.flashFile(name), program);
+    const TCliResult compile = cli.run({QStringLiteral("compile"), name});
+    QCOMPARE(compile.exitCode, exitCode);
+    QCOMPARE(compile.out, QByteArray());
+    QStringList expectedFlash{name};
+    if (exitCode == 0) {
+        QCOMPARE(compile.err, QByteArray());
+        expectedFlash.append(compiled);
+        expectedFlash.sort();
+    } else {
+        QVERIFY2(compile.err.startsWith("error: ") && compile.err.count('\n') == 1,
+                 compile.err.constData());
+    }
+    QCOMPARE(QDir(cli.board.flashFolder()).entryList(QDir::Files, QDir::Name), expectedFlash);
+}
+
+void TestCli::format_data()
+{
+    QTest::addColumn<TVirtualBoard::Firmware>("firmware");
+    QTest::addColumn<int>("exitCode");
+    QTest::newRow("nodemcu") << TVirtualBoard::NodeMCU << 0;
+    QTest::newRow("micropython") << TVirtualBoard::MicroPython << exitOperationFailed;
+}
+
+void TestCli::format()
+{
+    QFETCH(TVirtualBoard::Firmware, firmware);
+    QFETCH(int, exitCode);
+    TCliBoard cli(firmware);
+    QVERIFY2(cli.isReady(), qPrintable(cli.board.error()));
+    writeTextFile(cli.flashFile(QStringLiteral("a.txt")), "a\n");
+    const TCliResult format = cli.run({QStringLiteral("format")});
+    QCOMPARE(format.exitCode, exitCode);
+    QCOMPARE(QFile::exists(cli.flashFile(QStringLiteral("a.txt"))), exitCode != 0);
+}
+
+void TestCli::restart_data()
+{
+    QTest::addColumn<TVirtualBoard::Firmware>("firmware");
+    QTest::newRow("nodemcu") << TVirtualBoard::NodeMCU;
+    QTest::newRow("micropython") << TVirtualBoard::MicroPython;
+}
+
+void TestCli::restart()
+{
+    QFETCH(TVirtualBoard::Firmware, firmware);
+    TCliBoard cli(firmware);
+    QVERIFY2(cli.isReady(), qPrintable(cli.board.error()));
+    writeTextFile(cli.flashFile(QStringLiteral("kept.txt")), "x\n");
+    const TCliResult restart = cli.run({QStringLiteral("restart")});
+    QVERIFY_SUCCESS(restart);
+    QCOMPARE(restart.out, QByteArray());
+    // The restarted board answers the next command, files unchanged.
+    const TCliResult ls = cli.run({QStringLiteral("ls")});
+    QVERIFY_SUCCESS(ls);
+    QCOMPARE(ls.out, QByteArray("kept.txt\t2\n"));
+}
+
+void TestCli::verboseTalksOnStandardError()
+{
+    TCliBoard cli(TVirtualBoard::NodeMCU);
+    QVERIFY2(cli.isReady(), qPrintable(cli.board.error()));
+    writeTextFile(cli.flashFile(QStringLiteral("a.txt")), "abc\n");
+    const TCliResult quiet = cli.run({QStringLiteral("ls")});
+    const TCliResult verbose = cli.run({QStringLiteral("--verbose"), QStringLiteral("ls")});
+    QVERIFY_SUCCESS(verbose);
+    QCOMPARE(verbose.out, quiet.out);
+    QCOMPARE(quiet.err, QByteArray());
+    QVERIFY2(verbose.err.contains("Loading files list."), verbose.err.constData());
+}
+
+void TestCli::missingBoardFileFails_data()
+{
+    QTest::addColumn<TVirtualBoard::Firmware>("firmware");
+    QTest::addColumn<QStringList>("arguments");
+    for (const auto firmware : {TVirtualBoard::NodeMCU, TVirtualBoard::MicroPython}) {
+        const QString board = firmwareName(firmware);
+        const QString program = firmware == TVirtualBoard::NodeMCU ? "gone.lua" : "gone.py";
+        QTest::addRow("%s: get", qPrintable(board)) << firmware << QStringList{"get", program};
+        QTest::addRow("%s: cat", qPrintable(board)) << firmware << QStringList{"cat", program};
+        QTest::addRow("%s: rm", qPrintable(board)) << firmware << QStringList{"rm", program};
+        QTest::addRow("%s: run", qPrintable(board)) << firmware << QStringList{"run", program};
+    }
+    QTest::newRow("nodemcu: compile")
+        << TVirtualBoard::NodeMCU << QStringList{"compile", "gone.lua"};
+}
+
+void TestCli::missingBoardFileFails()
+{
+    QFETCH(TVirtualBoard::Firmware, firmware);
+    QFETCH(QStringList, arguments);
+    TCliBoard cli(firmware);
+    QVERIFY2(cli.isReady(), qPrintable(cli.board.error()));
+    writeTextFile(cli.flashFile(QStringLiteral("other.txt")), "x\n");
+    const TCliResult result = cli.run(arguments);
+    QCOMPARE(result.exitCode, exitOperationFailed);
+    QCOMPARE(result.out, QByteArray());
+    QCOMPARE(result.err, "error: no file " + arguments.at(1).toUtf8() + " on the board\n");
+    // get leaves no empty file behind.
+    QCOMPARE(QDir(cli.local.path()).entryList(QDir::Files), QStringList());
+}
+
+void TestCli::failsBeforeTheBoard_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::newRow("no command") << QStringList{"--port", "/dev/null"} << exitUsage;
+    QTest::newRow("unknown command") << QStringList{"--port", "/dev/null", "list"} << exitUsage;
+    QTest::newRow("unknown option") << QStringList{"--speed", "9600", "ls"} << exitUsage;
+    QTest::newRow("put without a file") << QStringList{"put"} << exitUsage;
+    QTest::newRow("ls with an argument") << QStringList{"ls", "x"} << exitUsage;
+    QTest::newRow("get with three arguments") << QStringList{"get", "a", "b", "c"} << exitUsage;
+    QTest::newRow("unknown firmware") << QStringList{"--firmware", "lua", "ls"} << exitUsage;
+    QTest::newRow("baud no number") << QStringList{"--baud", "fast", "ls"} << exitUsage;
+    QTest::newRow("unknown code page") << QStringList{"--codepage", "99999", "ls"} << exitUsage;
+    QTest::newRow("exec of two lines") << QStringList{"exec", "print(1)\nprint(2)"} << exitUsage;
+    QTest::newRow("board name with a folder")
+        << QStringList{"put", "a.lua", "lib/a.lua"} << exitUsage;
+    QTest::newRow("local file missing")
+        << QStringList{"put", "/nonexistent/a.lua"} << exitOperationFailed;
+    QTest::newRow("port missing") << QStringList{"--port", "/nonexistent/tty", "ls"}
+                                  << exitPortProblem;
+    QTest::newRow("port no terminal")
+        << QStringList{"--port", "/dev/null", "ls"} << exitPortProblem;
+}
+
+void TestCli::failsBeforeTheBoard()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    const TCliResult result = runCli(arguments);
+    QCOMPARE(result.exitCode, exitCode);
+    QCOMPARE(result.out, QByteArray());
+    QVERIFY2(result.err.startsWith("error: "), result.err.constData());
+}
+
+void TestCli::silentBoard_data()
+{
+    QTest::addColumn<QStringList>("boardArguments"); // none: a terminal nobody answers on
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("nothing answers, firmware recognised")
+        << QStringList() << QStringList{"ls"} << "error: no NodeMCU or MicroPython prompt";
+    QTest::newRow("mute board, firmware recognised")
+        << QStringList{"--mute-after", "0"} << QStringList{"info"}
+        << "error: no NodeMCU or MicroPython prompt";
+    QTest::newRow("mute board, firmware named")
+        << QStringList{"--mute-after", "0"} << QStringList{"--firmware", "nodemcu", "ls"}
+        << "error: no NodeMCU prompt";
+    // The first line wakes the prompt; the board falls silent before the file list.
+    QTest::newRow("board falls silent")
+        << QStringList{"--mute-after", "1"} << QStringList{"--firmware", "nodemcu", "ls"}
+        << "error: cannot list the board's files: the board does not answer";
+    QTest::newRow("board falls silent during an upload")
+        << QStringList{"--mute-after", "2"} << QStringList{"--firmware", "nodemcu", "put", "LOCAL"}
+        << "error: cannot upload up.lua: the board does not answer";
+}
+
+void TestCli::silentBoard()
+{
+    QFETCH(QStringList, boardArguments);
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, message);
+    QTemporaryDir local;
+    writeTextFile(local.filePath(QStringLiteral("up.lua")), "print(1)\nprint(2)\n");
+    arguments.replaceInStrings(QStringLiteral("LOCAL"), local.filePath(QStringLiteral("up.lua")));
+    TPtyPeer peer;
+    std::unique_ptr<TVirtualBoard> board;
+    QString port = peer.slavePath();
+    if (!boardArguments.isEmpty()) {
+        board = std::make_unique<TVirtualBoard>(TVirtualBoard::NodeMCU, boardArguments);
+        QVERIFY2(board->isReady(), qPrintable(board->error()));
+        port = board->portPath();
+    }
+    const TCliResult result = runCli(QStringList{"--port", port} + arguments, {port});
+    QCOMPARE(result.exitCode, exitBoardSilent);
+    QCOMPARE(result.out, QByteArray());
+    QVERIFY2(result.err.startsWith(message.toUtf8()) && result.err.count('\n') == 1,
+             result.err.constData());
+}
+
+void TestCli::portsAndTheDefaultPort()
+{
+    TVirtualBoard board;
+    QVERIFY2(board.isReady(), qPrintable(board.error()));
+    TPtyPeer other;
+    const QStringList both{board.portPath(), other.slavePath()};
+
+    QStringList expected;
+    {
+        TListedPort listed(both.join(':'));
+        expected = listSerialPorts();
+    }
+    const TCliResult ports = runCli({QStringLiteral("ports")}, both);
+    QVERIFY_SUCCESS(ports);
+    QCOMPARE(QString::fromUtf8(ports.out), expected.join('\n') + '\n');
+
+    const TCliResult several = runCli({QStringLiteral("info")}, both);
+    QCOMPARE(several.exitCode, exitPortProblem);
+    QVERIFY2(several.err.contains("--port"), several.err.constData());
+
+    if (expected.size() != 2)
+        QSKIP("this machine has serial ports of its own: no port is the only one");
+    const TCliResult only = runCli({QStringLiteral("info")}, {board.portPath()});
+    QVERIFY_SUCCESS(only);
+    QVERIFY(only.out.startsWith("NodeMCU "));
+}
+
+QTEST_GUILESS_MAIN(TestCli)
+#include "tst_cli.moc"
