@@ -1,5 +1,3 @@
-#include "device/serialports.h"
-#include "support/listedport.h"
 #include "support/ptypeer.h"
 #include "support/testfolders.h"
 #include "support/virtualboard.h"
@@ -23,13 +21,14 @@ struct TCliResult {
     QByteArray err;
 };
 
-// Runs zarvex-cli with arguments in folder, with ports listed as the machine's serial ports.
+// Runs zarvex-cli with arguments in folder, with ports as the machine's only serial ports.
 TCliResult runCli(const QStringList &arguments, const QStringList &ports = {},
                   const QString &folder = QString())
 {
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("ZARVEX_PORTS"), ports.join(QLatin1Char(':')));
+    environment.insert(QStringLiteral("ZARVEX_PORTS_ONLY"), QStringLiteral("1"));
     process.setProcessEnvironment(environment);
     if (!folder.isEmpty())
         process.setWorkingDirectory(folder);
@@ -116,6 +115,7 @@ private slots:
     void failsBeforeTheBoard();
     void silentBoard_data();
     void silentBoard();
+    void portsAndTheDefaultPort_data();
     void portsAndTheDefaultPort();
 };
 
@@ -556,31 +556,39 @@ void TestCli::silentBoard()
              result.err.constData());
 }
 
+void TestCli::portsAndTheDefaultPort_data()
+{
+    QTest::addColumn<int>("listed"); // the board's port first, then a silent one
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QByteArray>("message");
+    QTest::newRow("no port") << 0 << exitPortProblem << QByteArray("--port");
+    QTest::newRow("the only port") << 1 << 0 << QByteArray();
+    QTest::newRow("two ports") << 2 << exitPortProblem << QByteArray("--port");
+}
+
 void TestCli::portsAndTheDefaultPort()
 {
+    QFETCH(int, listed);
+    QFETCH(int, exitCode);
+    QFETCH(QByteArray, message);
     TVirtualBoard board;
     QVERIFY2(board.isReady(), qPrintable(board.error()));
-    TPtyPeer other;
-    const QStringList both{board.portPath(), other.slavePath()};
+    TPtyPeer silent;
+    const QStringList ports = QStringList{board.portPath(), silent.slavePath()}.mid(0, listed);
 
-    QStringList expected;
-    {
-        TListedPort listed(both.join(':'));
-        expected = listSerialPorts();
-    }
-    const TCliResult ports = runCli({QStringLiteral("ports")}, both);
-    QVERIFY_SUCCESS(ports);
-    QCOMPARE(QString::fromUtf8(ports.out), expected.join('\n') + '\n');
+    const TCliResult list = runCli({QStringLiteral("ports")}, ports);
+    QVERIFY_SUCCESS(list);
+    QStringList expected = ports;
+    expected.sort(Qt::CaseInsensitive);
+    QCOMPARE(QString::fromUtf8(list.out), expected.join('\n') + (listed ? "\n" : ""));
 
-    const TCliResult several = runCli({QStringLiteral("info")}, both);
-    QCOMPARE(several.exitCode, exitPortProblem);
-    QVERIFY2(several.err.contains("--port"), several.err.constData());
-
-    if (expected.size() != 2)
-        QSKIP("this machine has serial ports of its own: no port is the only one");
-    const TCliResult only = runCli({QStringLiteral("info")}, {board.portPath()});
-    QVERIFY_SUCCESS(only);
-    QVERIFY(only.out.startsWith("NodeMCU "));
+    const TCliResult info = runCli({QStringLiteral("info")}, ports);
+    QCOMPARE(info.exitCode, exitCode);
+    if (exitCode == 0)
+        QVERIFY2(info.out.startsWith("NodeMCU "), info.out.constData());
+    else
+        QVERIFY2(info.err.startsWith("error: ") && info.err.contains(message),
+                 info.err.constData());
 }
 
 QTEST_GUILESS_MAIN(TestCli)
