@@ -157,7 +157,5 @@ void TBoardSession::makeDialect(TESPLanguage language)
         fDialect = std::make_unique<TPythonLanguage>(fHost);
     else
         fDialect = std::make_unique<TLuaLanguage>(fHost);
-    // The prompt speaks the firmware's code page; 0 stands for the 8-bit one.
-    const int codePage = fDialect->codePage();
-    link().setCodePage(codePage != 0 ? codePage : fHost.ansiCodePage());
+    link().setCodePage(fDialect->linkCodePage(fHost.ansiCodePage()));
 }

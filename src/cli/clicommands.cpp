@@ -4,6 +4,7 @@
 #include "common/ansicodepage.h"
 #include "device/exchange.h"
 #include "device/serialports.h"
+#include "dialects/myesplanguage.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -12,9 +13,6 @@
 
 namespace
 {
-
-// What a dialect's file read gives when the board did not deliver the file.
-const QString readFailure = QStringLiteral("--error cannot read file--");
 
 const QString boardLineEnd = QStringLiteral("\r\n");
 
@@ -231,7 +229,7 @@ QString TCliCommands::readBoardFile(const QString &name)
     TBoardSession &session = board();
     session.beginOperation();
     const QString text = session.dialect().espReadFile(name);
-    if (text == readFailure)
+    if (text == TMyESPLanguage::readFailureText())
         throw session.failure(QStringLiteral("cannot read %1 from the board").arg(name));
     return withLineFeeds(text);
 }

@@ -1,14 +1,8 @@
 #include "clilog.h"
 
+#include "device/serialcommunication.h"
+
 #include <cstdio>
-
-namespace
-{
-
-// What the link logs when a wait ends because the board stayed silent.
-const QString watchdogReport = QStringLiteral("WD Error");
-
-} // namespace
 
 void TCliLog::appendReceived(const QString &text)
 {
@@ -23,7 +17,7 @@ void TCliLog::appendReceived(const QString &text)
 void TCliLog::addToComWindow(const QString &text)
 {
     fLines.append(text);
-    if (text.startsWith(watchdogReport))
+    if (text == TSerialCommunication::watchdogMessage())
         fWatchdogFired = true;
     if (fVerbose) {
         std::fprintf(stderr, "\n[%s]\n", text.toUtf8().constData());

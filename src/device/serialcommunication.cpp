@@ -217,7 +217,7 @@ void TSerialCommunication::watchdogFired()
     if (!sendInProgress)
         return;
     WDExit = true;
-    logLine(QStringLiteral("WD Error. ESP is not responding"));
+    logLine(watchdogMessage());
     sendInProgress = false;
 }
 

@@ -26,6 +26,8 @@ public:
     static constexpr int ConnectedWatchInterval = 300;
     static constexpr int WatchdogInterval = 1000;
     static constexpr int PollInterval = 10;
+    // The log line of a wait that the watchdog ended.
+    static QString watchdogMessage() { return QStringLiteral("WD Error. ESP is not responding"); }
 
     explicit TSerialCommunication(int ansiCodePage = 1252, QObject *parent = nullptr);
     ~TSerialCommunication() override;

@@ -19,8 +19,6 @@
 
 namespace {
 
-const QString readFailure = QStringLiteral("--error cannot read file--");
-
 // Days since 30 December 1899, the time of day as the fraction.
 double currentDayNumber()
 {
@@ -148,7 +146,7 @@ QString TMyESPLanguage::espReadFile(const QString &fn)
     const QString command = readCommand(fn, marker);
     setHidden(true);
     const bool ok = send(command, marker, readWaitCount());
-    const QString result = ok ? answerWithoutEcho(command) : readFailure;
+    const QString result = ok ? answerWithoutEcho(command) : readFailureText();
     setHidden(false);
     return result;
 }

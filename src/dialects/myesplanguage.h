@@ -63,6 +63,10 @@ public:
     virtual int readWaitCount() const = 0;
     // The code page the firmware's prompt speaks: 0 for the system's 8-bit code page.
     virtual int codePage() const { return 0; }
+    // The code page the link uses with this firmware.
+    int linkCodePage(int ansiCodePage) const { return codePage() ? codePage() : ansiCodePage; }
+    // What espReadFile returns when the board gives no file.
+    static QString readFailureText() { return QStringLiteral("--error cannot read file--"); }
 
     // Marker that ends a file read: unique per call, split in the command so that the echo
     // never holds it in one piece.
