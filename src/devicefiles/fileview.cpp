@@ -1,0 +1,182 @@
+#include "fileview.h"
+
+#include "common/textfilecodec.h"
+#include "shell/messages.h"
+
+#include <Qsci/qscicommand.h>
+#include <Qsci/qscicommandset.h>
+#include <Qsci/qsciscintilla.h>
+
+#include <QAction>
+#include <QFile>
+#include <QLabel>
+#include <QMenuBar>
+#include <QSaveFile>
+#include <QStatusBar>
+#include <QTimer>
+#include <QVBoxLayout>
+
+TFileView::TFileView(QWidget *parent)
+    : QDialog(parent, Qt::Window | Qt::WindowStaysOnTopHint), fEditor(new QsciScintilla(this)),
+      fMenu(new QMenuBar(this)), fCaretPanel(new QLabel(this)), fStatePanel(new QLabel(this)),
+      fStatusTimer(new QTimer(this))
+{
+    setObjectName(QStringLiteral("FileView"));
+    setSizeGripEnabled(true);
+    resize(640, 480);
+
+    QFont font(QStringLiteral("Courier New"));
+    font.setStyleHint(QFont::Monospace);
+    font.setPixelSize(13);
+    fEditor->setFont(font);
+    fEditor->setMarginsFont(font);
+    fEditor->setMarginType(0, QsciScintilla::NumberMargin);
+    fEditor->setMarginLineNumbers(0, true);
+    fEditor->setMarginWidth(0, QStringLiteral("00000"));
+    fEditor->setUtf8(true);
+    fEditor->setReadOnly(true);
+    // Esc belongs to the window (it closes it), not to the editor's own cancel command.
+    if (QsciCommand *cancel = fEditor->standardCommands()->find(QsciCommand::Cancel))
+        cancel->setKey(0);
+
+    auto *status = new QStatusBar(this);
+    status->setSizeGripEnabled(false);
+    fCaretPanel->setMinimumWidth(
+        fCaretPanel->fontMetrics().horizontalAdvance(QStringLiteral(" 000000:000 ")));
+    status->addWidget(fCaretPanel);
+    status->addWidget(fStatePanel, 1);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->setMenuBar(fMenu);
+    layout->addWidget(fEditor, 1);
+    layout->addWidget(status);
+    fMenu->hide(); // the viewer shows no menu until a caller asks for one
+
+    // The editor reports caret moves only when it repaints; the timer keeps up with the rest.
+    connect(fEditor, &QsciScintilla::cursorPositionChanged, this, &TFileView::refreshStatus);
+    connect(fEditor, &QsciScintilla::modificationChanged, this, &TFileView::refreshStatus);
+    fStatusTimer->setInterval(StatusInterval);
+    connect(fStatusTimer, &QTimer::timeout, this, &TFileView::refreshStatus);
+    fStatusTimer->start();
+    refreshStatus();
+}
+
+TFileView::~TFileView() = default;
+
+void TFileView::SetFileName(const QString &name)
+{
+    fFileName = name;
+    setWindowTitle(name);
+}
+
+void TFileView::setText(const QString &text)
+{
+    const bool readOnly = fEditor->isReadOnly();
+    fEditor->setReadOnly(false);
+    fEditor->setText(text);
+    fEditor->setReadOnly(readOnly);
+    fEditor->setModified(false);
+    fEditor->setCursorPosition(0, 0);
+    refreshStatus();
+}
+
+QString TFileView::text() const
+{
+    return fEditor->text();
+}
+
+void TFileView::setReadOnly(bool readOnly)
+{
+    fEditor->setReadOnly(readOnly);
+    refreshStatus();
+}
+
+bool TFileView::isReadOnly() const
+{
+    return fEditor->isReadOnly();
+}
+
+bool TFileView::isModified() const
+{
+    return fEditor->isModified();
+}
+
+void TFileView::useCommandListMenu()
+{
+    fMenu->clear();
+    QAction *save = fMenu->addAction(QStringLiteral("&Save"), this, &TFileView::saveAndClose);
+    save->setObjectName(QStringLiteral("actSave"));
+    save->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    QAction *close = fMenu->addAction(QStringLiteral("&Close"), this, &TFileView::reject);
+    close->setObjectName(QStringLiteral("actClose"));
+    // Esc already rejects the dialog; the shortcut is shown for the menu's sake.
+    close->setShortcut(QKeySequence(Qt::Key_Escape));
+    addAction(save);
+    fMenu->show();
+}
+
+bool TFileView::saveAndClose()
+{
+    QSaveFile file(fFileName);
+    if (!file.open(QIODevice::WriteOnly) ||
+        file.write(encodeTextFile(fEditor->text(), fCodePage)) < 0 || !file.commit()) {
+        MyMessageDlg(QStringLiteral("Cannot write \"") + fFileName + QStringLiteral("\"."),
+                     TMsgDlgType::Error, TMsgDlgButtons::OK);
+        return false;
+    }
+    fEditor->setModified(false);
+    fClosing = true;
+    accept();
+    return true;
+}
+
+bool TFileView::mayClose()
+{
+    if (fClosing || fEditor->isReadOnly() || !fEditor->isModified())
+        return true;
+    switch (MyMessageDlg(QStringLiteral("The file has been changed. Do you want to save it?"),
+                         TMsgDlgType::Confirmation, TMsgDlgButtons::YesNoCancel)) {
+    case TModalResult::Yes:
+        saveAndClose();
+        return false; // saving has ended the window with OK, or failed and keeps it open
+    case TModalResult::No:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void TFileView::reject()
+{
+    if (mayClose())
+        QDialog::reject();
+}
+
+QString TFileView::caretText() const
+{
+    return fCaretPanel->text();
+}
+
+QString TFileView::stateText() const
+{
+    return fStatePanel->text();
+}
+
+void TFileView::refreshStatus()
+{
+    int line = 0;
+    int index = 0;
+    fEditor->getCursorPosition(&line, &index);
+    const long position = fEditor->SendScintilla(QsciScintilla::SCI_GETCURRENTPOS);
+    const int column =
+        static_cast<int>(fEditor->SendScintilla(QsciScintilla::SCI_GETCOLUMN, position)) + 1;
+    ++line;
+    fCaretPanel->setText(column < 1 || line < 1 ? QString()
+                                                : QString::asprintf(" %6d:%3d ", column, line));
+    if (fEditor->isReadOnly())
+        fStatePanel->setText(QStringLiteral("Read only"));
+    else
+        fStatePanel->setText(fEditor->isModified() ? QStringLiteral("Modified") : QString());
+}

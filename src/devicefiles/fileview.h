@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+
+class QLabel;
+class QMenuBar;
+class QTimer;
+class QsciScintilla;
+
+// A text window over the main window: a text editor with line numbers and a status bar
+// (caret position; "Read only" or "Modified"). It shows board files read-only, or edits the
+// command list with its own menu, "&Save" and "&Close". Closing a modified, editable text
+// asks whether to save it.
+class TFileView : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TFileView(QWidget *parent = nullptr);
+    ~TFileView() override;
+
+    // The file the text belongs to; it also becomes the caption.
+    void SetFileName(const QString &name);
+    QString fileName() const { return fFileName; }
+
+    void setText(const QString &text);
+    QString text() const;
+    // Read-only unless the caller says otherwise.
+    void setReadOnly(bool readOnly);
+    bool isReadOnly() const;
+    bool isModified() const;
+    // The code page a saved text is written in (characters it lacks make the file UTF-8).
+    void setCodePage(int codePage) { fCodePage = codePage; }
+
+    // The command list's menu: "&Save" (Ctrl+S) and "&Close" (Esc).
+    void useCommandListMenu();
+
+    // Writes the text to the file name, marks it unmodified and ends the window with OK.
+    bool saveAndClose();
+
+    QsciScintilla *editor() const { return fEditor; }
+    // The status bar's two panels, refreshed every StatusInterval milliseconds.
+    static constexpr int StatusInterval = 100;
+    QString caretText() const;
+    QString stateText() const;
+
+public slots:
+    // Esc, "&Close" and the window's close button come here (closing a dialog rejects it).
+    void reject() override;
+
+private:
+    // False when the window must stay open.
+    bool mayClose();
+    void refreshStatus();
+
+    QsciScintilla *fEditor;
+    QMenuBar *fMenu;
+    QLabel *fCaretPanel;
+    QLabel *fStatePanel;
+    QTimer *fStatusTimer;
+    QString fFileName;
+    int fCodePage = 1252;
+    bool fClosing = false;
+};
