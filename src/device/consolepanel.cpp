@@ -15,3 +15,8 @@ TConsolePanel::TConsolePanel(QWidget *parent)
     addTab(fOutputPage, QStringLiteral("Output"));
     setCurrentWidget(fOutputPage);
 }
+
+void TConsolePanel::setCommandBar(QWidget *bar)
+{
+    static_cast<QVBoxLayout *>(fOutputPage->layout())->insertWidget(0, bar);
+}

@@ -2,12 +2,14 @@
 
 #include "common/stringroutines.h"
 
+#include <QAction>
 #include <QMenu>
 #include <QRegularExpression>
 #include <QSyntaxHighlighter>
 #include <QTextBlock>
 
-namespace {
+namespace
+{
 
 class TNumberHighlighter final : public QSyntaxHighlighter
 {
@@ -31,7 +33,8 @@ protected:
 
 } // namespace
 
-TSerialLogView::TSerialLogView(QWidget *parent) : QPlainTextEdit(parent)
+TSerialLogView::TSerialLogView(QWidget *parent)
+    : QPlainTextEdit(parent), mnuClearLog(new QAction(QStringLiteral("Clear log"), this))
 {
     setObjectName(QStringLiteral("SerialCommunicationLog"));
     setReadOnly(true);
@@ -48,10 +51,12 @@ TSerialLogView::TSerialLogView(QWidget *parent) : QPlainTextEdit(parent)
     setPalette(colours);
     new TNumberHighlighter(document());
 
+    mnuClearLog->setObjectName(QStringLiteral("mnuClearLog"));
+    connect(mnuClearLog, &QAction::triggered, this, &TSerialLogView::clearLog);
     setContextMenuPolicy(Qt::CustomContextMenu);
     connect(this, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
         QMenu menu(this);
-        menu.addAction(QStringLiteral("Clear log"), this, &TSerialLogView::clearLog);
+        menu.addAction(mnuClearLog);
         menu.exec(mapToGlobal(at));
     });
 }
@@ -61,7 +66,8 @@ void TSerialLogView::appendReceived(const QString &text)
     QTextCursor cursor(document());
     cursor.movePosition(QTextCursor::End);
     cursor.beginEditBlock();
-    const QStringList pieces = QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
+    const QStringList pieces = QString(text)
+                                   .replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
                                    .split(QLatin1Char('\n'));
     for (qsizetype i = 0; i < pieces.size(); ++i) {
         if (i > 0)

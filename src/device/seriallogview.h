@@ -4,6 +4,8 @@
 
 #include <QPlainTextEdit>
 
+class QAction;
+
 // The output log: what the board sends and the program's own lines, white on black, numbers in
 // yellow. It keeps at most 500 lines; a board that never ends its line gets a break every
 // MaxLineLength characters so that the view stays quick.
@@ -24,12 +26,16 @@ public:
     // TrimmedLines remain.
     void removeLinesFromSerialLog();
     void clearLog();
+    // "Clear log", the log's context menu entry.
+    QAction *clearLogAction() const { return mnuClearLog; }
 
     // The log's lines; the empty line after a final line end is not one.
     int lineCount() const;
     QStringList lines() const;
 
 private:
+    QAction *mnuClearLog;
+
     void insertWrapped(QTextCursor &cursor, const QString &line);
     void caretToEnd();
 };

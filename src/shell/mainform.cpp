@@ -5,11 +5,18 @@
 #include "apppaths.h"
 #include "commandline.h"
 #include "device/consolepanel.h"
+#include "device/deviceconsole.h"
 #include "device/serialcommunication.h"
 #include "device/seriallogview.h"
+#include "device/virtualboardlauncher.h"
+#include "dialects/lualanguage.h"
+#include "dialects/pythonlanguage.h"
 #include "inifile.h"
 #include "instancecheck.h"
+#include "languagebutton.h"
+#include "maindialecthost.h"
 #include "progressform.h"
+#include "settingsvalues.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -23,7 +30,8 @@
 #include <QTimer>
 #include <QToolBar>
 
-namespace {
+namespace
+{
 
 constexpr int splitterWidth = 10;
 
@@ -45,12 +53,11 @@ TMainForm::TMainForm(const QStringList &arguments, QWidget *parent)
     setWindowIcon(zarvexIcon(64));
     resize(1000, 700);
     createLayout();
-    createMenus();
 
     InPreflashProcedure = false;
-    param_dont_check_updates =
-        ReadCommandLine(arguments, [this](const QString &file) { DoOpenFile(file); })
-            .param_dont_check_updates;
+    param_dont_check_updates = ReadCommandLine(arguments, [this](const QString &file) {
+                                   DoOpenFile(file);
+                               }).param_dont_check_updates;
     TAppPaths &paths = appPaths();
     if (paths.programFolder.isEmpty())
         paths.programFolder = findProgramFolder(QCoreApplication::applicationDirPath());
@@ -59,6 +66,8 @@ TMainForm::TMainForm(const QStringList &arguments, QWidget *parent)
     firstInstance = IsFirstInstance(QLatin1String(ProgramName), true);
     setWindowTitle(QStringLiteral("Zarvex v0.78"));
     fProgressForm = std::make_unique<TProgressForm>();
+    createDeviceConsole();
+    createMenus();
     setAcceptDrops(true);
     fMainFormHorizontalOrientation = 1;
     fConsole->setCurrentWidget(fConsole->outputPage());
@@ -97,10 +106,40 @@ void TMainForm::createLayout()
     fToolBar = addToolBar(QStringLiteral("Main"));
     fToolBar->setObjectName(QStringLiteral("MainToolBar"));
     fToolBar->setMovable(false);
-    // The tool bar holds the port, connect and device buttons; it shows once they are there.
-    fToolBar->hide();
     statusBar()->setObjectName(QStringLiteral("StatusBar"));
     statusBar()->show();
+}
+
+// The console (port and speed boxes, Connect, command line), the language button, the
+// dialects' host and the virtual boards.
+void TMainForm::createDeviceConsole()
+{
+    fDeviceConsole = new TDeviceConsole(*serialLog(), *fProgressForm, this);
+    fDeviceConsole->currentDialect = [this] { return ESPLanguage.get(); };
+    fDeviceConsole->selectDialect = [this](int langIndex) { doSelectESPLanguage(langIndex); };
+    fDeviceConsole->flasherRunning = [this] { return InPreflashProcedure; };
+    fDeviceConsole->placeOnToolBar(*fToolBar);
+    fConsole->setCommandBar(fDeviceConsole->commandBar());
+    connect(fDeviceConsole->actSendCurrentLineToESP, &QAction::triggered, this,
+            [this] { fDeviceConsole->sendCurrentLine(selLineToSent); });
+    connect(fDeviceConsole->actSendSellectionToESP, &QAction::triggered, this,
+            [this] { fDeviceConsole->sendSelection(selToSent); });
+    updateSendToESPActions();
+
+    fLanguageButton = new TLanguageButton(fToolBar);
+    fToolBar->addWidget(fLanguageButton);
+    connect(fLanguageButton, &TLanguageButton::languageChosen, this,
+            &TMainForm::doSelectESPLanguage);
+    fDeviceConsole->addIdleOnlyItem(fLanguageButton->actLua);
+    fDeviceConsole->addIdleOnlyItem(fLanguageButton->actPython);
+
+    fDialectHost = std::make_unique<TMainDialectHost>(*serialLog(), *fProgressForm);
+    fVirtualBoards = new TVirtualBoardLauncher(TVirtualBoardLauncher::defaultBoardProgram(),
+                                               appPaths().userFolder, this);
+    connect(fVirtualBoards, &TVirtualBoardLauncher::ready, fDeviceConsole,
+            &TDeviceConsole::connectToPort);
+    connect(fVirtualBoards, &TVirtualBoardLauncher::failed, this,
+            [this](const QString &message) { serialLog()->addToComWindow(message); });
 }
 
 void TMainForm::createMenus()
@@ -109,7 +148,24 @@ void TMainForm::createMenus()
     QAction *exit = fileMenu->addAction(QStringLiteral("E&xit"), this, &QWidget::close);
     exit->setObjectName(QStringLiteral("actFileExit"));
 
+    QMenu *toolsMenu = menuBar()->addMenu(QStringLiteral("&Tools"));
+    toolsMenu->addAction(fDeviceConsole->actEditCommandsList);
+    QMenu *boards = toolsMenu->addMenu(QStringLiteral("Virtual Board"));
+    boards->setObjectName(QStringLiteral("mnuVirtualBoard"));
+    QAction *nodemcu = boards->addAction(QStringLiteral("NodeMCU"), this, [this] {
+        fVirtualBoards->start(TVirtualBoardLauncher::NodeMCU);
+    });
+    nodemcu->setObjectName(QStringLiteral("actVirtualNodeMCU"));
+    QAction *micropython = boards->addAction(QStringLiteral("MicroPython"), this, [this] {
+        fVirtualBoards->start(TVirtualBoardLauncher::MicroPython);
+    });
+    micropython->setObjectName(QStringLiteral("actVirtualMicroPython"));
+
     QMenu *helpMenu = menuBar()->addMenu(QStringLiteral("&Help"));
+    // The current dialect's help; it shows once the help viewer is built.
+    fHelpEntry = helpMenu->addAction(QStringLiteral("Help..."));
+    fHelpEntry->setObjectName(QStringLiteral("actHelp"));
+    fHelpEntry->setVisible(false);
     QAction *about = helpMenu->addAction(QStringLiteral("About..."), this, &TMainForm::showAbout);
     about->setObjectName(QStringLiteral("actAbout"));
 }
@@ -131,23 +187,37 @@ void TMainForm::StartupTimerTimer()
     splash->repaint();
     splash->Status(QStringLiteral("Loading last files..."));
     inUpdateProcedure_dontSaveIniOnExit = false;
+    fDialectHost->readSettings(settings);
+    fDeviceConsole->autoConnectOnPortApear =
+        settings.ReadInteger(QStringLiteral("Main"), QStringLiteral("AutoConnectOnPortApear"), 1) ==
+        1;
+    fDeviceConsole->ansiCodePage = fDialectHost->ansiCodePage();
+    fDeviceConsole->loadCommandsList();
 
     splash->Status(QStringLiteral("Set orientation..."));
     SetFormOrientation();
 
     splash->Status(QStringLiteral("Init serial communication..."));
-    SerialCommunication = std::make_unique<TSerialCommunication>(
-        settings.ReadInteger(QStringLiteral("Main"), QStringLiteral("AnsiCodePage"), 1252));
+    SerialCommunication = std::make_unique<TSerialCommunication>(fDialectHost->ansiCodePage());
     SerialCommunication->setIncomingLog(serialLog());
+    fDialectHost->setLink(SerialCommunication.get());
     SerialCommunication->LoadSerials();
+    fDeviceConsole->setLink(SerialCommunication.get());
+    fDeviceConsole->AvailablePortChanged();
 
     splash->Status(QStringLiteral("Read examples..."));
     fSyntaxCheck =
         settings.ReadString(QStringLiteral("main"), QStringLiteral("SyntaxCheck"), "1") == "1";
     fHighlightText =
         settings.ReadString(QStringLiteral("main"), QStringLiteral("HighlightText"), "1") == "1";
+    // Read afresh: a board connected at the serial step may have been recognised meanwhile.
+    bool isNumber = false;
     fStoredESPLanguage =
-        settings.ReadInteger(QStringLiteral("main"), QStringLiteral("currentESPLanguage"), 1);
+        ReadIniValue(QStringLiteral("main"), QStringLiteral("currentESPLanguage"), "1")
+            .toInt(&isNumber);
+    if (!isNumber)
+        fStoredESPLanguage = 1;
+    doSelectESPLanguage(fStoredESPLanguage);
 
     show();
     if (splash)
@@ -160,8 +230,10 @@ void TMainForm::SetFormOrientation()
 {
     const int clientHeight = height() - menuBar()->height();
     const int filesWidth = fLeftPanel->isVisible() ? fLeftPanel->width() : 0;
-    const bool vertical = fMainFormHorizontalOrientation == 0 || fMainFormHorizontalOrientation == 1;
-    const bool consoleFirst = fMainFormHorizontalOrientation == 0 || fMainFormHorizontalOrientation == 2;
+    const bool vertical =
+        fMainFormHorizontalOrientation == 0 || fMainFormHorizontalOrientation == 1;
+    const bool consoleFirst =
+        fMainFormHorizontalOrientation == 0 || fMainFormHorizontalOrientation == 2;
     if (fMainFormHorizontalOrientation < 0 || fMainFormHorizontalOrientation > 3)
         return;
     if (!vertical && width() - filesWidth < fcommunicationPanelSize)
@@ -185,7 +257,8 @@ void TMainForm::SetFormOrientation()
 
 int TMainForm::getCommunicationPanelSize() const
 {
-    const bool vertical = fMainFormHorizontalOrientation == 0 || fMainFormHorizontalOrientation == 1;
+    const bool vertical =
+        fMainFormHorizontalOrientation == 0 || fMainFormHorizontalOrientation == 1;
     return vertical ? fConsole->height() : fConsole->width();
 }
 
@@ -194,6 +267,74 @@ void TMainForm::DoOpenFile(const QString &fileName)
     // Editors come with the editor workspace; until it is there, say so instead of pretending.
     serialLog()->addToComWindow(QStringLiteral("Cannot open \"") + fileName +
                                 QStringLiteral("\": this build has no editor yet."));
+}
+
+void TMainForm::doSelectESPLanguage(int langIndex)
+{
+    WriteIniValue(QStringLiteral("main"), QStringLiteral("currentESPLanguage"),
+                  QString::number(langIndex));
+    guarded([this] { ESPLanguage.reset(); });
+    // Any number but 2 gets NodeMCU Lua: everything after start-up needs a dialect, and Lua is
+    // the default of the setting.
+    if (langIndex == lngPython)
+        ESPLanguage = std::make_unique<TPythonLanguage>(*fDialectHost);
+    else
+        ESPLanguage = std::make_unique<TLuaLanguage>(*fDialectHost);
+    if (SerialCommunication)
+        SerialCommunication->setCodePage(ESPLanguage->linkCodePage(fDialectHost->ansiCodePage()));
+    // The examples menus and the help window follow the dialect once they are built.
+    fHelpEntry->setText(ESPLanguage->title + QStringLiteral(" Help..."));
+    fLanguageButton->showDialect(ESPLanguage->title, ESPLanguage->language);
+    fDeviceConsole->loadCommandsList();
+}
+
+bool TMainForm::uploadFileToESP(const QString &fileName, const std::optional<TFileLines> &fileLines,
+                                bool showErrorDialog, bool refreshFileList)
+{
+    return ESPLanguage &&
+           ESPLanguage->uploadFileToESP(fileName, fileLines, showErrorDialog, refreshFileList);
+}
+
+bool TMainForm::espRunFile(const QString &fn)
+{
+    return ESPLanguage && ESPLanguage->espRunFile(fn);
+}
+
+QString TMainForm::espReadFile(const QString &fn)
+{
+    return ESPLanguage ? ESPLanguage->espReadFile(fn) : QString();
+}
+
+QString TMainForm::espHexViewFile(const QString &fn)
+{
+    return ESPLanguage ? ESPLanguage->espHexView(fn) : QString();
+}
+
+bool TMainForm::espDeleteFile(const QString &fn, bool refreshFilesList)
+{
+    return ESPLanguage && ESPLanguage->espDeleteFile(fn, refreshFilesList);
+}
+
+bool TMainForm::espCompileFile(const QString &fn, bool refreshFilesList)
+{
+    return ESPLanguage && ESPLanguage->espCompileFile(fn, refreshFilesList);
+}
+
+bool TMainForm::espFormatESP()
+{
+    return ESPLanguage && ESPLanguage->formatFS();
+}
+
+bool TMainForm::actFilesListExecute()
+{
+    return ESPLanguage && ESPLanguage->espFileList(QString());
+}
+
+void TMainForm::updateSendToESPActions()
+{
+    const bool connected = SerialCommunication && SerialCommunication->connected();
+    fDeviceConsole->actSendSellectionToESP->setEnabled(connected && !selToSent.isEmpty());
+    fDeviceConsole->actSendCurrentLineToESP->setEnabled(connected && !selLineToSent.isEmpty());
 }
 
 void TMainForm::showAbout()
@@ -211,7 +352,10 @@ void TMainForm::FormClose()
 {
     // Settings are saved here once the settings file has its full key table; a program closed
     // before start-up reached its settings step saves nothing.
+    guarded([this] { ESPLanguage.reset(); });
+    guarded([this] { fDeviceConsole->setLink(nullptr); });
     guarded([this] { SerialCommunication.reset(); });
+    guarded([this] { fVirtualBoards->stopAll(); });
     guarded([this] { fProgressForm.reset(); });
     guarded([this] { fExamplesList.reset(); });
 }

@@ -1,17 +1,25 @@
 #pragma once
 
+#include "dialects/myesplanguage.h"
+
 #include <QMainWindow>
 #include <QStringList>
 #include <memory>
+#include <optional>
 
+class QAction;
 class QSplitter;
 class QTimer;
 class QToolBar;
 class TAboutForm;
 class TConsolePanel;
+class TDeviceConsole;
+class TLanguageButton;
+class TMainDialectHost;
 class TProgressForm;
 class TSerialCommunication;
 class TSerialLogView;
+class TVirtualBoardLauncher;
 
 // The main window: creates and wires the program's parts, runs the start-up sequence behind
 // the splash, lays out the console panel and closes in order.
@@ -49,8 +57,35 @@ public:
     TConsolePanel *consolePanel() const { return fConsole; }
     QWidget *filesPanelArea() const { return fLeftPanel; }
     QToolBar *toolBar() const { return fToolBar; }
+    TDeviceConsole *deviceConsole() const { return fDeviceConsole; }
+    TLanguageButton *languageButton() const { return fLanguageButton; }
+    TVirtualBoardLauncher *virtualBoards() const { return fVirtualBoards; }
+    // The help menu's entry for the current dialect's help (hidden until help pages exist).
+    QAction *helpEntry() const { return fHelpEntry; }
 
     bool InPreflashProcedure = false;
+
+    // The current firmware dialect; every device operation goes through it.
+    TMyESPLanguage *currentESPLanguage() const { return ESPLanguage.get(); }
+    // Makes dialect langIndex (1 NodeMCU Lua, 2 MicroPython) the current one and stores it.
+    void doSelectESPLanguage(int langIndex);
+
+    // Device operations of the current dialect, for the files panel and the editors.
+    bool uploadFileToESP(const QString &fileName, const std::optional<TFileLines> &fileLines,
+                         bool showErrorDialog, bool refreshFileList);
+    bool espRunFile(const QString &fn);
+    QString espReadFile(const QString &fn);
+    QString espHexViewFile(const QString &fn);
+    bool espDeleteFile(const QString &fn, bool refreshFilesList);
+    bool espCompileFile(const QString &fn, bool refreshFilesList);
+    bool espFormatESP();
+    bool actFilesListExecute();
+
+    // The editor's selected text and the line under the mouse pointer, set by the editor's
+    // context menu when it opens; it then calls updateSendToESPActions.
+    QString selToSent;
+    QString selLineToSent;
+    void updateSendToESPActions();
 
 signals:
     // Each second while the window is active: time to look for files changed elsewhere.
@@ -66,6 +101,7 @@ protected:
 private:
     void createMenus();
     void createLayout();
+    void createDeviceConsole();
     void StartupTimerTimer();
     bool FormCloseQuery();
     void FormClose();
@@ -83,6 +119,8 @@ private:
 
     std::unique_ptr<TProgressForm> fProgressForm;
     std::unique_ptr<TSerialCommunication> SerialCommunication;
+    std::unique_ptr<TMainDialectHost> fDialectHost;
+    std::unique_ptr<TMyESPLanguage> ESPLanguage; // declared last of the three: it goes first
     QTimer *StartupTimer;
     QTimer *FileCheckTimer;
     QToolBar *fToolBar;
@@ -90,4 +128,8 @@ private:
     QWidget *fEditorArea;
     TConsolePanel *fConsole;
     QSplitter *fSplitter;
+    TDeviceConsole *fDeviceConsole = nullptr;
+    TLanguageButton *fLanguageButton = nullptr;
+    TVirtualBoardLauncher *fVirtualBoards = nullptr;
+    QAction *fHelpEntry = nullptr;
 };

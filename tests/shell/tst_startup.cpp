@@ -34,6 +34,8 @@ private:
 
 void TestStartup::init()
 {
+    // A built-in serial port of the machine would be connected to at start-up.
+    qputenv("ZARVEX_PORTS_ONLY", "1");
     fFolders = std::make_unique<TTestFolders>();
     fFolders->applyToAppPaths();
 }
@@ -84,8 +86,8 @@ void TestStartup::commandLine_data()
     QTest::addColumn<int>("filesOpened");
     QTest::newRow("-d in lower case") << QStringList{"-d"} << true << QStringList{} << 0;
     QTest::newRow("-D with a tail") << QStringList{"-Dont"} << true << QStringList{} << 0;
-    QTest::newRow("accepted switches") << QStringList{"-u", "-P", "-abc"} << false
-                                       << QStringList{} << 0;
+    QTest::newRow("accepted switches")
+        << QStringList{"-u", "-P", "-abc"} << false << QStringList{} << 0;
     QTest::newRow("unknown switches in one warning")
         << QStringList{"-x", "-d", "-Yes"} << true
         << QStringList{"Unknown parameter found \"-x, -Yes\""} << 0;
@@ -148,7 +150,7 @@ void TestStartup::windowShowsAfterStartup()
     QStringList captions;
     for (QAction *menu : form.menuBar()->actions())
         captions.append(menu->text());
-    QCOMPARE(captions, (QStringList{"&File", "&Help"}));
+    QCOMPARE(captions, (QStringList{"&File", "&Tools", "&Help"}));
     QVERIFY(answerer.shown.isEmpty());
 }
 

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "dialects/dialecthost.h"
+
+class TIniFile;
+
+// What the main window gives the dialects: its link, its output log and progress window, and
+// the upload switches read at start-up. There is no files panel and no editor yet.
+class TMainDialectHost final : public IDialectHost
+{
+public:
+    TMainDialectHost(IOutputLog &log, IProgress &progress);
+
+    // Reads "OnFileUpload_dontWait", "OnFileUpload_hiddeConversation" and "AnsiCodePage".
+    void readSettings(const TIniFile &settings);
+    // The link exists from start-up's serial step on; dialects come later.
+    void setLink(TSerialCommunication *link) { fLink = link; }
+
+    TSerialCommunication &link() override { return *fLink; }
+    IOutputLog &log() override { return fLog; }
+    IProgress &progress() override { return fProgress; }
+    IFilesPanelSink *filesPanel() override { return nullptr; }
+    const TUploadOptions &uploadOptions() const override { return fUploadOptions; }
+    bool hasCurrentEditor() const override { return false; }
+    int ansiCodePage() const override { return fAnsiCodePage; }
+
+private:
+    IOutputLog &fLog;
+    IProgress &fProgress;
+    TSerialCommunication *fLink = nullptr;
+    TUploadOptions fUploadOptions;
+    int fAnsiCodePage = 1252;
+};
