@@ -149,12 +149,13 @@ void TestDeviceConsole::connectingRecognisesTheFirmware_data()
     QTest::addColumn<QString>("infoPrefix");
     QTest::addColumn<QString>("caption");
     QTest::addColumn<int>("codePage");
+    QTest::addColumn<QString>("bootBanner");
     // NodeMCU answers the empty line with ">" and falls silent: the watchdog ends that wait.
     QTest::newRow("NodeMCU") << TVirtualBoard::NodeMCU << 2 << int(lngLua) << 1 << "NodeMCU "
-                             << "Lua" << 1252;
+                             << "Lua" << 1252 << "Zarvex virtual NodeMCU board";
     QTest::newRow("MicroPython") << TVirtualBoard::MicroPython << 1 << int(lngPython) << 0
                                  << "MicroPython "
-                                 << "Python" << 65001;
+                                 << "Python" << 65001 << "MicroPython v";
 }
 
 void TestDeviceConsole::connectingRecognisesTheFirmware()
@@ -166,6 +167,7 @@ void TestDeviceConsole::connectingRecognisesTheFirmware()
     QFETCH(QString, infoPrefix);
     QFETCH(QString, caption);
     QFETCH(int, codePage);
+    QFETCH(QString, bootBanner);
     TVirtualBoard board(firmware);
     QVERIFY2(board.isReady(), qPrintable(board.error()));
     TListedPort listed(board.portPath());
@@ -184,8 +186,18 @@ void TestDeviceConsole::connectingRecognisesTheFirmware()
              QString::number(language));
     QCOMPARE(form->languageButton()->text(), caption);
     QCOMPARE(form->serialCommunication()->codePage(), codePage);
+    QCOMPARE(form->progressForm()->message(),
+             QStringLiteral("Please wait. Autoconnect procedure is started..."));
     QVERIFY(!form->progressForm()->isVisible());
     QTRY_COMPARE(controls(*form), whileConnected);
+
+    // Restart: the dialect's restart command; the board boots again.
+    form->findChild<QToolButton *>(QStringLiteral("RestartButton"))->click();
+    const QString restartLine = QStringLiteral("Send Restart node command");
+    QCOMPARE(form.logCount(restartLine), 1);
+    QVERIFY2(QTest::qWaitFor(
+                 [&] { return !form.logLineStarting(bootBanner, restartLine).isEmpty(); }, 10000),
+             qPrintable(form.log().join('\n')));
 
     form->deviceConsole()->actConnectDisconnect->trigger();
     QVERIFY(form.waitForLog(QStringLiteral("Disconnected")));
@@ -251,14 +263,24 @@ void TestDeviceConsole::sendAndEnter()
 
 void TestDeviceConsole::selectionIsOneExchangePerLine_data()
 {
-    QTest::addColumn<QString>("selection");
-    QTest::newRow("CR LF line ends") << "print(1)\r\n\r\nprint(2)";
-    QTest::newRow("LF line ends") << "print(1)\n\nprint(2)\n";
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QList<QByteArray>>("exchanges");
+    const QList<QByteArray> threeLines{"print(1)\r\n", "\r\n", "print(2)\r\n"};
+    QTest::newRow("selection, CR LF line ends") << "actSendSellectionToESP"
+                                                << "print(1)\r\n\r\nprint(2)" << threeLines;
+    QTest::newRow("selection, LF line ends") << "actSendSellectionToESP"
+                                             << "print(1)\n\nprint(2)\n"
+                                             << threeLines;
+    QTest::newRow("current line") << "actSendCurrentLineToESP"
+                                  << "print(7)" << QList<QByteArray>{"print(7)\r\n"};
 }
 
 void TestDeviceConsole::selectionIsOneExchangePerLine()
 {
-    QFETCH(QString, selection);
+    QFETCH(QString, command);
+    QFETCH(QString, text);
+    QFETCH(QList<QByteArray>, exchanges);
     TPtyPeer peer;
     TListedPort listed(peer.slavePath());
     TStartedMainForm form(*fFolders, settings(false, 1));
@@ -278,13 +300,15 @@ void TestDeviceConsole::selectionIsOneExchangePerLine()
         peer.write("\r\n> ");
     });
     answering.start(5);
-    form->selToSent = selection;
+    form->selToSent = text;
+    form->selLineToSent = text;
     form->updateSendToESPActions();
-    QVERIFY(form->deviceConsole()->actSendSellectionToESP->isEnabled());
-    form->deviceConsole()->actSendSellectionToESP->trigger();
+    QAction *action = form->findChild<QAction *>(command);
+    QVERIFY(action->isEnabled());
+    action->trigger();
     answering.stop();
 
-    QCOMPARE(received, (QList<QByteArray>{"print(1)\r\n", "\r\n", "print(2)\r\n"}));
+    QCOMPARE(received, exchanges);
     QCOMPARE(form.logCount(watchdogLine), watchdogBefore);
 }
 
