@@ -14,5 +14,7 @@ TESPLanguage recogniseFirmware(TSerialCommunication &link, IOutputLog &log)
         if (link.Lines().contains(QLatin1Char('>')))
             return lngLua;
     }
+    // Nothing follows that would show the board's text again: show it from here on.
+    link.hiddenConversation = false;
     return lngNone;
 }

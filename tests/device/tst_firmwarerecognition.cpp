@@ -54,7 +54,8 @@ void TestFirmwareRecognition::recognises()
     QCOMPARE(int(recogniseFirmware(link, log)), language);
     QCOMPARE(log.comLines.count(QStringLiteral("Try to recognize firmware...")), attempts);
     QCOMPARE(log.comLines.count(QStringLiteral("WD Error. ESP is not responding")), watchdogLines);
-    QVERIFY(link.hiddenConversation); // the information request that follows clears it
+    // A recognised board's information request clears it; otherwise the log shows the board.
+    QCOMPARE(link.hiddenConversation, language != lngNone);
 }
 
 QTEST_GUILESS_MAIN(TestFirmwareRecognition)

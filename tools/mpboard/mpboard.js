@@ -413,6 +413,78 @@ def unique_id():
     return b"\\x5a\\x76\\x8e\\x26"
 `;
 
+// The esp and network modules of an ESP8266 port, with the facts of a board that has
+// 4 MB of flash and sits on a small wireless network, so everyday one-liners run.
+const ESP_PY = `\
+# The board's esp module: flash facts of a 4 MB ESP8266.
+
+
+def flash_id():
+    return 0x1640EF
+
+
+def flash_size():
+    return 4194304
+
+
+def freemem():
+    import gc
+    return gc.mem_free()
+`;
+
+const NETWORK_PY = `\
+# The board's network module: one station on a small wireless network.
+STA_IF = 0
+AP_IF = 1
+STAT_IDLE = 0
+STAT_GOT_IP = 5
+
+
+class WLAN:
+    def __init__(self, interface=STA_IF):
+        self._interface = interface
+        self._active = interface == STA_IF
+
+    def active(self, on=None):
+        if on is None:
+            return self._active
+        self._active = bool(on)
+
+    def isconnected(self):
+        return self._active and self._interface == STA_IF
+
+    def status(self):
+        return STAT_GOT_IP if self.isconnected() else STAT_IDLE
+
+    def connect(self, ssid=None, key=None):
+        self._active = True
+
+    def disconnect(self):
+        pass
+
+    def ifconfig(self):
+        if self.isconnected():
+            return ("192.168.1.58", "255.255.255.0", "192.168.1.1", "192.168.1.1")
+        if self._interface == AP_IF and self._active:
+            return ("192.168.4.1", "255.255.255.0", "192.168.4.1", "0.0.0.0")
+        return ("0.0.0.0", "0.0.0.0", "0.0.0.0", "0.0.0.0")
+
+    def scan(self):
+        if not self._active:
+            raise OSError("STA must be active")
+        return [
+            (b"zarvex-lab", b"\\x5c\\xcf\\x7f\\x10\\x20\\x30", 6, -52, 3, False),
+            (b"guest", b"\\x5c\\xcf\\x7f\\x40\\x50\\x60", 11, -71, 0, False),
+        ]
+
+    def config(self, name):
+        if name == "mac":
+            return b"\\x5c\\xcf\\x7f\\x5a\\x76\\x8e"
+        if name == "essid":
+            return "zarvex-lab" if self._interface == STA_IF else "ESP_5A768E"
+        raise ValueError("unknown config param")
+`;
+
 const BOARD_PY = `\
 import builtins, micropython, os, sys
 import _boardhost
@@ -481,6 +553,8 @@ async function boot({ soft = false, raw = false } = {}) {
   mp.FS.chdir(FLASH);
   mp.FS.mkdir("/lib");
   mp.FS.writeFile("/lib/machine.py", MACHINE_PY);
+  mp.FS.writeFile("/lib/esp.py", ESP_PY);
+  mp.FS.writeFile("/lib/network.py", NETWORK_PY);
   mp.FS.writeFile("/lib/_board.py", BOARD_PY);
   mp.registerJsModule("_boardhost", hostModule);
   const helpers = mp.pyimport("_board");
