@@ -19,7 +19,7 @@ QString decodeWith(QStringDecoder::Encoding encoding, const QByteArray &bytes, q
 
 } // namespace
 
-QString decodeTextFile(const QByteArray &bytes, int ansiCodePage)
+QString decodeTextFile(const QByteArray &bytes, int ansiCodePage, TUnmarkedText unmarked)
 {
     if (bytes.startsWith(utf8Mark))
         return decodeWith(QStringDecoder::Utf8, bytes, utf8Mark.size());
@@ -27,6 +27,12 @@ QString decodeTextFile(const QByteArray &bytes, int ansiCodePage)
         return decodeWith(QStringDecoder::Utf16LE, bytes, utf16LEMark.size());
     if (bytes.startsWith(utf16BEMark))
         return decodeWith(QStringDecoder::Utf16BE, bytes, utf16BEMark.size());
+    if (unmarked == TUnmarkedText::Utf8IfWellFormed) {
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        const QString text = utf8.decode(bytes);
+        if (!utf8.hasError())
+            return text;
+    }
     TAnsiCodePage page(ansiCodePage);
     return page.decodeChunk(bytes);
 }

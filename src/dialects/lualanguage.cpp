@@ -4,7 +4,8 @@
 #include "device/serialcommunication.h"
 #include "dialecthost.h"
 
-namespace {
+namespace
+{
 
 const QString info = QStringLiteral(
     "majorVer, minorVer, devVer, chipid, flashid, flashsize, flashmode, flashspeed = "
@@ -107,9 +108,8 @@ QStringList TLuaLanguage::uploadCommands(const QString &name, const TFileLines &
         const bool lineBreak = i + 1 < file.lines.size() || file.finalLineBreak;
         const QString lastCall = lineBreak ? QStringLiteral("writeline") : QStringLiteral("write");
         if (line.size() <= maxLineLength) {
-            const QString statement =
-                QStringLiteral("file.") + lastCall + QLatin1Char('(') + longString(line) +
-                QStringLiteral(");");
+            const QString statement = QStringLiteral("file.") + lastCall + QLatin1Char('(') +
+                                      longString(line) + QStringLiteral(");");
             if (pending.size() + statement.size() >= maxGroupedLength) {
                 flushPending();
                 pending = statement;
@@ -170,10 +170,12 @@ QStringList TLuaLanguage::hexDumpScript(const QString &fn)
         QStringLiteral("         if (i-1)%16==0 then"),
         QStringLiteral("            uart.write(0,string.format('%08X  ',j-1));"),
         QStringLiteral("         end"),
-        QStringLiteral("         uart.write(0,i>#buf and'   'or string.format('%02X ',buf:byte(i)));"),
+        QStringLiteral(
+            "         uart.write(0,i>#buf and'   'or string.format('%02X ',buf:byte(i)));"),
         QStringLiteral("         if i%8==0 then uart.write(0,' ')end;"),
         // A Lua string cannot hold a raw line break: the row ends with an escaped one.
-        QStringLiteral("         if i%16==0 then uart.write(0,buf:sub(i-16+1, i):gsub('%c','.'),'\\n')end;"),
+        QStringLiteral(
+            "         if i%16==0 then uart.write(0,buf:sub(i-16+1, i):gsub('%c','.'),'\\n')end;"),
         QStringLiteral("         if i%128==0 then tmr.wdclr()end"),
         QStringLiteral("       end"),
         QStringLiteral("     end"),

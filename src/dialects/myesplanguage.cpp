@@ -1,7 +1,7 @@
 #include "myesplanguage.h"
 
-#include "common/ansicodepage.h"
 #include "common/stringroutines.h"
+#include "common/textfilecodec.h"
 #include "device/exchange.h"
 #include "device/outputlog.h"
 #include "device/serialcommunication.h"
@@ -14,10 +14,10 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
-#include <QStringDecoder>
 #include <QThread>
 
-namespace {
+namespace
+{
 
 // Days since 30 December 1899, the time of day as the fraction.
 double currentDayNumber()
@@ -66,8 +66,7 @@ bool TMyESPLanguage::uploadFileToESP(const QString &fileName,
     for (qsizetype i = 0; i < commands.size(); ++i) {
         if (!SendToESP(link, commands.at(i), true, waitfor, wait)) {
             if (showErrorDialog)
-                MyMessageDlg(QStringLiteral("Cannot upload file \"") + name +
-                                 QStringLiteral("\"."),
+                MyMessageDlg(QStringLiteral("Cannot upload file \"") + name + QStringLiteral("\"."),
                              TMsgDlgType::Error, TMsgDlgButtons::OK);
             progress.Finish();
             setHidden(false);
@@ -111,7 +110,8 @@ bool TMyESPLanguage::espFileList(const QString &)
             if (bar < 0 || !panel)
                 continue;
             const qsizetype nextBar = line.indexOf(QLatin1Char('|'), bar + 1);
-            const QString size = nextBar < 0 ? line.mid(bar + 1) : line.mid(bar + 1, nextBar - bar - 1);
+            const QString size =
+                nextBar < 0 ? line.mid(bar + 1) : line.mid(bar + 1, nextBar - bar - 1);
             panel->addFile(line.left(bar), size.toLongLong());
         }
         if (panel) {
@@ -153,10 +153,11 @@ QString TMyESPLanguage::espReadFile(const QString &fn)
 
 QString TMyESPLanguage::getDefaultCommands() const
 {
-    TFileLines file;
-    if (!readTextFileLines(appPaths().programFolder + commands_file, fHost.ansiCodePage(), file))
+    QFile file(appPaths().programFolder + commands_file);
+    if (!file.open(QIODevice::ReadOnly))
         return QString();
-    return file.lines.join(QStringLiteral("\r\n"));
+    const QString text = decodeTextFile(file.readAll(), fHost.ansiCodePage());
+    return SplitTextLines(text).join(QStringLiteral("\r\n"));
 }
 
 QString TMyESPLanguage::help_GetFileItemName(const QString &fn) const
@@ -261,19 +262,7 @@ bool readTextFileLines(const QString &path, int ansiCodePage, TFileLines &out)
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         return false;
-    QString text;
-    if (bytes.startsWith("\xEF\xBB\xBF")) {
-        text = QString::fromUtf8(bytes.mid(3));
-    } else if (bytes.startsWith("\xFF\xFE")) {
-        text = QStringDecoder(QStringDecoder::Utf16LE).decode(bytes.mid(2));
-    } else if (bytes.startsWith("\xFE\xFF")) {
-        text = QStringDecoder(QStringDecoder::Utf16BE).decode(bytes.mid(2));
-    } else {
-        QStringDecoder utf8(QStringDecoder::Utf8);
-        text = utf8.decode(bytes);
-        if (utf8.hasError())
-            text = TAnsiCodePage(ansiCodePage).decodeChunk(bytes);
-    }
+    const QString text = decodeTextFile(bytes, ansiCodePage, TUnmarkedText::Utf8IfWellFormed);
     out.lines = SplitTextLines(text);
     out.finalLineBreak =
         text.isEmpty() || text.endsWith(QLatin1Char('\n')) || text.endsWith(QLatin1Char('\r'));

@@ -37,8 +37,8 @@ public:
     virtual bool formatFS() = 0;
     // Without fileLines the file is read from the computer.
     virtual bool uploadFileToESP(const QString &fileName,
-                                 const std::optional<TFileLines> &fileLines,
-                                 bool showErrorDialog, bool refreshFileList);
+                                 const std::optional<TFileLines> &fileLines, bool showErrorDialog,
+                                 bool refreshFileList);
     virtual bool espDeleteFile(const QString &fn, bool refreshFilesList) = 0;
     virtual bool espFileList(const QString &dir);
     virtual bool espCompileFile(const QString &fn, bool refreshFilesList) = 0;

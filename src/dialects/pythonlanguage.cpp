@@ -1,6 +1,7 @@
 #include "pythonlanguage.h"
 
-namespace {
+namespace
+{
 
 const QString info = QStringLiteral("import sys; print(sys.version_info)");
 
