@@ -286,14 +286,7 @@ void openFileModule(lua_State *L)
     const luaL_Reg methods[] = {{"read", read},           {"readline", readline}, {"write", write},
                                 {"writeline", writeline}, {"seek", seek},         {"flush", flush},
                                 {"close", close},         {nullptr, nullptr}};
-    luaL_newmetatable(L, fileType);
-    luaL_newlib(L, methods);
-    lua_setfield(L, -2, "__index");
-    lua_pushcfunction(L, collect);
-    lua_setfield(L, -2, "__gc");
-    lua_pushcfunction(L, toString);
-    lua_setfield(L, -2, "__tostring");
-    lua_pop(L, 1);
+    registerObjectType(L, fileType, methods, collect, toString);
 
     const luaL_Reg functions[] = {{"open", open},
                                   {"read", onCurrent<read>},

@@ -10,6 +10,21 @@ void openGpioModule(lua_State *L);
 void openWifiModule(lua_State *L);
 void openUartModule(lua_State *L);
 
+// Registers the metatable of a userdata type: its methods, its collector and its text form.
+inline void registerObjectType(lua_State *L, const char *type, const luaL_Reg *methods,
+                               lua_CFunction collect, lua_CFunction toString)
+{
+    luaL_newmetatable(L, type);
+    lua_newtable(L);
+    luaL_setfuncs(L, methods, 0);
+    lua_setfield(L, -2, "__index");
+    lua_pushcfunction(L, collect);
+    lua_setfield(L, -2, "__gc");
+    lua_pushcfunction(L, toString);
+    lua_setfield(L, -2, "__tostring");
+    lua_pop(L, 1);
+}
+
 // Registers integer constants in the table on top of the stack.
 struct LuaConstant {
     const char *name;

@@ -237,14 +237,7 @@ void openTmrModule(lua_State *L)
                                 {"interval", interval},
                                 {"state", state},
                                 {nullptr, nullptr}};
-    luaL_newmetatable(L, timerType);
-    luaL_newlib(L, methods);
-    lua_setfield(L, -2, "__index");
-    lua_pushcfunction(L, collect);
-    lua_setfield(L, -2, "__gc");
-    lua_pushcfunction(L, toString);
-    lua_setfield(L, -2, "__tostring");
-    lua_pop(L, 1);
+    registerObjectType(L, timerType, methods, collect, toString);
 
     const luaL_Reg functions[] = {{"create", create}, {"now", now},     {"time", time},
                                   {"delay", delay},   {"wdclr", wdclr}, {nullptr, nullptr}};
