@@ -10,14 +10,14 @@
 #include <QScreen>
 #include <QToolButton>
 
-namespace {
+namespace
+{
 
 const QSize pictureSize(480, 300);
 
 } // namespace
 
-TAboutForm::TAboutForm(QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
+TAboutForm::TAboutForm(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
 {
     setObjectName(QStringLiteral("AboutForm"));
     setFixedSize(pictureSize);

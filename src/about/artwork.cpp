@@ -26,8 +26,8 @@ QPixmap zarvexIcon(int size)
     zed.lineTo(11.5 * unit, 5 * unit);
     zed.lineTo(4.5 * unit, 11 * unit);
     zed.lineTo(11.5 * unit, 11 * unit);
-    painter.setPen(QPen(QColor(0xff, 0xc1, 0x07), 1.6 * unit, Qt::SolidLine, Qt::RoundCap,
-                        Qt::RoundJoin));
+    painter.setPen(
+        QPen(QColor(0xff, 0xc1, 0x07), 1.6 * unit, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     painter.setBrush(Qt::NoBrush);
     painter.drawPath(zed);
     return pixmap;

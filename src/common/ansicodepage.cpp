@@ -12,7 +12,8 @@ struct TAnsiCodePage::Converter {
     }
 };
 
-namespace {
+namespace
+{
 
 UConverter *openPage(int codePage)
 {
@@ -56,8 +57,9 @@ QByteArray TAnsiCodePage::encode(const QString &text) const
         return QByteArray();
     ucnv_resetFromUnicode(fEncoder->handle);
     const auto *source = reinterpret_cast<const UChar *>(text.utf16());
-    QByteArray out(UCNV_GET_MAX_BYTES_FOR_STRING(text.size(), ucnv_getMaxCharSize(fEncoder->handle)),
-                   Qt::Uninitialized);
+    QByteArray out(
+        UCNV_GET_MAX_BYTES_FOR_STRING(text.size(), ucnv_getMaxCharSize(fEncoder->handle)),
+        Qt::Uninitialized);
     UErrorCode status = U_ZERO_ERROR;
     const int32_t length = ucnv_fromUChars(fEncoder->handle, out.data(), out.size(), source,
                                            static_cast<int32_t>(text.size()), &status);

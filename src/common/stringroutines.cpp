@@ -1,6 +1,7 @@
 #include "stringroutines.h"
 
-namespace {
+namespace
+{
 
 int indexOfNoCase(const QString &text, const QString &part, int from = 0)
 {

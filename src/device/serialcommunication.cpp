@@ -9,7 +9,8 @@
 
 bool sendInProgress = false;
 
-namespace {
+namespace
+{
 
 const QString lineEnd = QStringLiteral("\r\n");
 

@@ -10,7 +10,8 @@ struct TIniFile::Data {
     CSimpleIniA ini{true, false, false}; // UTF-8, one value per key, no multi-line values
 };
 
-namespace {
+namespace
+{
 
 std::string utf8(const QString &text)
 {

@@ -8,7 +8,8 @@
 
 bool firstInstance = true;
 
-namespace {
+namespace
+{
 
 // Locks kept for the program's lifetime, by name.
 std::map<QString, std::unique_ptr<QLockFile>> &heldLocks()

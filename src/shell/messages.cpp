@@ -4,7 +4,8 @@
 
 bool modalMessageShown = false;
 
-namespace {
+namespace
+{
 
 class TConsoleAnswerer final : public IAnswerer
 {

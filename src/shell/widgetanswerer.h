@@ -6,8 +6,7 @@
 class TWidgetAnswerer final : public IAnswerer
 {
 public:
-    TModalResult messageDlg(const QString &text, TMsgDlgType kind,
-                            TMsgDlgButtons buttons) override;
+    TModalResult messageDlg(const QString &text, TMsgDlgType kind, TMsgDlgButtons buttons) override;
     void showMessage(const QString &text) override;
     bool inputQuery(const QString &caption, const QString &prompt, QString &value,
                     bool selectAll) override;

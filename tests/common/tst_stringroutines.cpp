@@ -30,14 +30,27 @@ void TestStringRoutines::tagContent_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("tag");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("plain") << "a<b>Inner Text</b>c" << "b" << "Inner Text";
-    QTest::newRow("tag case ignored, content case kept") << "<HELP>Use It</help>" << "Help"
+    QTest::newRow("plain") << "a<b>Inner Text</b>c"
+                           << "b"
+                           << "Inner Text";
+    QTest::newRow("tag case ignored, content case kept") << "<HELP>Use It</help>"
+                                                         << "Help"
                                                          << "Use It";
-    QTest::newRow("first pair wins") << "<t>one</t><t>two</t>" << "t" << "one";
-    QTest::newRow("empty content") << "<t></t>" << "t" << "";
-    QTest::newRow("no opening tag gives default") << "one</t>" << "t" << "none";
-    QTest::newRow("no closing tag gives default") << "<t>one" << "t" << "none";
-    QTest::newRow("empty text gives default") << "" << "t" << "none";
+    QTest::newRow("first pair wins") << "<t>one</t><t>two</t>"
+                                     << "t"
+                                     << "one";
+    QTest::newRow("empty content") << "<t></t>"
+                                   << "t"
+                                   << "";
+    QTest::newRow("no opening tag gives default") << "one</t>"
+                                                  << "t"
+                                                  << "none";
+    QTest::newRow("no closing tag gives default") << "<t>one"
+                                                  << "t"
+                                                  << "none";
+    QTest::newRow("empty text gives default") << ""
+                                              << "t"
+                                              << "none";
 }
 
 void TestStringRoutines::tagContent()
@@ -52,10 +65,14 @@ void TestStringRoutines::removeTag_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("one pair") << "a<x>gone</x>b" << "ab";
-    QTest::newRow("every pair, any case") << "1<X>a</x>2<x>b</X>3" << "123";
-    QTest::newRow("unclosed pair stays") << "a<x>open" << "a<x>open";
-    QTest::newRow("no pair") << "plain" << "plain";
+    QTest::newRow("one pair") << "a<x>gone</x>b"
+                              << "ab";
+    QTest::newRow("every pair, any case") << "1<X>a</x>2<x>b</X>3"
+                                          << "123";
+    QTest::newRow("unclosed pair stays") << "a<x>open"
+                                         << "a<x>open";
+    QTest::newRow("no pair") << "plain"
+                             << "plain";
 }
 
 void TestStringRoutines::removeTag()
@@ -71,12 +88,30 @@ void TestStringRoutines::fetchToken_data()
     QTest::addColumn<QString>("separator");
     QTest::addColumn<QString>("token");
     QTest::addColumn<QString>("rest");
-    QTest::newRow("default separator") << "a|b|c" << "|" << "a" << "b|c";
-    QTest::newRow("other separator") << "key=value" << "=" << "key" << "value";
-    QTest::newRow("no separator takes all") << "whole" << "|" << "whole" << "";
-    QTest::newRow("empty token gives default") << "|rest" << "|" << "dflt" << "rest";
-    QTest::newRow("empty text gives default") << "" << "|" << "dflt" << "";
-    QTest::newRow("longer separator") << "a::b" << "::" << "a" << "b";
+    QTest::newRow("default separator") << "a|b|c"
+                                       << "|"
+                                       << "a"
+                                       << "b|c";
+    QTest::newRow("other separator") << "key=value"
+                                     << "="
+                                     << "key"
+                                     << "value";
+    QTest::newRow("no separator takes all") << "whole"
+                                            << "|"
+                                            << "whole"
+                                            << "";
+    QTest::newRow("empty token gives default") << "|rest"
+                                               << "|"
+                                               << "dflt"
+                                               << "rest";
+    QTest::newRow("empty text gives default") << ""
+                                              << "|"
+                                              << "dflt"
+                                              << "";
+    QTest::newRow("longer separator") << "a::b"
+                                      << "::"
+                                      << "a"
+                                      << "b";
 }
 
 void TestStringRoutines::fetchToken()
@@ -94,11 +129,16 @@ void TestStringRoutines::lastPos_data()
     QTest::addColumn<QString>("part");
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("expected");
-    QTest::newRow("last of several") << "ab" << "abxab" << 4;
-    QTest::newRow("at the start") << "a" << "abc" << 1;
-    QTest::newRow("missing") << "z" << "abc" << 0;
-    QTest::newRow("case matters") << "A" << "abc" << 0;
-    QTest::newRow("empty part") << "" << "abc" << 0;
+    QTest::newRow("last of several") << "ab"
+                                     << "abxab" << 4;
+    QTest::newRow("at the start") << "a"
+                                  << "abc" << 1;
+    QTest::newRow("missing") << "z"
+                             << "abc" << 0;
+    QTest::newRow("case matters") << "A"
+                                  << "abc" << 0;
+    QTest::newRow("empty part") << ""
+                                << "abc" << 0;
 }
 
 void TestStringRoutines::lastPos()
@@ -135,12 +175,16 @@ void TestStringRoutines::textToList_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("separator");
     QTest::addColumn<QStringList>("expected");
-    QTest::newRow("empty entry between parts") << "a|b" << "|" << QStringList{"a", "", "b"};
-    QTest::newRow("separator case ignored") << "aXYbxyc" << "xy"
-                                            << QStringList{"a", "", "b", "", "c"};
-    QTest::newRow("trailing separator") << "a|" << "|" << QStringList{"a", ""};
-    QTest::newRow("no separator") << "abc" << "|" << QStringList{"abc"};
-    QTest::newRow("existing line ends") << "a\r\nb|c" << "|" << QStringList{"a", "b", "", "c"};
+    QTest::newRow("empty entry between parts") << "a|b"
+                                               << "|" << QStringList{"a", "", "b"};
+    QTest::newRow("separator case ignored") << "aXYbxyc"
+                                            << "xy" << QStringList{"a", "", "b", "", "c"};
+    QTest::newRow("trailing separator") << "a|"
+                                        << "|" << QStringList{"a", ""};
+    QTest::newRow("no separator") << "abc"
+                                  << "|" << QStringList{"abc"};
+    QTest::newRow("existing line ends") << "a\r\nb|c"
+                                        << "|" << QStringList{"a", "b", "", "c"};
 }
 
 void TestStringRoutines::textToList()

@@ -32,14 +32,16 @@ void BenchExchange::initTestCase()
 
 void BenchExchange::oneCommand()
 {
-    QBENCHMARK {
+    QBENCHMARK
+    {
         QVERIFY(fLink->Send(QStringLiteral("print(1)\r\n"), QStringLiteral(">"), 200));
     }
 }
 
 void BenchExchange::hundredLines()
 {
-    QBENCHMARK {
+    QBENCHMARK
+    {
         for (int i = 0; i < 100; ++i)
             QVERIFY(fLink->Send(QStringLiteral("x = %1\r\n").arg(i), QStringLiteral(">"), 200));
     }

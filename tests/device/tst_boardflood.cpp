@@ -19,8 +19,10 @@ void TestBoardFlood::floodKeepsLogBounded_data()
     QTest::addColumn<QString>("program");
     QTest::addColumn<QString>("lastLine");
     QTest::newRow("a megabyte without a line end")
-        << "uart.write(0, string.rep('x', 1048576)) print('') print('end')" << "end";
-    QTest::newRow("thousands of lines") << "for i = 1, 20000 do print(i) end" << "20000";
+        << "uart.write(0, string.rep('x', 1048576)) print('') print('end')"
+        << "end";
+    QTest::newRow("thousands of lines") << "for i = 1, 20000 do print(i) end"
+                                        << "20000";
 }
 
 void TestBoardFlood::floodKeepsLogBounded()

@@ -7,7 +7,8 @@
 #include <QElapsedTimer>
 #include <QtTest>
 
-namespace {
+namespace
+{
 
 const QString watchdogLine = QStringLiteral("WD Error. ESP is not responding");
 
@@ -58,7 +59,8 @@ void TestSerialCommunication::nodemcuAnswers_data()
     QTest::addColumn<QString>("command");
     QTest::addColumn<QStringList>("answer");
     QTest::newRow("one printed line") << "print(1)" << QStringList{"print(1)", "1"};
-    QTest::newRow("two printed lines") << "print('a\\nb')" << QStringList{"print('a\\nb')", "a", "b"};
+    QTest::newRow("two printed lines")
+        << "print('a\\nb')" << QStringList{"print('a\\nb')", "a", "b"};
     QTest::newRow("nothing printed") << "x = 5" << QStringList{"x = 5"};
     QTest::newRow("node.info gives eight values")
         << "print(select('#', node.info()))" << QStringList{"print(select('#', node.info()))", "8"};
@@ -121,8 +123,8 @@ void TestSerialCommunication::chunksAreJoined_data()
         << QList<QByteArray>{"cmd\r", "\nout\r", "\nREADY> "} << "cmd\r\nout";
     QTest::newRow("lone CR and lone LF end lines")
         << QList<QByteArray>{"cmd\rone\ntwo\r\n", "READY> "} << "cmd\r\none\r\ntwo";
-    QTest::newRow("NUL bytes dropped") << QList<QByteArray>{QByteArray("c\0md\r\n\0", 7), "READY"}
-                                       << "cmd";
+    QTest::newRow("NUL bytes dropped")
+        << QList<QByteArray>{QByteArray("c\0md\r\n\0", 7), "READY"} << "cmd";
     // The wait ends wherever the text shows up, but only a line that starts with it cuts the
     // answer; without such a line nothing is kept.
     QTest::newRow("wait-for text inside a line")

@@ -19,13 +19,19 @@ void TestSerialLogView::addToComWindow_data()
     QTest::addColumn<QString>("before");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QStringList>("lines");
-    QTest::newRow("one line") << "" << "Connected" << QStringList{"Connected"};
-    QTest::newRow("LF and CR LF") << "" << "a\nb\r\nc" << QStringList{"a", "b", "c"};
-    QTest::newRow("final CR adds no line") << "" << "a\r" << QStringList{"a"};
-    QTest::newRow("empty pieces kept") << "" << "a\r\n\r\nb" << QStringList{"a", "", "b"};
-    QTest::newRow("empty text adds nothing") << "x\r\n" << "" << QStringList{"x"};
-    QTest::newRow("after a prompt, on a line of its own") << "> " << "WD Error"
-                                                          << QStringList{"> ", "WD Error"};
+    QTest::newRow("one line") << ""
+                              << "Connected" << QStringList{"Connected"};
+    QTest::newRow("LF and CR LF") << ""
+                                  << "a\nb\r\nc" << QStringList{"a", "b", "c"};
+    QTest::newRow("final CR adds no line") << ""
+                                           << "a\r" << QStringList{"a"};
+    QTest::newRow("empty pieces kept") << ""
+                                       << "a\r\n\r\nb" << QStringList{"a", "", "b"};
+    QTest::newRow("empty text adds nothing") << "x\r\n"
+                                             << "" << QStringList{"x"};
+    QTest::newRow("after a prompt, on a line of its own")
+        << "> "
+        << "WD Error" << QStringList{"> ", "WD Error"};
 }
 
 void TestSerialLogView::addToComWindow()

@@ -24,7 +24,8 @@ private:
     TTestDialectHost fHost;
 };
 
-namespace {
+namespace
+{
 
 QString writeline(const QString &text)
 {
@@ -50,8 +51,8 @@ void TestDialectCommands::luaUpload_data()
     QTest::newRow("a group stays under 100 characters")
         << QStringList{ten, ten, ten} << true
         << QStringList{writeline(ten) + writeline(ten), writeline(ten)};
-    QTest::newRow("80 characters: one writeline") << QStringList{eighty} << true
-                                                  << QStringList{writeline(eighty)};
+    QTest::newRow("80 characters: one writeline")
+        << QStringList{eighty} << true << QStringList{writeline(eighty)};
     QTest::newRow("81 characters: write then writeline")
         << QStringList{eighty + QLatin1Char('b')} << true
         << QStringList{QStringLiteral("file.write([==[") + eighty + QStringLiteral("]==]);"),
@@ -88,7 +89,8 @@ void TestDialectCommands::luaUpload()
     QFETCH(bool, finalLineBreak);
     QFETCH(QStringList, middle);
     const TLuaLanguage lua(fHost);
-    const QStringList commands = lua.uploadCommands(QStringLiteral("t.lua"), {lines, finalLineBreak});
+    const QStringList commands =
+        lua.uploadCommands(QStringLiteral("t.lua"), {lines, finalLineBreak});
     QCOMPARE(commands, QStringList{luaOpen} + middle + QStringList{luaClose});
 }
 
@@ -96,13 +98,18 @@ void TestDialectCommands::pythonUpload_data()
 {
     QTest::addColumn<QString>("line");
     QTest::addColumn<QString>("command");
-    QTest::newRow("plain") << "print(1)" << "f.write('print(1)\\n');";
-    QTest::newRow("two single quotes") << "print('a', 'b')" << "f.write('print(\\'a\\', \\'b\\')\\n');";
-    QTest::newRow("empty line") << "" << "f.write('\\n');";
+    QTest::newRow("plain") << "print(1)"
+                           << "f.write('print(1)\\n');";
+    QTest::newRow("two single quotes") << "print('a', 'b')"
+                                       << "f.write('print(\\'a\\', \\'b\\')\\n');";
+    QTest::newRow("empty line") << ""
+                                << "f.write('\\n');";
     QTest::newRow("backslash kept as a backslash") << "s = 'a\\nb'"
                                                    << "f.write('s = \\'a\\\\nb\\'\\n');";
-    QTest::newRow("tab and other control characters") << "a\tb\x01" << "f.write('a\\x09b\\x01\\n');";
-    QTest::newRow("double quotes unchanged") << "\"x\"" << "f.write('\"x\"\\n');";
+    QTest::newRow("tab and other control characters") << "a\tb\x01"
+                                                      << "f.write('a\\x09b\\x01\\n');";
+    QTest::newRow("double quotes unchanged") << "\"x\""
+                                             << "f.write('\"x\"\\n');";
     QTest::newRow("non-ASCII as escapes") << "café €😀"
                                           << "f.write('caf\\xe9 \\u20ac\\U0001f600\\n');";
 }

@@ -9,7 +9,8 @@
 #include <QDir>
 #include <QtTest>
 
-namespace {
+namespace
+{
 
 // A board of one firmware, a linked host and that firmware's dialect.
 struct TBoardSession {
@@ -104,7 +105,8 @@ void TestDialectsOnBoard::operations()
     QCOMPARE(readFileBytes(session.flashFile(script)), program);
     QCOMPARE(host.recordedLog.comLines.last(),
              QStringLiteral("File \"%1\" has been uploaded.").arg(script));
-    QCOMPARE(host.recordedProgress.messages.last(), QStringLiteral("Upload file \"%1\".").arg(script));
+    QCOMPARE(host.recordedProgress.messages.last(),
+             QStringLiteral("Upload file \"%1\".").arg(script));
     QCOMPARE(host.recordedProgress.lastValue, host.recordedProgress.lastMax);
 
     QVERIFY(session.upload(QStringLiteral("data.txt"), "12345"));
@@ -175,7 +177,8 @@ void TestDialectsOnBoard::roundTrip()
     const QByteArray local = python ? content : text.toLatin1();
     QVERIFY(session.upload(QStringLiteral("t.txt"), local));
     QCOMPARE(readFileBytes(session.flashFile(QStringLiteral("t.txt"))), local);
-    QCOMPARE(session.dialect->espReadFile(QStringLiteral("t.txt")), QString::fromUtf8(withCrLf(content)));
+    QCOMPARE(session.dialect->espReadFile(QStringLiteral("t.txt")),
+             QString::fromUtf8(withCrLf(content)));
     QVERIFY(answerer.shown.isEmpty());
 }
 
@@ -206,7 +209,8 @@ void TestDialectsOnBoard::uploadModes()
         content += "line number " + QByteArray::number(i) + "\n";
     QVERIFY(session.upload(QStringLiteral("m.txt"), content));
     QTRY_COMPARE(readFileBytes(session.flashFile(QStringLiteral("m.txt"))), content);
-    const bool trafficLogged = session.host.recordedLog.received.contains(QStringLiteral("line number 7"));
+    const bool trafficLogged =
+        session.host.recordedLog.received.contains(QStringLiteral("line number 7"));
     QCOMPARE(trafficLogged, !hidden);
     const QString endLine = QStringLiteral("File \"m.txt\" has been uploaded.");
     QCOMPARE(session.host.recordedLog.comLines.contains(endLine), hidden);
@@ -230,7 +234,8 @@ void TestDialectsOnBoard::silentBoardFailsTheUpload()
         content += QByteArray(90, 'a' + i) + "\n";
     QVERIFY(!session.upload(QStringLiteral("cut.txt"), content));
     QCOMPARE(answerer.texts(), QStringList{QStringLiteral("Cannot upload file \"cut.txt\".")});
-    QVERIFY(session.host.recordedLog.comLines.contains(QStringLiteral("WD Error. ESP is not responding")));
+    QVERIFY(session.host.recordedLog.comLines.contains(
+        QStringLiteral("WD Error. ESP is not responding")));
     QVERIFY(!session.host.serial.hiddenConversation);
     QVERIFY(!session.host.recordedProgress.shown);
 }
@@ -246,10 +251,11 @@ void TestDialectsOnBoard::closedLinkListsNothing()
         else
             dialect = std::make_unique<TLuaLanguage>(host);
         QVERIFY(!dialect->espFileList(QString()));
-        QCOMPARE(dialect->espReadFile(QStringLiteral("x")), QStringLiteral("--error cannot read file--"));
+        QCOMPARE(dialect->espReadFile(QStringLiteral("x")),
+                 QStringLiteral("--error cannot read file--"));
         host.editorOpen = false;
-        QVERIFY(!dialect->uploadFileToESP(QStringLiteral("/nonexistent/x.lua"), TFileLines{{"a"}, true},
-                                          true, false));
+        QVERIFY(!dialect->uploadFileToESP(QStringLiteral("/nonexistent/x.lua"),
+                                          TFileLines{{"a"}, true}, true, false));
         host.editorOpen = true;
     }
     QVERIFY(answerer.shown.isEmpty());
@@ -265,9 +271,10 @@ void TestDialectsOnBoard::hexViewReachesTheLog()
     QCOMPARE(session.dialect->espHexView(QStringLiteral("h.txt")), QString());
     QTRY_VERIFY(session.host.recordedLog.received.contains(QStringLiteral("--HexDump done.")));
     const QString log = session.host.recordedLog.received;
-    QVERIFY2(log.contains(QStringLiteral("00000000  41 42 43 44 45 46 47 48  49 4A 4B 4C 4D 4E 4F 50  "
-                                         "ABCDEFGHIJKLMNOP")),
-             qPrintable(log.right(600)));
+    QVERIFY2(
+        log.contains(QStringLiteral("00000000  41 42 43 44 45 46 47 48  49 4A 4B 4C 4D 4E 4F 50  "
+                                    "ABCDEFGHIJKLMNOP")),
+        qPrintable(log.right(600)));
     QVERIFY(log.contains(QStringLiteral("00000010  51 52 0A")));
     QVERIFY(!log.contains(QStringLiteral("stdin:")));
 }

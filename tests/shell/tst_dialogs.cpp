@@ -60,9 +60,9 @@ void TestDialogs::messageBoxTitlesAndAnswers_data()
     QTest::newRow("error, Retry") << int(TMsgDlgType::Error)
                                   << int(TMsgDlgButtons::AbortRetryIgnore)
                                   << int(QMessageBox::Retry) << "Error" << int(TModalResult::Retry);
-    QTest::newRow("information, Yes") << int(TMsgDlgType::Information)
-                                      << int(TMsgDlgButtons::YesNo) << int(QMessageBox::Yes)
-                                      << "Information" << int(TModalResult::Yes);
+    QTest::newRow("information, Yes")
+        << int(TMsgDlgType::Information) << int(TMsgDlgButtons::YesNo) << int(QMessageBox::Yes)
+        << "Information" << int(TModalResult::Yes);
 }
 
 void TestDialogs::messageBoxTitlesAndAnswers()
@@ -79,8 +79,8 @@ void TestDialogs::messageBoxTitlesAndAnswers()
         QCOMPARE(box->text(), QStringLiteral("Some text"));
         box->button(QMessageBox::StandardButton(click))->click();
     });
-    const TModalResult result = MyMessageDlg(QStringLiteral("Some text"), TMsgDlgType(kind),
-                                             TMsgDlgButtons(buttons));
+    const TModalResult result =
+        MyMessageDlg(QStringLiteral("Some text"), TMsgDlgType(kind), TMsgDlgButtons(buttons));
     QCOMPARE(int(result), answer);
     QVERIFY(shownWhileUp);
     QVERIFY(!modalMessageShown);

@@ -22,8 +22,7 @@ public:
     QList<TModalResult> answers; // taken from the front; OK when the script runs dry
     QStringList inputs;          // values typed into input questions, from the front
 
-    TModalResult messageDlg(const QString &text, TMsgDlgType kind,
-                            TMsgDlgButtons buttons) override
+    TModalResult messageDlg(const QString &text, TMsgDlgType kind, TMsgDlgButtons buttons) override
     {
         shown.append({text, kind, buttons});
         return answers.isEmpty() ? TModalResult::OK : answers.takeFirst();
