@@ -1,0 +1,340 @@
+#include "textdocumentfile.h"
+
+#include "common/ansicodepage.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <QtEndian>
+#include <array>
+#include <vector>
+
+namespace
+{
+
+const QByteArray utf8Mark("\xEF\xBB\xBF");
+const QByteArray utf16LEMark("\xFF\xFE");
+const QByteArray utf16BEMark("\xFE\xFF");
+constexpr char16_t lineSeparator = 0x2028;
+constexpr qsizetype detectionWindow = 16384;
+
+// Number of continuation bytes after a lead byte, and the range allowed for the first of them;
+// -1 when the byte cannot start a well-formed sequence.
+int utf8Continuations(uchar lead, uchar &low, uchar &high)
+{
+    low = 0x80;
+    high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF)
+        return 1;
+    if (lead == 0xE0) {
+        low = 0xA0;
+        return 2;
+    }
+    if ((lead >= 0xE1 && lead <= 0xEC) || lead == 0xEE || lead == 0xEF)
+        return 2;
+    if (lead == 0xED) {
+        high = 0x9F;
+        return 2;
+    }
+    if (lead == 0xF0) {
+        low = 0x90;
+        return 3;
+    }
+    if (lead >= 0xF1 && lead <= 0xF3)
+        return 3;
+    if (lead == 0xF4) {
+        high = 0x8F;
+        return 3;
+    }
+    return -1;
+}
+
+bool isContinuation(uchar byte)
+{
+    return byte >= 0x80 && byte <= 0xBF;
+}
+
+// True when the first multi-byte sequence in bytes is well-formed UTF-8; false when an ill-formed
+// one comes first or there is none.
+bool looksLikeUtf8(QByteArrayView bytes)
+{
+    const qsizetype size = bytes.size();
+    for (qsizetype i = 0; i < size;) {
+        const auto lead = static_cast<uchar>(bytes[i]);
+        if (lead < 0x80) {
+            ++i;
+            continue;
+        }
+        uchar low = 0;
+        uchar high = 0;
+        const int count = utf8Continuations(lead, low, high);
+        if (count < 0 || i + count >= size)
+            return false; // cannot start a sequence, or cut off by the end
+
+        const auto first = static_cast<uchar>(bytes[i + 1]);
+        if (first < low || first > high)
+            return false;
+        for (int k = 2; k <= count; ++k) {
+            if (!isContinuation(static_cast<uchar>(bytes[i + k])))
+                return false;
+        }
+        const qsizetype next = i + count + 1;
+        return next >= size || !isContinuation(static_cast<uchar>(bytes[next]));
+    }
+    return false;
+}
+
+bool isBreak(char16_t c)
+{
+    return c == u'\r' || c == u'\n' || c == lineSeparator;
+}
+
+QString replaceBreaks(const QString &text, const QString &lineBreak)
+{
+    QString out;
+    out.reserve(text.size() + text.size() / 16);
+    const qsizetype size = text.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (!isBreak(c)) {
+            out.append(QChar(c));
+            continue;
+        }
+        if (c == u'\r' && i + 1 < size && text.at(i + 1) == u'\n')
+            ++i;
+        out.append(lineBreak);
+    }
+    return out;
+}
+
+// A single-byte code page as a table, so that every byte reads and writes back unchanged; a byte
+// the page leaves undefined stands for the character of the same number (0x81 is U+0081).
+// Empty for multi-byte pages.
+std::vector<char16_t> singleByteTable(int ansiCodePage)
+{
+    QByteArray all(256, Qt::Uninitialized);
+    for (int b = 0; b < 256; ++b)
+        all[b] = static_cast<char>(b);
+    TAnsiCodePage page(ansiCodePage);
+    const QString decoded = page.decodeChunk(all);
+    if (decoded.size() != 256)
+        return {};
+    std::vector<char16_t> table(256);
+    for (int b = 0; b < 256; ++b) {
+        const char16_t c = decoded.at(b).unicode();
+        const bool undefined = c == 0xFFFD || (c == 0x1A && b != 0x1A) || QChar::isSurrogate(c);
+        table[b] = undefined ? static_cast<char16_t>(b) : c;
+    }
+    return table;
+}
+
+QString decodeAnsi(QByteArrayView bytes, int ansiCodePage)
+{
+    const std::vector<char16_t> table = singleByteTable(ansiCodePage);
+    if (table.empty()) {
+        TAnsiCodePage page(ansiCodePage);
+        return page.decodeChunk(bytes.toByteArray());
+    }
+    QString out(bytes.size(), Qt::Uninitialized);
+    QChar *target = out.data();
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        target[i] = QChar(table[static_cast<uchar>(bytes[i])]);
+    return out;
+}
+
+QByteArray encodeAnsi(const QString &text, int ansiCodePage)
+{
+    TAnsiCodePage page(ansiCodePage);
+    const std::vector<char16_t> table = singleByteTable(ansiCodePage);
+    if (table.empty())
+        return page.encode(text);
+    std::vector<int16_t> inverse(0x10000, -1);
+    for (int b = 0; b < 256; ++b) {
+        if (inverse[table[b]] < 0)
+            inverse[table[b]] = static_cast<int16_t>(b);
+    }
+    QByteArray out;
+    out.reserve(text.size());
+    const qsizetype size = text.size();
+    for (qsizetype i = 0; i < size;) {
+        const int16_t byte = inverse[text.at(i).unicode()];
+        if (byte >= 0) {
+            out.append(static_cast<char>(byte));
+            ++i;
+            continue;
+        }
+        // Characters the page lacks go to the converter for its best fit or default character.
+        qsizetype end = i + 1;
+        while (end < size && inverse[text.at(end).unicode()] < 0)
+            ++end;
+        out.append(page.encode(text.mid(i, end - i)));
+        i = end;
+    }
+    return out;
+}
+
+QString decodeUtf16(QByteArrayView bytes, bool bigEndian)
+{
+    const qsizetype count = bytes.size() / 2;
+    QString out(count, Qt::Uninitialized);
+    QChar *target = out.data();
+    const auto *source = reinterpret_cast<const uchar *>(bytes.data());
+    for (qsizetype i = 0; i < count; ++i) {
+        const char16_t unit = bigEndian ? qFromBigEndian<quint16>(source + 2 * i)
+                                        : qFromLittleEndian<quint16>(source + 2 * i);
+        target[i] = QChar(unit);
+    }
+    return out;
+}
+
+QByteArray encodeUtf16(const QString &text, bool bigEndian)
+{
+    QByteArray out(text.size() * 2, Qt::Uninitialized);
+    auto *target = reinterpret_cast<uchar *>(out.data());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const quint16 unit = text.at(i).unicode();
+        if (bigEndian)
+            qToBigEndian<quint16>(unit, target + 2 * i);
+        else
+            qToLittleEndian<quint16>(unit, target + 2 * i);
+    }
+    return out;
+}
+
+} // namespace
+
+void detectTextEncoding(const QByteArray &bytes, TSynEncoding &encoding, bool &withBom)
+{
+    withBom = false;
+    const QByteArrayView head = QByteArrayView(bytes).first(qMin(bytes.size(), detectionWindow));
+    if (head.startsWith(utf8Mark)) {
+        encoding = seUTF8;
+        withBom = true;
+        return;
+    }
+    if (looksLikeUtf8(head)) {
+        encoding = seUTF8;
+        return;
+    }
+    if (head.startsWith(utf16LEMark)) {
+        encoding = seUTF16LE;
+        withBom = true;
+        return;
+    }
+    if (head.startsWith(utf16BEMark)) {
+        encoding = seUTF16BE;
+        withBom = true;
+        return;
+    }
+    encoding = seAnsi;
+}
+
+QString lineBreakStyle(const QString &text)
+{
+    bool cr = false;
+    bool lf = false;
+    for (const QChar c : text) {
+        if (c == QChar(lineSeparator))
+            return QString(QChar(lineSeparator));
+        if (c == u'\r')
+            cr = true;
+        else if (c == u'\n')
+            lf = true;
+    }
+    if (cr && !lf)
+        return QStringLiteral("\r");
+    if (lf && !cr)
+        return QStringLiteral("\n");
+    return QStringLiteral("\r\n");
+}
+
+QString decodeText(const QByteArray &bytes, TSynEncoding encoding, int ansiCodePage)
+{
+    QByteArrayView view(bytes);
+    switch (encoding) {
+    case seUTF8:
+        if (view.startsWith(utf8Mark))
+            view = view.sliced(utf8Mark.size());
+        return QString::fromUtf8(view);
+    case seUTF16LE:
+        if (view.startsWith(utf16LEMark))
+            view = view.sliced(utf16LEMark.size());
+        return decodeUtf16(view, false);
+    case seUTF16BE:
+        if (view.startsWith(utf16BEMark))
+            view = view.sliced(utf16BEMark.size());
+        return decodeUtf16(view, true);
+    case seAnsi:
+        break;
+    }
+    return decodeAnsi(view, ansiCodePage);
+}
+
+QByteArray encodeText(const QString &text, TSynEncoding encoding, bool withBom, int ansiCodePage)
+{
+    switch (encoding) {
+    case seUTF8:
+        return withBom ? utf8Mark + text.toUtf8() : text.toUtf8();
+    case seUTF16LE:
+        return withBom ? utf16LEMark + encodeUtf16(text, false) : encodeUtf16(text, false);
+    case seUTF16BE:
+        return withBom ? utf16BEMark + encodeUtf16(text, true) : encodeUtf16(text, true);
+    case seAnsi:
+        break;
+    }
+    return encodeAnsi(text, ansiCodePage);
+}
+
+bool readTextFile(const QString &path, int ansiCodePage, TTextFileContent &out, QString *error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    TTextFileContent content;
+    detectTextEncoding(bytes, content.encoding, content.withBom);
+    content.text = decodeText(bytes, content.encoding, ansiCodePage);
+    content.lineBreak = lineBreakStyle(content.text);
+    content.finalLineBreak = !content.text.isEmpty() && isBreak(content.text.back().unicode());
+    out = content;
+    return true;
+}
+
+bool writeTextFile(const QString &path, int ansiCodePage, const TTextFileContent &content,
+                   QString *error)
+{
+    const QString text = lineBreakStyle(content.text) == content.lineBreak
+                             ? content.text
+                             : replaceBreaks(content.text, content.lineBreak);
+    const bool mark = content.withBom && content.encoding != seAnsi;
+    const QByteArray bytes = encodeText(text, content.encoding, mark, ansiCodePage);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+QString encodingName(TSynEncoding encoding)
+{
+    switch (encoding) {
+    case seUTF8:
+        return QStringLiteral("UTF8");
+    case seUTF16LE:
+        return QStringLiteral("UTF16LE");
+    case seUTF16BE:
+        return QStringLiteral("UTF16BE");
+    case seAnsi:
+        return QStringLiteral("ANSI");
+    }
+    return QString();
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QString>
+
+// How a document's text is stored in its file.
+enum TSynEncoding { seUTF8 = 0, seUTF16LE = 1, seUTF16BE = 2, seAnsi = 3 };
+
+// A document's text together with the way its file stores it.
+struct TTextFileContent {
+    // The text as read, line breaks included as they were in the file.
+    QString text;
+    TSynEncoding encoding = seUTF8;
+    // The file has, and is written with, the encoding's byte-order mark (never for seAnsi).
+    bool withBom = false;
+    // The remembered line-break style: "\r\n", "\n", "\r" or U+2028.
+    QString lineBreak = QStringLiteral("\r\n");
+    // The text read ends with a line break. Writing does not look at it: the text carries its
+    // own final break.
+    bool finalLineBreak = true;
+};
+
+// The encoding and byte-order mark of a file's first bytes (at most 16384 are looked at).
+void detectTextEncoding(const QByteArray &bytes, TSynEncoding &encoding, bool &withBom);
+
+// The line-break style of a text: U+2028 if it holds one; else CR when it has CR but no LF;
+// else LF when it has LF but no CR; else CR LF (also for a text without any break).
+QString lineBreakStyle(const QString &text);
+
+// The text of bytes in the given encoding; a leading mark of that encoding is skipped.
+QString decodeText(const QByteArray &bytes, TSynEncoding encoding, int ansiCodePage);
+// The bytes of text in the given encoding, the encoding's mark first when withBom is set.
+QByteArray encodeText(const QString &text, TSynEncoding encoding, bool withBom, int ansiCodePage);
+
+// Reads a file: detects its encoding, decodes it (seAnsi through the ANSI code page) and tells
+// its line-break style. False with the reason in error when the file cannot be read.
+bool readTextFile(const QString &path, int ansiCodePage, TTextFileContent &out, QString *error);
+
+// Writes content in its encoding, mark and line-break style through a QSaveFile. A text whose
+// own style already is content.lineBreak is written with its breaks as they are (so a file with
+// mixed breaks, or a binary file, keeps its bytes); otherwise every break (CR LF, LF, CR, U+2028)
+// becomes content.lineBreak. False with the reason in error when the file cannot be written.
+bool writeTextFile(const QString &path, int ansiCodePage, const TTextFileContent &content,
+                   QString *error);
+
+// "UTF8", "UTF16LE", "UTF16BE" or "ANSI".
+QString encodingName(TSynEncoding encoding);
