@@ -1,0 +1,8 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// A file-type list written as "description|patterns|description|patterns|..." (patterns
+// separated by ";") as name filters for a file dialog: "description (pattern pattern ...)".
+QStringList fileFiltersToNameFilters(const QString &filter);
