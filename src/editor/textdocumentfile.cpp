@@ -310,9 +310,11 @@ bool readTextFile(const QString &path, int ansiCodePage, TTextFileContent &out, 
 bool writeTextFile(const QString &path, int ansiCodePage, const TTextFileContent &content,
                    QString *error)
 {
-    const QString text = lineBreakStyle(content.text) == content.lineBreak
-                             ? content.text
-                             : replaceBreaks(content.text, content.lineBreak);
+    // Breaks in CR and LF styles are left alone while the text keeps its style: a file with
+    // mixed breaks (or a binary file opened as text) is written back byte for byte.
+    const bool keepBreaks = lineBreakStyle(content.text) == content.lineBreak &&
+                            content.lineBreak != QString(QChar(lineSeparator));
+    const QString text = keepBreaks ? content.text : replaceBreaks(content.text, content.lineBreak);
     const bool mark = content.withBom && content.encoding != seAnsi;
     const QByteArray bytes = encodeText(text, content.encoding, mark, ansiCodePage);
     QSaveFile file(path);

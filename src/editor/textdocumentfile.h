@@ -35,10 +35,11 @@ QByteArray encodeText(const QString &text, TSynEncoding encoding, bool withBom, 
 // its line-break style. False with the reason in error when the file cannot be read.
 bool readTextFile(const QString &path, int ansiCodePage, TTextFileContent &out, QString *error);
 
-// Writes content in its encoding, mark and line-break style through a QSaveFile. A text whose
-// own style already is content.lineBreak is written with its breaks as they are (so a file with
-// mixed breaks, or a binary file, keeps its bytes); otherwise every break (CR LF, LF, CR, U+2028)
-// becomes content.lineBreak. False with the reason in error when the file cannot be written.
+// Writes content in its encoding, mark and line-break style through a QSaveFile: every break
+// (CR LF, LF, CR, U+2028) becomes content.lineBreak, except that a text whose own style already
+// is content.lineBreak, and that style is not U+2028, is written with its breaks as they are (so
+// a file with mixed CR and LF breaks, or a binary file, keeps its bytes). False with the reason
+// in error when the file cannot be written.
 bool writeTextFile(const QString &path, int ansiCodePage, const TTextFileContent &content,
                    QString *error);
 

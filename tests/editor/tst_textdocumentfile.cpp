@@ -228,6 +228,12 @@ void TestTextDocumentFile::writeLineBreaks_data()
                       "b\xE2\x80\xA8"
                       "c\xE2\x80\xA8"
                       "d");
+    QTest::newRow("line separator style: every break becomes one")
+        << "a" + lineSeparator + "b\r\nc\nd\r" << seUTF8 << false << lineSeparator
+        << QByteArray("a\xE2\x80\xA8"
+                      "b\xE2\x80\xA8"
+                      "c\xE2\x80\xA8"
+                      "d\xE2\x80\xA8");
     QTest::newRow("line separator text in LF style")
         << "a" + lineSeparator + "b" << seUTF8 << false << "\n"
         << QByteArray("a\nb");
