@@ -3,6 +3,7 @@
 #include "outputlog.h"
 #include "serialports.h"
 
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QSerialPort>
 #include <QTimer>
@@ -122,12 +123,22 @@ bool TSerialCommunication::Send(const QString &s, const QString &waitfor, int wa
     bool result = true;
     if (!waitfor.isEmpty()) {
         WDclear();
-        for (int i = 0;; ++i) {
-            if (fLines.contains(waitfor) || i >= wait || WDExit || !CommPortDriver->isOpen())
+        // The wait count is in 10 ms polls of time; a poll ends early when text arrives, so
+        // an answer is seen at once rather than at the next tick.
+        QElapsedTimer clock;
+        clock.start();
+        qsizetype searched = 0;
+        result = false;
+        for (;;) {
+            // Only the new text (and the end of the old that it may complete) is searched.
+            const qsizetype from = qMax<qsizetype>(0, searched - waitfor.size() + 1);
+            searched = fLines.size();
+            result = fLines.indexOf(waitfor, from) >= 0;
+            if (result || clock.elapsed() / PollInterval >= wait || WDExit ||
+                !CommPortDriver->isOpen())
                 break;
             pause();
         }
-        result = fLines.contains(waitfor);
     }
     if (result) {
         const qsizetype promptLine = fLines.indexOf(lineEnd + waitfor);
@@ -182,6 +193,7 @@ void TSerialCommunication::receive()
         return;
     WDclear();
     appendToAnswer(text);
+    endPause();
 }
 
 // Stores text with each CR LF, lone CR and lone LF as CR LF. A CR at the end of one chunk and
@@ -220,6 +232,7 @@ void TSerialCommunication::watchdogFired()
     WDExit = true;
     logLine(watchdogMessage());
     sendInProgress = false;
+    endPause();
 }
 
 void TSerialCommunication::watchConnection()
@@ -231,12 +244,21 @@ void TSerialCommunication::watchConnection()
     emit ConnectedChanged(state);
 }
 
-// One poll: about 10 ms during which the event loop delivers what arrives.
+// One poll: up to 10 ms during which the event loop delivers what arrives; received text or
+// the watchdog ends it early.
 void TSerialCommunication::pause()
 {
     QEventLoop loop;
+    fPauseLoop = &loop;
     QTimer::singleShot(PollInterval, &loop, &QEventLoop::quit);
     loop.exec();
+    fPauseLoop = nullptr;
+}
+
+void TSerialCommunication::endPause()
+{
+    if (fPauseLoop)
+        fPauseLoop->quit();
 }
 
 void TSerialCommunication::logLine(const QString &text)

@@ -8,6 +8,7 @@
 #include <memory>
 
 class IOutputLog;
+class QEventLoop;
 class QSerialPort;
 class QTimer;
 
@@ -82,6 +83,7 @@ private:
     void watchdogFired();
     void watchConnection();
     void pause();
+    void endPause();
     void logLine(const QString &text);
 
     QSerialPort *CommPortDriver;
@@ -99,4 +101,5 @@ private:
     bool oldIsConnected = false;
     bool WDExit = false;
     bool fExchangeRunning = false;
+    QEventLoop *fPauseLoop = nullptr; // the running poll, ended early by received text
 };

@@ -81,7 +81,10 @@ void TestVirtualBoardLauncher::boardComesUpListedAndGoes()
         link.SetCurrentSerial(path, 115200);
         link.setConnected(true);
         QVERIFY(link.connected());
+        // A booting board prints its banner and prompt while nobody asks: let it settle.
         QVERIFY(link.Send(QStringLiteral("\r\n"), prompt, 2000));
+        QTest::qWait(300);
+        link.FlushBuffers(true, false);
         QVERIFY(link.Send(command + QStringLiteral("\r\n"), prompt, 2000));
         QVERIFY2(link.Lines().split(QStringLiteral("\r\n")).contains(answer),
                  qPrintable(link.Lines()));
