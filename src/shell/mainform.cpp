@@ -11,6 +11,8 @@
 #include "device/virtualboardlauncher.h"
 #include "dialects/lualanguage.h"
 #include "dialects/pythonlanguage.h"
+#include "editor/editor.h"
+#include "editor/editorcommands.h"
 #include "inifile.h"
 #include "instancecheck.h"
 #include "languagebutton.h"
@@ -53,6 +55,7 @@ TMainForm::TMainForm(const QStringList &arguments, QWidget *parent)
     setWindowIcon(zarvexIcon(64));
     resize(1000, 700);
     createLayout();
+    fEditorCommands = new TEditorCommands(*this, *fEditorArea);
 
     InPreflashProcedure = false;
     param_dont_check_updates = ReadCommandLine(arguments, [this](const QString &file) {
@@ -74,6 +77,8 @@ TMainForm::TMainForm(const QStringList &arguments, QWidget *parent)
 
     FileCheckTimer->setInterval(1000);
     connect(FileCheckTimer, &QTimer::timeout, this, &TMainForm::checkOpenFiles);
+    connect(this, &TMainForm::checkOpenFiles, fEditorCommands,
+            &TEditorCommands::CheckOutsideChanges);
     StartupTimer->setSingleShot(true);
     StartupTimer->setInterval(10);
     connect(StartupTimer, &QTimer::timeout, this, &TMainForm::StartupTimerTimer);
@@ -147,8 +152,10 @@ void TMainForm::createMenus()
     QMenu *fileMenu = menuBar()->addMenu(QStringLiteral("&File"));
     QAction *exit = fileMenu->addAction(QStringLiteral("E&xit"), this, &QWidget::close);
     exit->setObjectName(QStringLiteral("actFileExit"));
+    fEditorCommands->addFileMenuItems(*fileMenu, exit);
 
     QMenu *toolsMenu = menuBar()->addMenu(QStringLiteral("&Tools"));
+    fEditorCommands->addEditAndViewMenus(*menuBar(), toolsMenu->menuAction());
     toolsMenu->addAction(fDeviceConsole->actEditCommandsList);
     QMenu *boards = toolsMenu->addMenu(QStringLiteral("Virtual Board"));
     boards->setObjectName(QStringLiteral("mnuVirtualBoard"));
@@ -192,6 +199,7 @@ void TMainForm::StartupTimerTimer()
         settings.ReadInteger(QStringLiteral("Main"), QStringLiteral("AutoConnectOnPortApear"), 1) ==
         1;
     fDeviceConsole->ansiCodePage = fDialectHost->ansiCodePage();
+    TEditor::ansiCodePage = fDialectHost->ansiCodePage();
     fDeviceConsole->loadCommandsList();
 
     splash->Status(QStringLiteral("Set orientation..."));
@@ -264,9 +272,7 @@ int TMainForm::getCommunicationPanelSize() const
 
 void TMainForm::DoOpenFile(const QString &fileName)
 {
-    // Editors come with the editor workspace; until it is there, say so instead of pretending.
-    serialLog()->addToComWindow(QStringLiteral("Cannot open \"") + fileName +
-                                QStringLiteral("\": this build has no editor yet."));
+    fEditorCommands->DoOpenFile(fileName);
 }
 
 void TMainForm::doSelectESPLanguage(int langIndex)
@@ -345,7 +351,7 @@ void TMainForm::showAbout()
 
 bool TMainForm::FormCloseQuery()
 {
-    return true; // no editors yet that could hold unsaved work
+    return fEditorCommands->QuerySaveAll();
 }
 
 void TMainForm::FormClose()

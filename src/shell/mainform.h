@@ -14,6 +14,7 @@ class QToolBar;
 class TAboutForm;
 class TConsolePanel;
 class TDeviceConsole;
+class TEditorCommands;
 class TLanguageButton;
 class TMainDialectHost;
 class TProgressForm;
@@ -60,6 +61,7 @@ public:
     TDeviceConsole *deviceConsole() const { return fDeviceConsole; }
     TLanguageButton *languageButton() const { return fLanguageButton; }
     TVirtualBoardLauncher *virtualBoards() const { return fVirtualBoards; }
+    TEditorCommands *editorCommands() const { return fEditorCommands; }
     // The help menu's entry for the current dialect's help (hidden until help pages exist).
     QAction *helpEntry() const { return fHelpEntry; }
 
@@ -131,5 +133,6 @@ private:
     TDeviceConsole *fDeviceConsole = nullptr;
     TLanguageButton *fLanguageButton = nullptr;
     TVirtualBoardLauncher *fVirtualBoards = nullptr;
+    TEditorCommands *fEditorCommands = nullptr;
     QAction *fHelpEntry = nullptr;
 };

@@ -1,0 +1,558 @@
+#include "editor.h"
+
+#include "editor/editorform.h"
+#include "editor/untitledpool.h"
+#include "shell/messages.h"
+
+#include <Qsci/qsciscintilla.h>
+
+#include <QApplication>
+#include <QDateTime>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <cassert>
+
+namespace
+{
+
+// The untitled numbers shared by all documents.
+TUntitledPool &untitledPool()
+{
+    static TUntitledPool pool;
+    return pool;
+}
+
+QString withoutBreak(QString line)
+{
+    while (line.endsWith(QLatin1Char('\n')) || line.endsWith(QLatin1Char('\r')))
+        line.chop(1);
+    return line;
+}
+
+} // namespace
+
+int TEditor::ansiCodePage = 1252;
+
+std::function<QString(const QString &)> TEditor::askSaveFileName = [](const QString &proposed) {
+    return QFileDialog::getSaveFileName(nullptr, QStringLiteral("Save As"), proposed, QString(),
+                                        nullptr, QFileDialog::DontConfirmOverwrite);
+};
+
+std::function<void(TEditor &, bool, int)> TEditor::searchRequest;
+
+TEditor::TEditor(TEditorForm *form) : fForm(form)
+{
+    assert(form != nullptr);
+}
+
+TEditor::~TEditor()
+{
+    releaseUntitledNumber();
+}
+
+// --- IEditor ---
+
+void TEditor::Activate()
+{
+    if (fForm)
+        fForm->DoActivate();
+}
+
+bool TEditor::QuerySave()
+{
+    if (!fForm)
+        return true;
+    if (!fForm->SynEditor->isModified() && !fFileName.isEmpty())
+        return true;
+    Activate();
+    QApplication::beep();
+    const TModalResult answer =
+        MyMessageDlg(QStringLiteral("The text in the \"%1\" file has changed.\r\n\r\nDo you want "
+                                    "to save the modifications?")
+                         .arg(Title()),
+                     TMsgDlgType::Confirmation, TMsgDlgButtons::YesNoCancel);
+    switch (answer) {
+    case TModalResult::Yes:
+        return fForm && fForm->DoSave();
+    case TModalResult::No:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool TEditor::IsOpen() const
+{
+    return fForm != nullptr;
+}
+
+void TEditor::CloseDocument()
+{
+    // The recent-files list takes fFileName here once it is part of the workspace.
+    if (fForm)
+        fForm->close();
+}
+
+QPoint TEditor::CaretPosition() const
+{
+    if (!fForm)
+        return {-1, -1};
+    int line = 0;
+    int index = 0;
+    fForm->SynEditor->getCursorPosition(&line, &index);
+    return {index + 1, line + 1};
+}
+
+void TEditor::SetCaretPosition(int column, int line)
+{
+    if (!fForm)
+        return;
+    QsciScintilla *control = fForm->SynEditor;
+    const int lastLine = qMax(0, control->lines() - 1);
+    const int l = qBound(0, line - 1, lastLine);
+    const int length = int(withoutBreak(control->text(l)).size());
+    control->setCursorPosition(l, qBound(0, column - 1, length));
+}
+
+QString TEditor::InsertModeText() const
+{
+    if (!fForm)
+        return QString();
+    if (fForm->SynEditor->isReadOnly())
+        return QStringLiteral("Read Only");
+    return fForm->SynEditor->overwriteMode() ? QStringLiteral("Overwrite")
+                                             : QStringLiteral("Insert");
+}
+
+QString TEditor::Title()
+{
+    if (!fFileName.isEmpty())
+        return QFileInfo(fFileName).fileName();
+    if (fUntitledNumber < 0)
+        fUntitledNumber = untitledPool().GetUntitledNumber();
+    return QStringLiteral("Untitled") + QString::number(fUntitledNumber);
+}
+
+bool TEditor::IsModified() const
+{
+    return fForm && fForm->SynEditor->isModified();
+}
+
+void TEditor::LoadFile(const QString &path)
+{
+    assignFileName(path);
+    if (fForm) {
+        QsciScintilla *control = fForm->SynEditor;
+        if (path.isEmpty() || !QFileInfo::exists(path) || !readInto(path)) {
+            control->clear();
+            fLineBreak = QStringLiteral("\r\n");
+            control->setEolMode(QsciScintilla::EolWindows);
+        }
+        control->setModified(false);
+        control->SendScintilla(QsciScintilla::SCI_EMPTYUNDOBUFFER);
+        control->setCursorPosition(0, 0);
+    }
+    refreshCaption();
+}
+
+bool TEditor::SaveAs()
+{
+    if (!fForm)
+        return true;
+    const QString proposed = fFileName.isEmpty() ? Title() : fFileName;
+    const QString name = askSaveFileName ? askSaveFileName(proposed) : QString();
+    if (name.isEmpty())
+        return false;
+    assignFileName(QFileInfo(name).absoluteFilePath());
+    refreshCaption();
+    const bool written = writeFile();
+    emit fForm->edited();
+    return written;
+}
+
+QString TEditor::BookmarksText() const
+{
+    if (!fForm)
+        return QString();
+    QStringList entries;
+    for (int n = 0; n < TEditorForm::BookmarkCount; ++n) {
+        const QPoint at = fForm->bookmark(n);
+        if (at.y() > 0)
+            entries.append(QStringLiteral("%1,%2,%3").arg(n).arg(at.x()).arg(at.y()));
+    }
+    return entries.join(QLatin1Char(';'));
+}
+
+void TEditor::ApplyBookmarksText(const QString &text)
+{
+    if (!fForm)
+        return;
+    const QStringList entries = text.split(QLatin1Char(';'));
+    for (const QString &entry : entries) {
+        const QStringList parts = entry.split(QLatin1Char(','));
+        int values[3] = {-1, -1, -1};
+        for (int i = 0; i < 3 && i < parts.size(); ++i) {
+            bool ok = false;
+            const int v = parts.at(i).trimmed().toInt(&ok);
+            values[i] = ok ? v : -1;
+        }
+        if (values[0] < 0 || values[1] < 0 || values[2] < 0)
+            continue;
+        fForm->setBookmark(values[0], values[1], values[2]);
+    }
+}
+
+QsciScintilla *TEditor::EditorControl() const
+{
+    return fForm ? fForm->SynEditor : nullptr;
+}
+
+void TEditor::CheckOutsideChange()
+{
+    if (!fForm || fFileName.isEmpty())
+        return;
+    const qint64 age = fileAge(fFileName);
+    if (age < 0 || age <= fFileAge)
+        return;
+    fFileAge = age; // before asking: a tick during the question must not ask again
+    const TModalResult answer =
+        MyMessageDlg(QStringLiteral("The file \"") + fFileName +
+                         QStringLiteral("\" has been modified outside of this application.\r"
+                                        "Do you want to reload it?"),
+                     TMsgDlgType::Confirmation, TMsgDlgButtons::YesNo);
+    if (answer == TModalResult::Yes && fForm) {
+        const QPoint caret = CaretPosition();
+        if (readInto(fFileName)) {
+            fForm->SynEditor->setModified(false);
+            SetCaretPosition(caret.x(), caret.y());
+        }
+    }
+    const qint64 now = fileAge(fFileName);
+    if (now >= 0)
+        fFileAge = now;
+}
+
+// --- IEditCommands ---
+
+bool TEditor::CopyEnabled() const
+{
+    return fForm && fHasSelection;
+}
+
+bool TEditor::CutEnabled() const
+{
+    return fForm && fHasSelection && !fIsReadOnly;
+}
+
+bool TEditor::DeleteEnabled() const
+{
+    return CutEnabled();
+}
+
+bool TEditor::PasteEnabled() const
+{
+    return fForm && fForm->SynEditor->SendScintilla(QsciScintilla::SCI_CANPASTE) != 0;
+}
+
+bool TEditor::RedoEnabled() const
+{
+    return fForm && fForm->SynEditor->isRedoAvailable();
+}
+
+bool TEditor::SelectAllEnabled() const
+{
+    return fForm != nullptr;
+}
+
+bool TEditor::UndoEnabled() const
+{
+    return fForm && fForm->SynEditor->isUndoAvailable();
+}
+
+bool TEditor::IndentEnabled() const
+{
+    return fForm && fForm->SynEditor->hasSelectedText();
+}
+
+void TEditor::ExecuteCopy()
+{
+    if (fForm)
+        fForm->SynEditor->copy();
+}
+
+void TEditor::ExecuteCut()
+{
+    if (fForm)
+        fForm->SynEditor->cut();
+}
+
+void TEditor::ExecuteDelete()
+{
+    if (fForm)
+        fForm->SynEditor->removeSelectedText();
+}
+
+void TEditor::ExecutePaste()
+{
+    if (fForm)
+        fForm->SynEditor->paste();
+}
+
+void TEditor::ExecuteRedo()
+{
+    if (fForm)
+        fForm->SynEditor->redo();
+}
+
+void TEditor::ExecuteSelectAll()
+{
+    if (fForm)
+        fForm->SynEditor->selectAll();
+}
+
+void TEditor::ExecuteUndo()
+{
+    if (fForm)
+        fForm->SynEditor->undo();
+}
+
+namespace
+{
+
+// Indents or unindents the selected lines by two spaces, whatever the control's tab settings.
+void shiftSelectedLines(QsciScintilla *control, bool indent)
+{
+    if (!control->hasSelectedText())
+        return;
+    int lineFrom = 0;
+    int indexFrom = 0;
+    int lineTo = 0;
+    int indexTo = 0;
+    control->getSelection(&lineFrom, &indexFrom, &lineTo, &indexTo);
+    if (indexTo == 0 && lineTo > lineFrom)
+        --lineTo; // a selection ending in column 1 leaves that line alone
+    const bool useTabs = control->indentationsUseTabs();
+    const int width = control->indentationWidth();
+    control->setIndentationsUseTabs(false);
+    control->setIndentationWidth(2);
+    control->beginUndoAction();
+    for (int line = lineFrom; line <= lineTo; ++line) {
+        if (indent)
+            control->indent(line);
+        else
+            control->unindent(line);
+    }
+    control->endUndoAction();
+    control->setIndentationWidth(width);
+    control->setIndentationsUseTabs(useTabs);
+}
+
+} // namespace
+
+void TEditor::ExecuteBlockIndent()
+{
+    if (fForm)
+        shiftSelectedLines(fForm->SynEditor, true);
+}
+
+void TEditor::ExecuteBlockUnindent()
+{
+    if (fForm)
+        shiftSelectedLines(fForm->SynEditor, false);
+}
+
+void TEditor::ExecuteGotoLine()
+{
+    if (!fForm)
+        return;
+    QString value = QString::number(LastLineNumber);
+    if (!MyInputQuery(QStringLiteral("Go to Line Number"), QStringLiteral("Enter Line Number"),
+                      value, true))
+        return;
+    bool ok = false;
+    int line = value.trimmed().toInt(&ok);
+    if (!ok)
+        line = 1;
+    LastLineNumber = line;
+    SetCaretPosition(1, line);
+}
+
+// --- IFileCommands ---
+
+bool TEditor::CloseEnabled() const
+{
+    return fForm != nullptr;
+}
+
+bool TEditor::SaveEnabled() const
+{
+    return fForm && fModified;
+}
+
+bool TEditor::SaveAsEnabled() const
+{
+    return fForm != nullptr;
+}
+
+bool TEditor::ExecuteSave()
+{
+    if (!fForm)
+        return false;
+    return fForm->DoSave();
+}
+
+// --- ISearchCommands ---
+
+bool TEditor::FindEnabled() const
+{
+    return fForm && !fIsEmpty;
+}
+
+bool TEditor::ReplaceEnabled() const
+{
+    return fForm && !fIsReadOnly && !fIsEmpty;
+}
+
+void TEditor::ExecuteFind()
+{
+    if (searchRequest)
+        searchRequest(*this, false, 0);
+}
+
+void TEditor::ExecuteFindNext()
+{
+    if (searchRequest)
+        searchRequest(*this, false, 1);
+}
+
+void TEditor::ExecuteFindPrevious()
+{
+    if (searchRequest)
+        searchRequest(*this, false, -1);
+}
+
+void TEditor::ExecuteReplace()
+{
+    if (searchRequest)
+        searchRequest(*this, true, 0);
+}
+
+// --- state ---
+
+void TEditor::textChanged()
+{
+    if (!fForm)
+        return;
+    QsciScintilla *control = fForm->SynEditor;
+    fIsEmpty = true;
+    for (int line = control->lines() - 1; line >= 0; --line) {
+        if (!withoutBreak(control->text(line)).isEmpty()) {
+            fIsEmpty = false;
+            break;
+        }
+    }
+}
+
+void TEditor::selectionOrStateChanged()
+{
+    if (!fForm)
+        return;
+    fHasSelection = fForm->SynEditor->hasSelectedText();
+    fIsReadOnly = fForm->SynEditor->isReadOnly();
+}
+
+void TEditor::modificationChanged()
+{
+    if (!fForm)
+        return;
+    fModified = fForm->SynEditor->isModified();
+    fIsReadOnly = fForm->SynEditor->isReadOnly();
+}
+
+void TEditor::formClosed()
+{
+    releaseUntitledNumber();
+}
+
+void TEditor::refreshCaption()
+{
+    if (fForm)
+        emit fForm->captionChanged(Title(), fFileName);
+}
+
+bool TEditor::writeFile()
+{
+    if (!fForm)
+        return false;
+    TTextFileContent content;
+    content.text = fForm->SynEditor->text();
+    content.encoding = seEncoding;
+    content.withBom = BOM;
+    content.lineBreak = fLineBreak;
+    content.finalLineBreak = fFinalLineBreak;
+    QString error;
+    if (!writeTextFile(fFileName, ansiCodePage, content, &error)) {
+        MyMessageDlg(error, TMsgDlgType::Error, TMsgDlgButtons::OK);
+        return false;
+    }
+    fForm->SynEditor->setModified(false);
+    storeFileAge();
+    return true;
+}
+
+// --- private ---
+
+void TEditor::assignFileName(const QString &path)
+{
+    if (path == fFileName)
+        return;
+    fFileName = path;
+    releaseUntitledNumber();
+    const QString suffix = QFileInfo(path).suffix();
+    const QString ext = suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix;
+    if (ext != FileExt)
+        FileExt = ext; // the syntax checker follows the extension once checkers exist
+}
+
+void TEditor::releaseUntitledNumber()
+{
+    if (fUntitledNumber >= 0)
+        untitledPool().ReleaseUntitledNumber(fUntitledNumber);
+    fUntitledNumber = -1;
+}
+
+bool TEditor::readInto(const QString &path)
+{
+    TTextFileContent content;
+    QString error;
+    if (!readTextFile(path, ansiCodePage, content, &error)) {
+        MyMessageDlg(error, TMsgDlgType::Error, TMsgDlgButtons::OK);
+        return false;
+    }
+    seEncoding = content.encoding;
+    BOM = content.withBom;
+    fLineBreak = content.lineBreak;
+    fFinalLineBreak = content.finalLineBreak;
+    QsciScintilla *control = fForm->SynEditor;
+    control->setEolMode(fLineBreak == QLatin1String("\n")   ? QsciScintilla::EolUnix
+                        : fLineBreak == QLatin1String("\r") ? QsciScintilla::EolMac
+                                                            : QsciScintilla::EolWindows);
+    control->setText(content.text);
+    storeFileAge();
+    return true;
+}
+
+void TEditor::storeFileAge()
+{
+    const qint64 age = fileAge(fFileName);
+    if (age >= 0)
+        fFileAge = age;
+}
+
+qint64 TEditor::fileAge(const QString &path)
+{
+    const QFileInfo info(path);
+    if (path.isEmpty() || !info.exists() || !info.isReadable())
+        return -1;
+    return info.lastModified().toSecsSinceEpoch() / 2;
+}

@@ -1,0 +1,326 @@
+#include "editorcommands.h"
+
+#include "editor/editor.h"
+#include "editor/editorfactory.h"
+#include "editor/editorform.h"
+#include "editor/tabbar.h"
+
+#include <Qsci/qsciscintilla.h>
+
+#include <QAction>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace
+{
+
+constexpr int idleInterval = 100;
+constexpr int panelWidth = 80;
+
+} // namespace
+
+std::function<QStringList()> TEditorCommands::askOpenFileNames = [] {
+    return QFileDialog::getOpenFileNames(nullptr, QStringLiteral("Open file(s) in editor"));
+};
+
+TEditorCommands::TEditorCommands(QMainWindow &mainWindow, QWidget &editorArea)
+    : QObject(&mainWindow), fMainWindow(mainWindow), fFactory(std::make_unique<TEditorFactory>()),
+      fIdleTimer(new QTimer(this))
+{
+    setObjectName(QStringLiteral("EditorCommands"));
+    auto *layout = new QVBoxLayout(&editorArea);
+    layout->setContentsMargins(0, 0, 0, 0);
+    fPages = new TTabPages(*fFactory, &editorArea);
+    layout->addWidget(fPages);
+    createActions();
+
+    PagesManipulationPanel = new QWidget(fPages);
+    PagesManipulationPanel->setObjectName(QStringLiteral("PagesManipulationPanel"));
+    auto *buttons = new QHBoxLayout(PagesManipulationPanel);
+    buttons->setContentsMargins(0, 0, 0, 0);
+    buttons->setSpacing(0);
+    btnSelectWindow = new QToolButton(PagesManipulationPanel);
+    btnSelectWindow->setObjectName(QStringLiteral("btnSelectWindow"));
+    btnSelectWindow->setToolTip(QStringLiteral("Windows List"));
+    btnSelectWindow->setArrowType(Qt::DownArrow);
+    btnSelectWindow->setFixedSize(20, 18);
+    btnCloseTab = new QToolButton(PagesManipulationPanel);
+    btnCloseTab->setObjectName(QStringLiteral("btnCloseTab"));
+    btnCloseTab->setDefaultAction(actFileClose);
+    btnCloseTab->setText(QStringLiteral("x"));
+    btnCloseTab->setFixedSize(20, 18);
+    buttons->addWidget(btnSelectWindow);
+    buttons->addWidget(btnCloseTab);
+    fPages->setCornerWidget(PagesManipulationPanel, Qt::TopRightCorner);
+
+    TabPopupMenu = new QMenu(fPages);
+    TabPopupMenu->setObjectName(QStringLiteral("TabPopupMenu"));
+    TabPopupMenu->addAction(actFileClose);
+    connect(fPages, &TTabPages::tabMenuRequested, this, &TEditorCommands::showTabMenu);
+    connect(fPages, &TTabPages::switched, this, &TEditorCommands::UpdateCommands);
+
+    createStatusBar();
+    fIdleTimer->setInterval(idleInterval);
+    connect(fIdleTimer, &QTimer::timeout, this, &TEditorCommands::UpdateCommands);
+    fIdleTimer->start();
+    UpdateCommands();
+}
+
+TEditorCommands::~TEditorCommands()
+{
+    // The tabs and their forms go before the factory they are listed in.
+    delete fPages;
+}
+
+QAction *TEditorCommands::makeAction(const char *name, const QString &caption,
+                                     const QKeySequence &shortcut)
+{
+    auto *action = new QAction(caption, &fMainWindow);
+    action->setObjectName(QLatin1String(name));
+    if (!shortcut.isEmpty())
+        action->setShortcut(shortcut);
+    fMainWindow.addAction(action);
+    return action;
+}
+
+void TEditorCommands::createActions()
+{
+    actFileNew =
+        makeAction("actFileNew", QStringLiteral("New"), QKeySequence(Qt::CTRL | Qt::Key_N));
+    connect(actFileNew, &QAction::triggered, this, [this] { DoOpenFile(QString()); });
+    actFileOpen =
+        makeAction("actFileOpen", QStringLiteral("&Open..."), QKeySequence(Qt::CTRL | Qt::Key_O));
+    connect(actFileOpen, &QAction::triggered, this, [this] {
+        const QStringList files = askOpenFileNames ? askOpenFileNames() : QStringList();
+        for (const QString &file : files)
+            DoOpenFile(file);
+    });
+    actFileSave =
+        makeAction("actFileSave", QStringLiteral("&Save"), QKeySequence(Qt::CTRL | Qt::Key_S));
+    connect(actFileSave, &QAction::triggered, this, [this] {
+        if (TEditor *editor = CurrentCommands())
+            editor->ExecuteSave();
+    });
+    actFileSaveAs = makeAction("actFileSaveAs", QStringLiteral("Save &As..."), QKeySequence());
+    connect(actFileSaveAs, &QAction::triggered, this, [this] {
+        if (TEditor *editor = CurrentCommands())
+            editor->ExecuteSaveAs();
+    });
+    actFileClose =
+        makeAction("actFileClose", QStringLiteral("&Close"), QKeySequence(Qt::CTRL | Qt::Key_F4));
+    actFileClose->setStatusTip(QStringLiteral("Close the current file"));
+    actFileClose->setToolTip(QStringLiteral("Close the current file"));
+    connect(actFileClose, &QAction::triggered, this, [this] {
+        if (TEditor *editor = CurrentCommands())
+            editor->ExecuteClose();
+    });
+    actFileCloseAll = makeAction("actFileCloseAll", QStringLiteral("Close All"), QKeySequence());
+    connect(actFileCloseAll, &QAction::triggered, this, &TEditorCommands::CloseAll);
+
+    struct EditCommand {
+        QAction **action;
+        const char *name;
+        const char *caption;
+        QKeySequence shortcut;
+        void (TEditor::*execute)();
+    };
+    const EditCommand edits[] = {
+        {&actEditUndo, "actEditUndo", "&Undo", {}, &TEditor::ExecuteUndo},
+        {&actEditRedo, "actEditRedo", "&Redo", {}, &TEditor::ExecuteRedo},
+        {&actEditCut, "actEditCut", "Cu&t", {}, &TEditor::ExecuteCut},
+        {&actEditCopy, "actEditCopy", "&Copy", {}, &TEditor::ExecuteCopy},
+        {&actEditPaste, "actEditPaste", "&Paste", {}, &TEditor::ExecutePaste},
+        {&actEditDelete, "actEditDelete", "De&lete", {}, &TEditor::ExecuteDelete},
+        {&actEditSelectAll, "actEditSelectAll", "Select &All", {}, &TEditor::ExecuteSelectAll},
+        {&actBlockIdent, "actBlockIdent", "Block &Ident",
+         QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_I), &TEditor::ExecuteBlockIndent},
+        {&actBlockUnident, "actBlockUnident", "Block &Unident",
+         QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_U), &TEditor::ExecuteBlockUnindent},
+        {&actGotoLineNumber, "actGotoLineNumber", "Go to Line Number...",
+         QKeySequence(Qt::CTRL | Qt::Key_G), &TEditor::ExecuteGotoLine},
+        {&actSearchFind, "actSearchFind", "&Find...", QKeySequence(Qt::CTRL | Qt::Key_F),
+         &TEditor::ExecuteFind},
+        {&actSearchFindNext, "actSearchFindNext", "Find &Next", QKeySequence(Qt::CTRL | Qt::Key_L),
+         &TEditor::ExecuteFindNext},
+        {&actSearchFindNextF3, "actSearchFindNextF3", "", QKeySequence(Qt::Key_F3),
+         &TEditor::ExecuteFindNext},
+        {&actSearchFindPrev, "actSearchFindPrev", "Find &Previous",
+         QKeySequence(Qt::SHIFT | Qt::Key_F3), &TEditor::ExecuteFindPrevious},
+        {&actSearchReplace, "actSearchReplace", "&Replace...", QKeySequence(Qt::CTRL | Qt::Key_H),
+         &TEditor::ExecuteReplace},
+    };
+    for (const EditCommand &command : edits) {
+        *command.action =
+            makeAction(command.name, QString::fromLatin1(command.caption), command.shortcut);
+        connect(*command.action, &QAction::triggered, this, [this, execute = command.execute] {
+            if (TEditor *editor = CurrentCommands())
+                (editor->*execute)();
+        });
+    }
+}
+
+void TEditorCommands::createStatusBar()
+{
+    QStatusBar *bar = fMainWindow.statusBar();
+    for (int i = 0; i < 4; ++i) {
+        fPanels[i] = new QLabel(bar);
+        fPanels[i]->setObjectName(QStringLiteral("StatusPanel%1").arg(i + 1));
+        fPanels[i]->setFixedWidth(panelWidth);
+        if (i < 3)
+            fPanels[i]->setAlignment(Qt::AlignCenter);
+        bar->addWidget(fPanels[i]);
+    }
+}
+
+void TEditorCommands::addFileMenuItems(QMenu &fileMenu, QAction *before)
+{
+    fileMenu.insertAction(before, actFileNew);
+    fileMenu.insertAction(before, actFileOpen);
+    fileMenu.insertSeparator(before);
+    fileMenu.insertAction(before, actFileSave);
+    fileMenu.insertAction(before, actFileSaveAs);
+    fileMenu.insertAction(before, actFileClose);
+    fileMenu.insertAction(before, actFileCloseAll);
+    fileMenu.insertSeparator(before);
+}
+
+void TEditorCommands::addEditAndViewMenus(QMenuBar &menuBar, QAction *before)
+{
+    auto *edit = new QMenu(QStringLiteral("&Edit"), &menuBar);
+    edit->setObjectName(QStringLiteral("mnuEdit"));
+    edit->addActions({actEditUndo, actEditRedo});
+    edit->addSeparator();
+    edit->addActions({actEditCut, actEditCopy, actEditPaste, actEditDelete, actEditSelectAll});
+    edit->addSeparator();
+    edit->addActions({actBlockIdent, actBlockUnident});
+    edit->addSeparator();
+    edit->addAction(actGotoLineNumber);
+    menuBar.insertMenu(before, edit);
+}
+
+TEditor *TEditorCommands::CurrentEditor() const
+{
+    return fPages ? fPages->currentEditor() : nullptr;
+}
+
+TEditor *TEditorCommands::CurrentCommands() const
+{
+    return fPages ? fPages->currentCommands() : nullptr;
+}
+
+void TEditorCommands::DoOpenFile(const QString &fileName)
+{
+    const QString path = fileName.isEmpty() ? QString() : QFileInfo(fileName).absoluteFilePath();
+    // Projects open with the project support; until then a project file opens nothing.
+    if (QFileInfo(path).suffix().toLower() == QLatin1String("esp"))
+        return;
+    if (!path.isEmpty()) {
+        for (int i = fFactory->EditorCount() - 1; i >= 0; --i) {
+            const std::shared_ptr<TEditor> editor = fFactory->editorAt(i);
+            if (editor->FileName().compare(path, Qt::CaseInsensitive) == 0) {
+                editor->Activate();
+                UpdateCommands();
+                return;
+            }
+        }
+    }
+    const std::shared_ptr<IEditor> editor = fFactory->CreateInTab(fPages);
+    editor->LoadFile(path);
+    // The recent-files list drops the path here, and the user's editor settings apply here,
+    // once both are part of the workspace.
+    fPages->SwitchHandling();
+    UpdateCommands();
+}
+
+void TEditorCommands::CloseAll()
+{
+    fFactory->CloseAllDocuments();
+    UpdateCommands();
+}
+
+bool TEditorCommands::QuerySaveAll()
+{
+    return fFactory->QuerySaveAll();
+}
+
+void TEditorCommands::CheckOutsideChanges()
+{
+    if (fChecking || !fMainWindow.isActiveWindow())
+        return;
+    fChecking = true;
+    for (int i = fFactory->EditorCount() - 1; i >= 0; --i) {
+        try {
+            if (const std::shared_ptr<TEditor> editor = fFactory->editorAt(i))
+                editor->CheckOutsideChange();
+        } catch (...) {
+        }
+    }
+    fChecking = false;
+}
+
+void TEditorCommands::UpdateCommands()
+{
+    TEditor *doc = CurrentCommands();
+    const bool focus = fPages && fPages->editorHasFocus();
+    actFileSave->setEnabled(doc && doc->SaveEnabled());
+    actFileSaveAs->setEnabled(doc && doc->SaveAsEnabled());
+    const bool closeEnabled = doc && doc->CloseEnabled();
+    actFileClose->setEnabled(closeEnabled);
+    PagesManipulationPanel->setVisible(closeEnabled);
+    actEditUndo->setEnabled(focus && doc && doc->UndoEnabled());
+    actEditRedo->setEnabled(focus && doc && doc->RedoEnabled());
+    actEditCut->setEnabled(focus && doc && doc->CutEnabled());
+    actEditCopy->setEnabled(focus && doc && doc->CopyEnabled());
+    actEditPaste->setEnabled(focus && doc && doc->PasteEnabled());
+    actEditDelete->setEnabled(focus && doc && doc->DeleteEnabled());
+    actEditSelectAll->setEnabled(focus && doc && doc->SelectAllEnabled());
+    actBlockIdent->setEnabled(focus && doc && doc->IndentEnabled());
+    actBlockUnident->setEnabled(focus && doc && doc->IndentEnabled());
+    actGotoLineNumber->setEnabled(focus && doc && doc->IsOpen());
+    actSearchFind->setEnabled(doc && doc->FindEnabled());
+    actSearchFindNext->setEnabled(doc && doc->FindNextEnabled());
+    actSearchFindNextF3->setEnabled(doc && doc->FindNextEnabled());
+    actSearchFindPrev->setEnabled(doc && doc->FindPreviousEnabled());
+    actSearchReplace->setEnabled(doc && doc->ReplaceEnabled());
+    actFileCloseAll->setEnabled(fFactory->EditorCount() > 0);
+    updateStatusBar();
+}
+
+void TEditorCommands::updateStatusBar()
+{
+    TEditor *doc = CurrentEditor();
+    QString texts[4];
+    if (doc) {
+        const QPoint caret = doc->CaretPosition();
+        if (caret.x() >= 1 && caret.y() >= 1)
+            texts[0] = QString::asprintf(" %6d:%3d ", caret.y(), caret.x());
+        texts[1] = doc->IsModified() ? QStringLiteral("Modified") : QString();
+        texts[2] = doc->InsertModeText();
+        texts[3] = encodingName(doc->Encoding());
+    }
+    for (int i = 0; i < 4; ++i) {
+        if (fPanels[i]->text() != texts[i])
+            fPanels[i]->setText(texts[i]);
+    }
+}
+
+QString TEditorCommands::statusText(int panel) const
+{
+    return panel >= 1 && panel <= 4 ? fPanels[panel - 1]->text() : QString();
+}
+
+void TEditorCommands::showTabMenu(const QPoint &globalPos)
+{
+    UpdateCommands();
+    TabPopupMenu->popup(globalPos);
+}

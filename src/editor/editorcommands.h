@@ -1,0 +1,82 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+#include "editor/tabpages.h"
+
+class QAction;
+class QLabel;
+class QMainWindow;
+class QMenu;
+class QMenuBar;
+class QTimer;
+class QToolButton;
+class QWidget;
+class TEditor;
+class TEditorFactory;
+
+// The editor workspace of the main window: the factory, the tabs in the editing area, the
+// document commands of the File and Edit menus, the status bar panels and the check for files
+// changed outside the program.
+class TEditorCommands : public QObject
+{
+    Q_OBJECT
+public:
+    TEditorCommands(QMainWindow &mainWindow, QWidget &editorArea);
+    ~TEditorCommands() override;
+
+    // Asks for files to open; empty when cancelled.
+    static std::function<QStringList()> askOpenFileNames;
+
+    // Opens a file in a tab, or activates the tab that already shows it; an empty path gives
+    // a new untitled document.
+    void DoOpenFile(const QString &fileName);
+    // Closes every document from the last tab to the first; a refusal keeps that one.
+    void CloseAll();
+    // Asks every document from the last tab to the first whether it may close.
+    bool QuerySaveAll();
+    // Looks for files changed outside the program, from the last tab to the first.
+    void CheckOutsideChanges();
+    // Re-evaluates the commands' enabled states and the status bar (run when idle).
+    void UpdateCommands();
+
+    // The File menu's items, placed before `before` (the Exit item).
+    void addFileMenuItems(QMenu &fileMenu, QAction *before);
+    // The Edit and View menus, placed before `before` in the menu bar.
+    void addEditAndViewMenus(QMenuBar &menuBar, QAction *before);
+
+    TEditorFactory &factory() const { return *fFactory; }
+    TTabPages *pages() const { return fPages; }
+    TEditor *CurrentEditor() const;
+    TEditor *CurrentCommands() const;
+    QString statusText(int panel) const;
+
+    QAction *actFileNew, *actFileOpen, *actFileSave, *actFileSaveAs, *actFileClose,
+        *actFileCloseAll;
+    QAction *actEditUndo, *actEditRedo, *actEditCut, *actEditCopy, *actEditPaste, *actEditDelete,
+        *actEditSelectAll, *actBlockIdent, *actBlockUnident, *actGotoLineNumber;
+    QAction *actSearchFind, *actSearchFindNext, *actSearchFindNextF3, *actSearchFindPrev,
+        *actSearchReplace;
+
+private:
+    QAction *makeAction(const char *name, const QString &caption, const QKeySequence &shortcut);
+    void createActions();
+    void createStatusBar();
+    void updateStatusBar();
+    void showTabMenu(const QPoint &globalPos);
+
+    QMainWindow &fMainWindow;
+    std::unique_ptr<TEditorFactory> fFactory;
+    QPointer<TTabPages> fPages;
+    QWidget *PagesManipulationPanel;
+    QToolButton *btnSelectWindow;
+    QToolButton *btnCloseTab;
+    QMenu *TabPopupMenu;
+    QTimer *fIdleTimer;
+    QLabel *fPanels[4];
+    bool fChecking = false;
+};

@@ -1,0 +1,193 @@
+#include "editorform.h"
+
+#include "editor/editor.h"
+
+#include <Qsci/qscicommand.h>
+#include <Qsci/qscicommandset.h>
+#include <Qsci/qsciscintilla.h>
+
+#include <QCloseEvent>
+#include <QMenu>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace
+{
+
+// The first marker number used for bookmarks; 0..9 are the bookmarks 0..9.
+constexpr int bookmarkMarker = 0;
+
+} // namespace
+
+TEditorForm::TEditorForm(QWidget *parent)
+    : QWidget(parent), SynEditor(new QsciScintilla(this)), pmnuEditor(new QMenu(this)),
+      ChangedTimer(new QTimer(this)), SelChangedTimer(new QTimer(this)),
+      CompletionTimer(new QTimer(this))
+{
+    setObjectName(QStringLiteral("EditorForm"));
+    for (int n = 0; n < BookmarkCount; ++n) {
+        fBookmarkHandles[n] = -1;
+        fBookmarkColumns[n] = 0;
+    }
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(SynEditor);
+    configureControl();
+    buildContextMenu();
+    fEditor = std::make_shared<TEditor>(this);
+
+    connect(SynEditor, &QsciScintilla::textChanged, this, [this] {
+        fEditor->textChanged();
+        emit edited();
+    });
+    connect(SynEditor, &QsciScintilla::selectionChanged, this,
+            [this] { fEditor->selectionOrStateChanged(); });
+    connect(SynEditor, &QsciScintilla::modificationChanged, this, [this] {
+        fEditor->modificationChanged();
+        emit edited();
+    });
+    SynEditor->installEventFilter(this);
+}
+
+TEditorForm::~TEditorForm()
+{
+    fDestroying = true;
+    fEditor->formGone();
+}
+
+void TEditorForm::configureControl()
+{
+    QFont font(QStringLiteral("Courier New"));
+    font.setStyleHint(QFont::Monospace);
+    font.setPixelSize(13);
+    SynEditor->setFont(font);
+    QFont gutterFont(font);
+    gutterFont.setPixelSize(11);
+    SynEditor->setMarginsFont(gutterFont);
+    SynEditor->setMarginType(0, QsciScintilla::NumberMargin);
+    SynEditor->setMarginLineNumbers(0, true);
+    SynEditor->setMarginWidth(0, QStringLiteral("0000"));
+    SynEditor->setUtf8(true);
+    SynEditor->setTabWidth(5);
+    SynEditor->setIndentationsUseTabs(false);
+    SynEditor->setAutoIndent(true);
+    SynEditor->SendScintilla(QsciScintilla::SCI_SETSCROLLWIDTHTRACKING, 1);
+    SynEditor->SendScintilla(QsciScintilla::SCI_SETENDATLASTLINE, 0);
+    SynEditor->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(SynEditor, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
+        contextMenuOpening();
+        pmnuEditor->popup(SynEditor->mapToGlobal(pos));
+    });
+    // Shift+Backspace and Shift+Enter keep their plain meaning's absence; F1 is the form's.
+    QsciCommandSet *commands = SynEditor->standardCommands();
+    for (QsciCommand *command : commands->commands()) {
+        const int key = command->key();
+        if (key == int(Qt::SHIFT | Qt::Key_Backspace) || key == int(Qt::SHIFT | Qt::Key_Return))
+            command->setKey(0);
+        if (command->alternateKey() == int(Qt::SHIFT | Qt::Key_Backspace) ||
+            command->alternateKey() == int(Qt::SHIFT | Qt::Key_Return))
+            command->setAlternateKey(0);
+    }
+    for (int n = 0; n < BookmarkCount; ++n)
+        SynEditor->markerDefine(QsciScintilla::Bookmark, bookmarkMarker + n);
+    for (QTimer *timer : {ChangedTimer, SelChangedTimer, CompletionTimer})
+        timer->stop();
+}
+
+void TEditorForm::buildContextMenu()
+{
+    pmnuEditor->setObjectName(QStringLiteral("pmnuEditor"));
+    fToggleBookmarks = pmnuEditor->addMenu(QStringLiteral("Toggle boo&kmarks"));
+    fGotoBookmarks = pmnuEditor->addMenu(QStringLiteral("&Goto bookmark"));
+    for (int n = 0; n < BookmarkCount; ++n) {
+        QAction *toggle = fToggleBookmarks->addAction(QStringLiteral("Bookmark %1").arg(n), this,
+                                                      [this, n] { toggleBookmark(n); });
+        toggle->setCheckable(true);
+        fGotoBookmarks->addAction(QStringLiteral("Bookmark %1").arg(n), this,
+                                  [this, n] { gotoBookmark(n); });
+    }
+}
+
+void TEditorForm::contextMenuOpening()
+{
+    for (int n = 0; n < BookmarkCount; ++n) {
+        const bool exists = IsBookmarkExists(n);
+        fGotoBookmarks->actions().at(n)->setEnabled(exists);
+        fToggleBookmarks->actions().at(n)->setChecked(exists);
+    }
+}
+
+bool TEditorForm::DoSave()
+{
+    const bool saved = fEditor->FileName().isEmpty() ? fEditor->SaveAs() : fEditor->writeFile();
+    emit edited();
+    return saved;
+}
+
+QPoint TEditorForm::bookmark(int n) const
+{
+    if (n < 0 || n >= BookmarkCount || fBookmarkHandles[n] < 0)
+        return {-1, -1};
+    const int line = SynEditor->markerLine(fBookmarkHandles[n]);
+    if (line < 0)
+        return {-1, -1};
+    return {fBookmarkColumns[n], line + 1};
+}
+
+bool TEditorForm::IsBookmarkExists(int n) const
+{
+    const QPoint at = bookmark(n);
+    return at.x() > 0 && at.y() > 0;
+}
+
+void TEditorForm::setBookmark(int n, int column, int line)
+{
+    if (n < 0 || n >= BookmarkCount)
+        return;
+    if (fBookmarkHandles[n] >= 0)
+        SynEditor->markerDeleteHandle(fBookmarkHandles[n]);
+    fBookmarkHandles[n] = SynEditor->markerAdd(line - 1, bookmarkMarker + n);
+    fBookmarkColumns[n] = column;
+}
+
+void TEditorForm::toggleBookmark(int n)
+{
+    const QPoint caret = fEditor->CaretPosition();
+    if (IsBookmarkExists(n) && bookmark(n).y() == caret.y()) {
+        SynEditor->markerDeleteHandle(fBookmarkHandles[n]);
+        fBookmarkHandles[n] = -1;
+        return;
+    }
+    setBookmark(n, caret.x(), caret.y());
+}
+
+void TEditorForm::gotoBookmark(int n)
+{
+    if (IsBookmarkExists(n)) {
+        const QPoint at = bookmark(n);
+        fEditor->SetCaretPosition(at.x(), at.y());
+    }
+}
+
+void TEditorForm::closeEvent(QCloseEvent *event)
+{
+    if (!fDestroying && !fEditor->QuerySave()) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    fEditor->formClosed();
+    emit closeAccepted(this);
+}
+
+bool TEditorForm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == SynEditor) {
+        if (event->type() == QEvent::FocusIn) {
+            emit focusChanged(true);
+        } else if (event->type() == QEvent::FocusOut) {
+            emit focusChanged(false);
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}

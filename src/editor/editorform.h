@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QWidget>
+#include <memory>
+
+class QMenu;
+class QTimer;
+class QsciScintilla;
+class TEditor;
+
+enum TEditorKind { ekBorderless, ekInTabsheet, ekMDIChild };
+
+// The form that shows one document: the text editor control filling it, the context menu
+// and the document's timers. It owns its TEditor jointly with the workspace.
+class TEditorForm : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TEditorForm(QWidget *parent = nullptr);
+    ~TEditorForm() override;
+
+    std::shared_ptr<TEditor> editor() const { return fEditor; }
+
+    // Saves to the file name, or asks for one; false when cancelled or failed.
+    bool DoSave();
+    void DoActivate() { emit activateRequested(); }
+    // Bookmark n exists with a line and a column.
+    bool IsBookmarkExists(int n) const;
+    void toggleBookmark(int n);
+    void gotoBookmark(int n);
+    // Sets bookmark n (0 to 9) at a 1-based column and line.
+    void setBookmark(int n, int column, int line);
+    // Bookmark n as (column, line), 1-based; (-1, -1) when not set.
+    QPoint bookmark(int n) const;
+
+    QsciScintilla *SynEditor;
+    QMenu *pmnuEditor;
+    TEditorKind fKind = ekInTabsheet;
+    QTimer *ChangedTimer;
+    QTimer *SelChangedTimer;
+    QTimer *CompletionTimer;
+
+    static constexpr int BookmarkCount = 10;
+
+signals:
+    void edited(); // every text change and every save: the tabs repaint a little later
+    void activateRequested();
+    void captionChanged(const QString &title, const QString &hint);
+    void focusChanged(bool hasFocus);
+    void closeAccepted(TEditorForm *form);
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void configureControl();
+    void buildContextMenu();
+    void contextMenuOpening();
+
+    std::shared_ptr<TEditor> fEditor;
+    int fBookmarkHandles[BookmarkCount];
+    int fBookmarkColumns[BookmarkCount];
+    QMenu *fGotoBookmarks = nullptr;
+    QMenu *fToggleBookmarks = nullptr;
+    bool fDestroying = false;
+
+    friend class TEditor;
+};

@@ -1,0 +1,58 @@
+#include "tabbar.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+TTabBar::TTabBar(QWidget *parent) : QTabBar(parent)
+{
+    setObjectName(QStringLiteral("pctrlMainTabs"));
+    setDrawBase(false);
+}
+
+bool TTabBar::paintedModified(int index) const
+{
+    return index >= 0 && index < fPaintedModified.size() && fPaintedModified.at(index);
+}
+
+void TTabBar::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    const int documents = documentCount ? documentCount() : count();
+    fPaintedModified.fill(false, count());
+    for (int i = 0; i < count() && i < documents; ++i) {
+        const QRect rect = tabRect(i);
+        QColor background = palette().color(QPalette::Button);
+        QColor textColor = palette().color(QPalette::ButtonText);
+        QFont font = this->font();
+        font.setBold(false);
+        const bool modified = isModified && isModified(i);
+        if (modified)
+            textColor = Qt::red;
+        fPaintedModified[i] = modified;
+        if (i == currentIndex()) {
+            font.setBold(true);
+            background = palette().color(QPalette::Highlight);
+        }
+        painter.fillRect(rect, background);
+        painter.setFont(font);
+        painter.setPen(textColor);
+        const QFontMetrics metrics(font);
+        const QString text = tabText(i);
+        const int left = rect.left() + (rect.width() - metrics.horizontalAdvance(text)) / 2;
+        const int top = rect.top() + (rect.height() - metrics.height()) / 2;
+        painter.drawText(left, top + metrics.ascent(), text);
+    }
+}
+
+void TTabBar::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::RightButton) {
+        const int index = tabAt(event->position().toPoint());
+        if (index >= 0) {
+            setCurrentIndex(index);
+            emit tabMenuRequested(event->globalPosition().toPoint());
+        }
+        return;
+    }
+    QTabBar::mouseReleaseEvent(event);
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QTabBar>
+#include <functional>
+
+// The documents' tab bar, drawn by hand: a modified document's caption in red, the active tab
+// bold on the highlight colour. Releasing the right mouse button over a tab activates it and
+// asks for the tab menu.
+class TTabBar : public QTabBar
+{
+    Q_OBJECT
+public:
+    explicit TTabBar(QWidget *parent = nullptr);
+
+    // Tells whether the document of a tab is modified; tabs past the documents stay undrawn.
+    std::function<bool(int index)> isModified;
+    std::function<int()> documentCount;
+
+    // Whether a tab was last drawn as modified (red).
+    bool paintedModified(int index) const;
+
+signals:
+    void tabMenuRequested(const QPoint &globalPos);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    QList<bool> fPaintedModified;
+};
