@@ -1,6 +1,8 @@
 #include "editor.h"
 
 #include "editor/editorform.h"
+#include "editor/filefilters.h"
+#include "editor/highlighterchoice.h"
 #include "editor/untitledpool.h"
 #include "shell/messages.h"
 
@@ -34,8 +36,12 @@ QString withoutBreak(QString line)
 int TEditor::ansiCodePage = 1252;
 
 std::function<QString(const QString &)> TEditor::askSaveFileName = [](const QString &proposed) {
-    return QFileDialog::getSaveFileName(nullptr, QStringLiteral("Save As"), proposed, QString(),
-                                        nullptr, QFileDialog::DontConfirmOverwrite);
+    const QString filter =
+        fileFiltersToNameFilters(THighlighterChoice::saveDialogFilter(
+                                     THighlighterChoice::GetHighlighterForFile(proposed)))
+            .join(QStringLiteral(";;"));
+    return QFileDialog::getSaveFileName(nullptr, QString(), proposed, filter, nullptr,
+                                        QFileDialog::DontConfirmOverwrite);
 };
 
 std::function<void(TEditor &, bool, int)> TEditor::searchRequest;
@@ -88,9 +94,10 @@ bool TEditor::IsOpen() const
 
 void TEditor::CloseDocument()
 {
-    // The recent-files list takes fFileName here once it is part of the workspace.
-    if (fForm)
-        fForm->close();
+    if (!fForm)
+        return;
+    emit fForm->closeRequested(fFileName);
+    fForm->close();
 }
 
 QPoint TEditor::CaretPosition() const

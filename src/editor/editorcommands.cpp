@@ -3,6 +3,10 @@
 #include "editor/editor.h"
 #include "editor/editorfactory.h"
 #include "editor/editorform.h"
+#include "editor/filefilters.h"
+#include "editor/highlighterchoice.h"
+#include "editor/recentfiles.h"
+#include "editor/selectviewform.h"
 #include "editor/tabbar.h"
 
 #include <Qsci/qsciscintilla.h>
@@ -13,6 +17,7 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QListWidget>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -30,12 +35,18 @@ constexpr int panelWidth = 80;
 } // namespace
 
 std::function<QStringList()> TEditorCommands::askOpenFileNames = [] {
-    return QFileDialog::getOpenFileNames(nullptr, QStringLiteral("Open file(s) in editor"));
+    QFileDialog dialog(nullptr, QStringLiteral("Open file(s) in editor"));
+    dialog.setFileMode(QFileDialog::ExistingFiles);
+    const QStringList filters = fileFiltersToNameFilters(THighlighterChoice::openDialogFilter());
+    dialog.setNameFilters(filters);
+    if (filters.size() >= 4)
+        dialog.selectNameFilter(filters.at(3)); // the HTML documents
+    return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles() : QStringList();
 };
 
 TEditorCommands::TEditorCommands(QMainWindow &mainWindow, QWidget &editorArea)
     : QObject(&mainWindow), fMainWindow(mainWindow), fFactory(std::make_unique<TEditorFactory>()),
-      fIdleTimer(new QTimer(this))
+      MRUList(new TRecentFiles(this)), MruListTimer(new QTimer(this)), fIdleTimer(new QTimer(this))
 {
     setObjectName(QStringLiteral("EditorCommands"));
     auto *layout = new QVBoxLayout(&editorArea);
@@ -59,6 +70,7 @@ TEditorCommands::TEditorCommands(QMainWindow &mainWindow, QWidget &editorArea)
     btnCloseTab->setDefaultAction(actFileClose);
     btnCloseTab->setText(QStringLiteral("x"));
     btnCloseTab->setFixedSize(20, 18);
+    connect(btnSelectWindow, &QToolButton::clicked, this, &TEditorCommands::ShowWindowsList);
     buttons->addWidget(btnSelectWindow);
     buttons->addWidget(btnCloseTab);
     fPages->setCornerWidget(PagesManipulationPanel, Qt::TopRightCorner);
@@ -68,6 +80,12 @@ TEditorCommands::TEditorCommands(QMainWindow &mainWindow, QWidget &editorArea)
     TabPopupMenu->addAction(actFileClose);
     connect(fPages, &TTabPages::tabMenuRequested, this, &TEditorCommands::showTabMenu);
     connect(fPages, &TTabPages::switched, this, &TEditorCommands::UpdateCommands);
+    connect(fPages, &TTabPages::documentClosing, MRUList, &TRecentFiles::AddMRUEntry);
+    MruListTimer->setSingleShot(true);
+    MruListTimer->setInterval(MruInterval);
+    connect(MRUList, &TRecentFiles::OnAfterChangeMRUEntry, MruListTimer,
+            qOverload<>(&QTimer::start));
+    connect(MruListTimer, &QTimer::timeout, this, &TEditorCommands::RebuildRecentMenu);
 
     createStatusBar();
     fIdleTimer->setInterval(idleInterval);
@@ -126,6 +144,9 @@ void TEditorCommands::createActions()
     });
     actFileCloseAll = makeAction("actFileCloseAll", QStringLiteral("Close All"), QKeySequence());
     connect(actFileCloseAll, &QAction::triggered, this, &TEditorCommands::CloseAll);
+    actWindowsList = makeAction("actWindowsList", QStringLiteral("Windows List..."),
+                                QKeySequence(Qt::CTRL | Qt::Key_W));
+    connect(actWindowsList, &QAction::triggered, this, &TEditorCommands::ShowWindowsList);
 
     struct EditCommand {
         QAction **action;
@@ -186,6 +207,10 @@ void TEditorCommands::addFileMenuItems(QMenu &fileMenu, QAction *before)
 {
     fileMenu.insertAction(before, actFileNew);
     fileMenu.insertAction(before, actFileOpen);
+    fRecentMenu = new QMenu(QStringLiteral("Open &Recent"), &fileMenu);
+    fRecentMenu->setObjectName(QStringLiteral("mnuOpenRecent"));
+    fileMenu.insertMenu(before, fRecentMenu);
+    RebuildRecentMenu();
     fileMenu.insertSeparator(before);
     fileMenu.insertAction(before, actFileSave);
     fileMenu.insertAction(before, actFileSaveAs);
@@ -206,6 +231,10 @@ void TEditorCommands::addEditAndViewMenus(QMenuBar &menuBar, QAction *before)
     edit->addSeparator();
     edit->addAction(actGotoLineNumber);
     menuBar.insertMenu(before, edit);
+    auto *view = new QMenu(QStringLiteral("&View"), &menuBar);
+    view->setObjectName(QStringLiteral("mnuView"));
+    view->addAction(actWindowsList);
+    menuBar.insertMenu(before, view);
 }
 
 TEditor *TEditorCommands::CurrentEditor() const
@@ -236,10 +265,47 @@ void TEditorCommands::DoOpenFile(const QString &fileName)
     }
     const std::shared_ptr<IEditor> editor = fFactory->CreateInTab(fPages);
     editor->LoadFile(path);
-    // The recent-files list drops the path here, and the user's editor settings apply here,
+    MRUList->RemoveMRUEntry(path);
+    // The user's editor settings apply here,
     // once both are part of the workspace.
     fPages->SwitchHandling();
     UpdateCommands();
+}
+
+void TEditorCommands::RebuildRecentMenu()
+{
+    if (!fRecentMenu)
+        return;
+    fRecentMenu->clear();
+    int files = 0;
+    for (int index = 0; index < MRUList->count(); ++index) {
+        const QString entry = MRUList->GetMRUEntry(index);
+        auto *item = new QAction(entry, fRecentMenu);
+        connect(item, &QAction::triggered, this,
+                [this, index] { DoOpenFile(MRUList->GetMRUEntry(index)); });
+        const QList<QAction *> items = fRecentMenu->actions();
+        if (QFileInfo(entry).suffix().toLower() != QLatin1String("esp")) {
+            fRecentMenu->insertAction(items.isEmpty() ? nullptr : items.first(), item);
+            ++files;
+        } else {
+            fRecentMenu->insertAction(files > 0 && files < items.size() ? items.at(files) : nullptr,
+                                      item);
+        }
+    }
+    if (files > 0) {
+        const QList<QAction *> items = fRecentMenu->actions();
+        fRecentMenu->insertSeparator(files < items.size() ? items.at(files) : nullptr);
+    }
+    fRecentMenu->setEnabled(!fRecentMenu->isEmpty());
+}
+
+QWidget *TEditorCommands::ShowWindowsList()
+{
+    const QPoint at = btnSelectWindow->mapToGlobal(QPoint(0, btnSelectWindow->height()));
+    auto *list = new TSelectViewForm(*fPages, at);
+    list->show();
+    list->pagesList()->setFocus();
+    return list;
 }
 
 void TEditorCommands::CloseAll()

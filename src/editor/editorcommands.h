@@ -18,6 +18,7 @@ class QToolButton;
 class QWidget;
 class TEditor;
 class TEditorFactory;
+class TRecentFiles;
 
 // The editor workspace of the main window: the factory, the tabs in the editing area, the
 // document commands of the File and Edit menus, the status bar panels and the check for files
@@ -50,6 +51,14 @@ public:
     void addEditAndViewMenus(QMenuBar &menuBar, QAction *before);
 
     TEditorFactory &factory() const { return *fFactory; }
+    TRecentFiles &recentFiles() const { return *MRUList; }
+    // The "Open &Recent" submenu, rebuilt MruInterval ms after the list changed.
+    QMenu *recentMenu() const { return fRecentMenu; }
+    void RebuildRecentMenu();
+    // Opens the windows list below the windows-list button; returns it (it frees itself).
+    QWidget *ShowWindowsList();
+    QAction *actWindowsList;
+    static constexpr int MruInterval = 400;
     TTabPages *pages() const { return fPages; }
     TEditor *CurrentEditor() const;
     TEditor *CurrentCommands() const;
@@ -71,6 +80,9 @@ private:
 
     QMainWindow &fMainWindow;
     std::unique_ptr<TEditorFactory> fFactory;
+    TRecentFiles *MRUList;
+    QTimer *MruListTimer;
+    QMenu *fRecentMenu = nullptr;
     QPointer<TTabPages> fPages;
     QWidget *PagesManipulationPanel;
     QToolButton *btnSelectWindow;

@@ -48,6 +48,8 @@ signals:
     void captionChanged(const QString &title, const QString &hint);
     void focusChanged(bool hasFocus);
     void closeAccepted(TEditorForm *form);
+    // A close was asked for; the file (empty for an untitled document) joins the recent files.
+    void closeRequested(const QString &fileName);
 
 protected:
     void closeEvent(QCloseEvent *event) override;

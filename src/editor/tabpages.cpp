@@ -66,6 +66,7 @@ void TTabPages::tabInserted(int index)
     connect(form, &TEditorForm::focusChanged, this,
             [this](bool hasFocus) { fEditorHasFocus = hasFocus; });
     connect(form, &TEditorForm::closeAccepted, this, &TTabPages::formCloseAccepted);
+    connect(form, &TEditorForm::closeRequested, this, &TTabPages::documentClosing);
 }
 
 void TTabPages::SwitchHandling()

@@ -38,6 +38,7 @@ public:
 signals:
     void switched();
     void tabMenuRequested(const QPoint &globalPos);
+    void documentClosing(const QString &fileName);
 
 protected:
     void tabInserted(int index) override;

@@ -1,0 +1,298 @@
+#include "device/deviceconsole.h"
+#include "editor/editor.h"
+#include "editor/editorcommands.h"
+#include "editor/editorfactory.h"
+#include "editor/recentfiles.h"
+#include "editor/selectviewform.h"
+#include "editor/tabbar.h"
+#include "editor/tabpages.h"
+#include "support/scriptedanswerer.h"
+#include "support/startedmainform.h"
+
+#include <Qsci/qsciscintilla.h>
+
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QtTest>
+
+class TestEditorCommands : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void recentMenuOrder_data();
+    void recentMenuOrder();
+    void closingAddsToRecentAndOpeningRemoves();
+    void projectFileOpensNoDocument();
+    void windowsListSortedAndActivatesTheRightTab();
+    void rightClickCloseClosesTheClickedTab();
+    void editCommandsNeedTheEditorFocus();
+    void gotoLine_data();
+    void gotoLine();
+    void bookmarks();
+    void blockIndent();
+
+private:
+    QString makeFile(const QString &name, const QByteArray &content);
+    TEditorCommands &commands() { return *(*fForm)->editorCommands(); }
+    TTabPages &pages() { return *commands().pages(); }
+    std::shared_ptr<TEditor> editorAt(int i) { return commands().factory().editorAt(i); }
+    int count() { return commands().factory().EditorCount(); }
+
+    std::unique_ptr<TTestFolders> fFolders;
+    std::unique_ptr<TStartedMainForm> fForm;
+};
+
+void TestEditorCommands::init()
+{
+    qputenv("ZARVEX_PORTS_ONLY", "1");
+    fFolders = std::make_unique<TTestFolders>();
+    fForm = std::make_unique<TStartedMainForm>(*fFolders, "[Main]\nAutoConnectOnPortApear=0\n");
+    QVERIFY(fForm->waitStarted());
+    TEditor::askSaveFileName = [](const QString &) { return QString(); };
+}
+
+void TestEditorCommands::cleanup()
+{
+    TScriptedAnswerer answerer;
+    for (int i = 0; i < 20; ++i)
+        answerer.answers.append(TModalResult::No);
+    fForm.reset();
+    fFolders.reset();
+}
+
+QString TestEditorCommands::makeFile(const QString &name, const QByteArray &content)
+{
+    const QString path = fFolders->root() + QStringLiteral("/files/") + name;
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    writeTextFile(path, content);
+    return path;
+}
+
+void TestEditorCommands::recentMenuOrder_data()
+{
+    QTest::addColumn<QStringList>("entries"); // oldest first
+    QTest::addColumn<QStringList>("menu");
+    QTest::newRow("files and projects mixed")
+        << QStringList{"/p/A.lua", "/p/P1.esp", "/p/B.py", "/p/P2.esp"}
+        << QStringList{"/p/B.py", "/p/A.lua", "-", "/p/P2.esp", "/p/P1.esp"};
+    QTest::newRow("projects first") << QStringList{"/p/P1.esp", "/p/P2.esp", "/p/A.lua"}
+                                    << QStringList{"/p/A.lua", "-", "/p/P1.esp", "/p/P2.esp"};
+    QTest::newRow("files only") << QStringList{"/p/a.lua", "/p/b.lua"}
+                                << QStringList{"/p/b.lua", "/p/a.lua", "-"};
+    QTest::newRow("projects only")
+        << QStringList{"/p/x.ESP", "/p/y.esp"} << QStringList{"/p/x.ESP", "/p/y.esp"};
+    QTest::newRow("empty") << QStringList{} << QStringList{};
+}
+
+void TestEditorCommands::recentMenuOrder()
+{
+    QFETCH(QStringList, entries);
+    QFETCH(QStringList, menu);
+    for (const QString &entry : entries)
+        commands().recentFiles().AddMRUEntry(entry);
+    QMenu *recent = commands().recentMenu();
+    QVERIFY(recent);
+    auto captions = [&] {
+        QStringList result;
+        for (QAction *item : recent->actions())
+            result.append(item->isSeparator() ? QStringLiteral("-") : item->text());
+        return result;
+    };
+    QVERIFY(QTest::qWaitFor([&] { return captions() == menu; }, 2000));
+}
+
+void TestEditorCommands::closingAddsToRecentAndOpeningRemoves()
+{
+    TScriptedAnswerer answerer;
+    const QString path = makeFile("recent.lua", "x = 1\n");
+    (*fForm)->DoOpenFile(path);
+    (*fForm)->DoOpenFile(QString());
+    answerer.answers = {TModalResult::No};
+    editorAt(1)->CloseDocument(); // untitled: adds nothing
+    editorAt(0)->CloseDocument();
+    QCOMPARE(commands().recentFiles().entries(), QStringList{path});
+    QMenu *recent = commands().recentMenu();
+    QVERIFY(QTest::qWaitFor([&] { return !recent->actions().isEmpty(); }, 2000));
+    recent->actions().first()->trigger();
+    QCOMPARE(count(), 1);
+    QCOMPARE(editorAt(0)->FileName(), path);
+    QVERIFY(commands().recentFiles().entries().isEmpty());
+}
+
+void TestEditorCommands::projectFileOpensNoDocument()
+{
+    TScriptedAnswerer answerer;
+    (*fForm)->DoOpenFile(makeFile("x.ESP", "[Project]\n"));
+    QCOMPARE(count(), 0);
+}
+
+void TestEditorCommands::windowsListSortedAndActivatesTheRightTab()
+{
+    TScriptedAnswerer answerer;
+    for (const QString &name : {"delta.lua", "Bravo.lua", "charlie.py", "alpha.lua"})
+        (*fForm)->DoOpenFile(makeFile(name, "x\n"));
+    // The same caption twice, from another folder.
+    (*fForm)->DoOpenFile(makeFile("sub/bravo.lua", "y\n"));
+    pages().setCurrentIndex(4);
+    auto *list = qobject_cast<TSelectViewForm *>(commands().ShowWindowsList());
+    QVERIFY(list);
+    QListWidget *rows = list->pagesList();
+    QStringList captions;
+    for (int i = 0; i < rows->count(); ++i)
+        captions.append(rows->item(i)->text());
+    QCOMPARE(captions,
+             (QStringList{"alpha.lua", "Bravo.lua", "bravo.lua", "charlie.py", "delta.lua"}));
+    QCOMPARE(rows->currentRow(), 1); // the first row matching the active caption
+    QCOMPARE(rows->height() + 2, 2 * 2 + 5 * TSelectViewForm::RowHeight);
+
+    rows->setCurrentRow(3);
+    QPointer<TSelectViewForm> guard(list);
+    QTest::keyClick(rows, Qt::Key_Return);
+    QCOMPARE(pages().currentIndex(), 2);
+    QCOMPARE((*fForm)->windowTitle(), QStringLiteral("Zarvex - charlie.py"));
+    QVERIFY(QTest::qWaitFor([&] { return guard.isNull(); }, 2000));
+}
+
+void TestEditorCommands::rightClickCloseClosesTheClickedTab()
+{
+    TScriptedAnswerer answerer;
+    for (const QString &name : {"a.lua", "b.lua", "c.lua"})
+        (*fForm)->DoOpenFile(makeFile(name, "x\n"));
+    editorAt(1)->EditorControl()->append(QStringLiteral("changed"));
+    pages().setCurrentIndex(2);
+    TTabBar *bar = pages().bar();
+    QVERIFY(QTest::qWaitForWindowExposed(fForm->get()));
+    QSignalSpy menu(bar, &TTabBar::tabMenuRequested);
+    QTest::mouseClick(bar, Qt::RightButton, {}, bar->tabRect(1).center());
+    QCOMPARE(menu.count(), 1);
+    QCOMPARE(pages().currentIndex(), 1);
+    answerer.answers = {TModalResult::No};
+    commands().actFileClose->trigger(); // the tab menu's Close
+    QCOMPARE(answerer.texts().size(), 1);
+    QVERIFY(answerer.texts().first().contains(QLatin1String("\"b.lua\"")));
+    QCOMPARE(pages().count(), 2);
+    QCOMPARE(pages().tabText(0), QStringLiteral("a.lua"));
+    QCOMPARE(pages().tabText(1), QStringLiteral("c.lua"));
+    QCOMPARE(pages().currentIndex(), 0);
+}
+
+void TestEditorCommands::editCommandsNeedTheEditorFocus()
+{
+    TScriptedAnswerer answerer;
+    (*fForm)->DoOpenFile(makeFile("focus.lua", "first line\nsecond line\n"));
+    (*fForm)->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(fForm->get()));
+    QsciScintilla *control = editorAt(0)->EditorControl();
+    control->setFocus();
+    QVERIFY(QTest::qWaitFor([&] { return control->hasFocus(); }, 2000));
+    control->insert(QStringLiteral("z")); // something to undo
+    control->setSelection(0, 0, 1, 3);
+    commands().UpdateCommands();
+    const QList<QAction *> focusBound{commands().actEditUndo,      commands().actEditCut,
+                                      commands().actEditCopy,      commands().actEditDelete,
+                                      commands().actEditSelectAll, commands().actBlockIdent,
+                                      commands().actBlockUnident,  commands().actGotoLineNumber};
+    for (QAction *action : focusBound)
+        QVERIFY2(action->isEnabled(), qPrintable(action->objectName()));
+
+    // The console's command box (enabled as it is while a board is connected).
+    auto *outside = (*fForm)->findChild<QComboBox *>(QStringLiteral("espCommands"));
+    QVERIFY(outside);
+    outside->setEnabled(true);
+    outside->setFocus();
+    QVERIFY(QTest::qWaitFor([&] { return !control->hasFocus(); }, 2000));
+    commands().UpdateCommands();
+    for (QAction *action :
+         focusBound + QList<QAction *>{commands().actEditRedo, commands().actEditPaste})
+        QVERIFY2(!action->isEnabled(), qPrintable(action->objectName()));
+    control->insert(QStringLiteral("more"));
+    commands().UpdateCommands();
+    QVERIFY(commands().actFileSave->isEnabled());
+    QVERIFY(commands().actSearchFind->isEnabled());
+    QVERIFY(commands().actSearchReplace->isEnabled());
+}
+
+void TestEditorCommands::gotoLine_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("line");
+    QTest::addColumn<int>("stored");
+    QTest::newRow("a number") << "3" << 3 << 3;
+    QTest::newRow("not a number") << "abc" << 1 << 1;
+    QTest::newRow("past the end") << "99" << 5 << 99;
+}
+
+void TestEditorCommands::gotoLine()
+{
+    QFETCH(QString, typed);
+    QFETCH(int, line);
+    QFETCH(int, stored);
+    TScriptedAnswerer answerer;
+    (*fForm)->DoOpenFile(makeFile("goto.lua", "a\nbb\nccc\ndddd\neeeee"));
+    const std::shared_ptr<TEditor> editor = editorAt(0);
+    editor->SetCaretPosition(3, 4);
+    answerer.inputs = {typed};
+    editor->ExecuteGotoLine();
+    QCOMPARE(answerer.texts(), QStringList{"Go to Line Number"});
+    QCOMPARE(editor->CaretPosition(), QPoint(1, line));
+    QCOMPARE(editor->LastLineNumber, stored);
+    // Cancel changes nothing.
+    editor->ExecuteGotoLine();
+    QCOMPARE(editor->CaretPosition(), QPoint(1, line));
+    QCOMPARE(editor->LastLineNumber, stored);
+}
+
+void TestEditorCommands::bookmarks()
+{
+    TScriptedAnswerer answerer;
+    (*fForm)->DoOpenFile(makeFile("marks.lua", QByteArray("line\n").repeated(12)));
+    const std::shared_ptr<TEditor> editor = editorAt(0);
+    TEditorForm *form = editor->HostForm();
+    QCOMPARE(editor->BookmarksText(), QString());
+    editor->ApplyBookmarksText(QStringLiteral("1,5,10;x,1,2;2,1,3;4,2"));
+    QCOMPARE(editor->BookmarksText(), QStringLiteral("1,5,10;2,1,3"));
+    QVERIFY(form->IsBookmarkExists(1));
+    QVERIFY(!form->IsBookmarkExists(4));
+
+    editor->SetCaretPosition(2, 6);
+    form->toggleBookmark(3);
+    QCOMPARE(editor->BookmarksText(), QStringLiteral("1,5,10;2,1,3;3,2,6"));
+    editor->SetCaretPosition(4, 8);
+    form->toggleBookmark(3); // on another line: moves there
+    QCOMPARE(editor->BookmarksText(), QStringLiteral("1,5,10;2,1,3;3,4,8"));
+    form->toggleBookmark(3); // on its line: removed
+    QCOMPARE(editor->BookmarksText(), QStringLiteral("1,5,10;2,1,3"));
+    form->gotoBookmark(1);
+    QCOMPARE(editor->CaretPosition(), QPoint(5, 10));
+    // A bookmark follows its line when lines are inserted above it.
+    editor->EditorControl()->insertAt(QStringLiteral("new\n"), 0, 0);
+    QCOMPARE(editor->BookmarksText(), QStringLiteral("1,5,11;2,1,4"));
+}
+
+void TestEditorCommands::blockIndent()
+{
+    TScriptedAnswerer answerer;
+    const QString path = makeFile("indent.lua", "a\nb\nc\n");
+    (*fForm)->DoOpenFile(path);
+    const std::shared_ptr<TEditor> editor = editorAt(0);
+    QsciScintilla *control = editor->EditorControl();
+    control->setSelection(0, 0, 2, 0); // ends in column 1 of line 3: that line stays
+    editor->ExecuteBlockIndent();
+    QCOMPARE(control->text(), QStringLiteral("  a\n  b\nc\n"));
+    QCOMPARE(control->tabWidth(), 5);
+    control->setSelection(0, 0, 2, 1);
+    editor->ExecuteBlockIndent();
+    QCOMPARE(control->text(), QStringLiteral("    a\n    b\n  c\n"));
+    editor->ExecuteBlockUnindent();
+    QCOMPARE(control->text(), QStringLiteral("  a\n  b\nc\n"));
+    QVERIFY(!control->indentationsUseTabs());
+}
+
+QTEST_MAIN(TestEditorCommands)
+#include "tst_editorcommands.moc"
