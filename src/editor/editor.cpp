@@ -31,6 +31,15 @@ QString withoutBreak(QString line)
     return line;
 }
 
+// The control's text with any NUL characters in it (its own text() stops at the first).
+QString wholeText(QsciScintilla *control)
+{
+    const long length = control->SendScintilla(QsciScintilla::SCI_GETLENGTH);
+    const auto *bytes = reinterpret_cast<const char *>(
+        control->SendScintilla(QsciScintilla::SCI_GETCHARACTERPOINTER));
+    return QString::fromUtf8(bytes, length);
+}
+
 } // namespace
 
 int TEditor::ansiCodePage = 1252;
@@ -158,6 +167,7 @@ void TEditor::LoadFile(const QString &path)
         control->setModified(false);
         control->SendScintilla(QsciScintilla::SCI_EMPTYUNDOBUFFER);
         control->setCursorPosition(0, 0);
+        fForm->setHighlighterFor(fFileName);
     }
     refreshCaption();
 }
@@ -172,6 +182,7 @@ bool TEditor::SaveAs()
         return false;
     assignFileName(QFileInfo(name).absoluteFilePath());
     refreshCaption();
+    fForm->setHighlighterFor(fFileName);
     const bool written = writeFile();
     emit fForm->edited();
     return written;
@@ -492,7 +503,7 @@ bool TEditor::writeFile()
     if (!fForm)
         return false;
     TTextFileContent content;
-    content.text = fForm->SynEditor->text();
+    content.text = wholeText(fForm->SynEditor);
     content.encoding = seEncoding;
     content.withBom = BOM;
     content.lineBreak = fLineBreak;
@@ -544,7 +555,12 @@ bool TEditor::readInto(const QString &path)
     control->setEolMode(fLineBreak == QLatin1String("\n")   ? QsciScintilla::EolUnix
                         : fLineBreak == QLatin1String("\r") ? QsciScintilla::EolMac
                                                             : QsciScintilla::EolWindows);
-    control->setText(content.text);
+    // Through the byte interface: a text may hold NUL characters (a binary file).
+    const QByteArray utf8 = content.text.toUtf8();
+    control->SendScintilla(QsciScintilla::SCI_CLEARALL);
+    control->SendScintilla(QsciScintilla::SCI_APPENDTEXT, static_cast<unsigned long>(utf8.size()),
+                           utf8.constData());
+    control->SendScintilla(QsciScintilla::SCI_EMPTYUNDOBUFFER);
     storeFileAge();
     return true;
 }

@@ -81,6 +81,12 @@ TEditorCommands::TEditorCommands(QMainWindow &mainWindow, QWidget &editorArea)
     connect(fPages, &TTabPages::tabMenuRequested, this, &TEditorCommands::showTabMenu);
     connect(fPages, &TTabPages::switched, this, &TEditorCommands::UpdateCommands);
     connect(fPages, &TTabPages::documentClosing, MRUList, &TRecentFiles::AddMRUEntry);
+    // "Save to ESP", the two send commands and "Convert to" join the context menu with the
+    // device upload and the code page conversions.
+    connect(fPages, &TTabPages::formAdded, this, [this](TEditorForm *form) {
+        form->addContextCommands({actFileClose, nullptr, actEditUndo, actEditRedo, nullptr,
+                                  actEditCut, actEditCopy, actEditPaste});
+    });
     MruListTimer->setSingleShot(true);
     MruListTimer->setInterval(MruInterval);
     connect(MRUList, &TRecentFiles::OnAfterChangeMRUEntry, MruListTimer,

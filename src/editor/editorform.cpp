@@ -1,9 +1,11 @@
 #include "editorform.h"
 
 #include "editor/editor.h"
+#include "editor/editorlexer.h"
 
 #include <Qsci/qscicommand.h>
 #include <Qsci/qscicommandset.h>
+#include <Qsci/qscilexer.h>
 #include <Qsci/qsciscintilla.h>
 
 #include <QCloseEvent>
@@ -106,6 +108,31 @@ void TEditorForm::buildContextMenu()
         fGotoBookmarks->addAction(QStringLiteral("Bookmark %1").arg(n), this,
                                   [this, n] { gotoBookmark(n); });
     }
+}
+
+void TEditorForm::addContextCommands(const QList<QAction *> &commands)
+{
+    QAction *first = fToggleBookmarks->menuAction();
+    for (QAction *command : commands) {
+        if (command)
+            pmnuEditor->insertAction(first, command);
+        else
+            pmnuEditor->insertSeparator(first);
+    }
+    pmnuEditor->insertSeparator(first);
+}
+
+void TEditorForm::setHighlighterFor(const QString &fileName)
+{
+    const THighlighterKind kind = THighlighterChoice::GetHighlighterForFile(fileName);
+    if (kind == fHighlighter)
+        return;
+    fHighlighter = kind;
+    QsciLexer *old = SynEditor->lexer();
+    SynEditor->setLexer(createEditorLexer(kind, SynEditor->font(), SynEditor));
+    delete old;
+    if (!SynEditor->lexer())
+        SynEditor->setFont(SynEditor->font());
 }
 
 void TEditorForm::contextMenuOpening()

@@ -32,6 +32,11 @@ public:
     void setBookmark(int n, int column, int line);
     // Bookmark n as (column, line), 1-based; (-1, -1) when not set.
     QPoint bookmark(int n) const;
+    // Puts the shared commands into the context menu, above the bookmark submenus.
+    void addContextCommands(const QList<QAction *> &commands);
+    // Colours the text for the file name's highlighter (plain text when there is none).
+    void setHighlighterFor(const QString &fileName);
+    int highlighterKind() const { return fHighlighter; }
 
     QsciScintilla *SynEditor;
     QMenu *pmnuEditor;
@@ -66,6 +71,7 @@ private:
     QMenu *fGotoBookmarks = nullptr;
     QMenu *fToggleBookmarks = nullptr;
     bool fDestroying = false;
+    int fHighlighter = -1;
 
     friend class TEditor;
 };

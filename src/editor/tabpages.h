@@ -39,6 +39,7 @@ signals:
     void switched();
     void tabMenuRequested(const QPoint &globalPos);
     void documentClosing(const QString &fileName);
+    void formAdded(TEditorForm *form);
 
 protected:
     void tabInserted(int index) override;

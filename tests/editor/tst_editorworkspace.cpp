@@ -10,6 +10,8 @@
 
 #include <QAction>
 #include <QDir>
+#include <QMenu>
+#include <Qsci/qscilexer.h>
 #include <QtTest>
 
 namespace
@@ -45,6 +47,12 @@ private slots:
     void saveAsKeepsTheLineBreaks();
     void statusBar();
     void outsideChange();
+    void highlighterFollowsTheFileName_data();
+    void highlighterFollowsTheFileName();
+    void largeAndBinaryFilesKeepTheirBytes_data();
+    void largeAndBinaryFilesKeepTheirBytes();
+    void closingTheWindowAsksEveryDocument();
+    void contextMenu();
 
 private:
     QString makeFile(const QString &name, const QByteArray &content);
@@ -384,6 +392,97 @@ void TestEditorWorkspace::outsideChange()
     QVERIFY(!editor->IsModified());
     editor->CheckOutsideChange();
     QCOMPARE(answerer.shown.size(), 2);
+}
+
+void TestEditorWorkspace::highlighterFollowsTheFileName_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("language"); // empty: plain text
+    QTest::newRow("lua") << "init.lua"
+                         << "Lua";
+    QTest::newRow("python upper case") << "MAIN.PY"
+                                       << "Python";
+    QTest::newRow("html") << "page.html"
+                          << "HTML";
+    QTest::newRow("text") << "notes.txt"
+                          << "";
+    QTest::newRow("no extension") << "README"
+                                  << "";
+}
+
+void TestEditorWorkspace::highlighterFollowsTheFileName()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, language);
+    TScriptedAnswerer answerer;
+    (*fForm)->DoOpenFile(makeFile(name, "x = 1\n"));
+    QsciLexer *lexer = editorAt(0)->EditorControl()->lexer();
+    QCOMPARE(lexer ? QString::fromLatin1(lexer->language()) : QString(), language);
+    // Save As under another name takes that name's highlighter.
+    const QString target = fFolders->root() + QStringLiteral("/files/renamed.py");
+    TEditor::askSaveFileName = [&](const QString &) { return target; };
+    QVERIFY(editorAt(0)->SaveAs());
+    QVERIFY(editorAt(0)->EditorControl()->lexer());
+    QCOMPARE(QString::fromLatin1(editorAt(0)->EditorControl()->lexer()->language()),
+             QStringLiteral("Python"));
+}
+
+void TestEditorWorkspace::largeAndBinaryFilesKeepTheirBytes_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QByteArray large;
+    const QByteArray line = "print(\"a line of a rather large script, \xc3\xa4\xc3\xb6\")\r\n";
+    while (large.size() < 10 * 1024 * 1024)
+        large += line;
+    QTest::newRow("10 MB") << large;
+    QByteArray binary;
+    for (int i = 0; i < 4096; ++i)
+        binary += char((i * 37 + 11) % 256);
+    QTest::newRow("binary") << binary;
+}
+
+void TestEditorWorkspace::largeAndBinaryFilesKeepTheirBytes()
+{
+    QFETCH(QByteArray, bytes);
+    TScriptedAnswerer answerer;
+    const QString path = makeFile("big.lua", bytes);
+    (*fForm)->DoOpenFile(path);
+    QVERIFY(answerer.shown.isEmpty());
+    QVERIFY(!editorAt(0)->EditorControl()->text().isEmpty());
+    QVERIFY(editorAt(0)->writeFile());
+    const QByteArray written = readFileBytes(path);
+    int firstDifference = 0;
+    while (firstDifference < qMin(written.size(), bytes.size()) &&
+           written.at(firstDifference) == bytes.at(firstDifference))
+        ++firstDifference;
+    QCOMPARE(firstDifference, int(bytes.size()));
+    QCOMPARE(written.size(), bytes.size());
+}
+
+void TestEditorWorkspace::closingTheWindowAsksEveryDocument()
+{
+    TScriptedAnswerer answerer;
+    (*fForm)->DoOpenFile(makeFile("one.lua", "x\n"));
+    (*fForm)->DoOpenFile(makeFile("two.lua", "y\n"));
+    for (int i = 0; i < 2; ++i)
+        editorAt(i)->EditorControl()->append(QStringLiteral("changed"));
+    answerer.answers = {TModalResult::No, TModalResult::Cancel};
+    QVERIFY(!(*fForm)->close());
+    QCOMPARE(answerer.texts(), (QStringList{saveQuestion("two.lua"), saveQuestion("one.lua")}));
+    QCOMPARE(count(), 2);
+    answerer.answers = {TModalResult::No, TModalResult::No};
+    QVERIFY((*fForm)->close());
+}
+
+void TestEditorWorkspace::contextMenu()
+{
+    TScriptedAnswerer answerer;
+    (*fForm)->DoOpenFile(QString());
+    QStringList captions;
+    for (QAction *item : editorAt(0)->HostForm()->pmnuEditor->actions())
+        captions.append(item->isSeparator() ? QStringLiteral("-") : item->text());
+    QCOMPARE(captions, (QStringList{"&Close", "-", "&Undo", "&Redo", "-", "Cu&t", "&Copy", "&Paste",
+                                    "-", "Toggle boo&kmarks", "&Goto bookmark"}));
 }
 
 QTEST_MAIN(TestEditorWorkspace)
