@@ -83,6 +83,7 @@ TEditorCommands::TEditorCommands(QMainWindow &mainWindow, QWidget &editorArea)
     connect(fPages, &TTabPages::documentClosing, MRUList, &TRecentFiles::AddMRUEntry);
     // "Save to ESP", the two send commands and "Convert to" join the context menu with the
     // device upload and the code page conversions.
+    connect(fPages, &TTabPages::formContextMenu, this, &TEditorCommands::contextMenuOpening);
     connect(fPages, &TTabPages::formAdded, this, [this](TEditorForm *form) {
         form->addContextCommands({actFileClose, nullptr, actEditUndo, actEditRedo, nullptr,
                                   actEditCut, actEditCopy, actEditPaste});
@@ -312,6 +313,32 @@ QWidget *TEditorCommands::ShowWindowsList()
     list->show();
     list->pagesList()->setFocus();
     return list;
+}
+
+void TEditorCommands::setDeviceContextCommands(const QList<QAction *> &commands)
+{
+    fDeviceContextCommands = commands;
+}
+
+void TEditorCommands::contextMenuOpening(TEditorForm *form, const QPoint &pos)
+{
+    QMenu *menu = form->pmnuEditor;
+    if (!fDeviceContextCommands.isEmpty() &&
+        !menu->actions().contains(fDeviceContextCommands.first())) {
+        QAction *first = menu->actions().isEmpty() ? nullptr : menu->actions().first();
+        menu->insertActions(first, fDeviceContextCommands);
+        menu->insertSeparator(first);
+    }
+    UpdateCommands();
+    QsciScintilla *control = form->SynEditor;
+    const int line = control->lineAt(pos);
+    QString lineText;
+    if (line >= 0 && line < control->lines()) {
+        lineText = control->text(line);
+        while (lineText.endsWith(QLatin1Char('\n')) || lineText.endsWith(QLatin1Char('\r')))
+            lineText.chop(1);
+    }
+    emit editorContextMenu(control->selectedText(), lineText);
 }
 
 void TEditorCommands::CloseAll()

@@ -58,6 +58,15 @@ public:
     // Opens the windows list below the windows-list button; returns it (it frees itself).
     QWidget *ShowWindowsList();
     QAction *actWindowsList;
+    // The device commands at the top of every editor's context menu (the send commands).
+    void setDeviceContextCommands(const QList<QAction *> &commands);
+
+signals:
+    // An editor's context menu opens: its selected text and the text of the line under the
+    // mouse pointer (empty when the pointer is below the last line).
+    void editorContextMenu(const QString &selectedText, const QString &lineText);
+
+public:
     static constexpr int MruInterval = 400;
     TTabPages *pages() const { return fPages; }
     TEditor *CurrentEditor() const;
@@ -91,4 +100,6 @@ private:
     QTimer *fIdleTimer;
     QLabel *fPanels[4];
     bool fChecking = false;
+    QList<QAction *> fDeviceContextCommands;
+    void contextMenuOpening(TEditorForm *form, const QPoint &pos);
 };

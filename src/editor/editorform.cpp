@@ -77,7 +77,7 @@ void TEditorForm::configureControl()
     SynEditor->SendScintilla(QsciScintilla::SCI_SETENDATLASTLINE, 0);
     SynEditor->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(SynEditor, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
-        contextMenuOpening();
+        prepareContextMenu(pos);
         pmnuEditor->popup(SynEditor->mapToGlobal(pos));
     });
     // Shift+Backspace and Shift+Enter keep their plain meaning's absence; F1 is the form's.
@@ -135,8 +135,9 @@ void TEditorForm::setHighlighterFor(const QString &fileName)
         SynEditor->setFont(SynEditor->font());
 }
 
-void TEditorForm::contextMenuOpening()
+void TEditorForm::prepareContextMenu(const QPoint &pos)
 {
+    emit contextMenuOpening(this, pos);
     for (int n = 0; n < BookmarkCount; ++n) {
         const bool exists = IsBookmarkExists(n);
         fGotoBookmarks->actions().at(n)->setEnabled(exists);

@@ -55,6 +55,8 @@ signals:
     void closeAccepted(TEditorForm *form);
     // A close was asked for; the file (empty for an untitled document) joins the recent files.
     void closeRequested(const QString &fileName);
+    // The context menu is about to open at pos (in the editor control's coordinates).
+    void contextMenuOpening(TEditorForm *form, const QPoint &pos);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -63,7 +65,7 @@ protected:
 private:
     void configureControl();
     void buildContextMenu();
-    void contextMenuOpening();
+    void prepareContextMenu(const QPoint &pos);
 
     std::shared_ptr<TEditor> fEditor;
     int fBookmarkHandles[BookmarkCount];

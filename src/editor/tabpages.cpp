@@ -67,6 +67,7 @@ void TTabPages::tabInserted(int index)
             [this](bool hasFocus) { fEditorHasFocus = hasFocus; });
     connect(form, &TEditorForm::closeAccepted, this, &TTabPages::formCloseAccepted);
     connect(form, &TEditorForm::closeRequested, this, &TTabPages::documentClosing);
+    connect(form, &TEditorForm::contextMenuOpening, this, &TTabPages::formContextMenu);
     emit formAdded(form);
 }
 

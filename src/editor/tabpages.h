@@ -40,6 +40,7 @@ signals:
     void tabMenuRequested(const QPoint &globalPos);
     void documentClosing(const QString &fileName);
     void formAdded(TEditorForm *form);
+    void formContextMenu(TEditorForm *form, const QPoint &pos);
 
 protected:
     void tabInserted(int index) override;

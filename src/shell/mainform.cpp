@@ -130,6 +130,14 @@ void TMainForm::createDeviceConsole()
     connect(fDeviceConsole->actSendSellectionToESP, &QAction::triggered, this,
             [this] { fDeviceConsole->sendSelection(selToSent); });
     updateSendToESPActions();
+    fEditorCommands->setDeviceContextCommands(
+        {fDeviceConsole->actSendSellectionToESP, fDeviceConsole->actSendCurrentLineToESP});
+    connect(fEditorCommands, &TEditorCommands::editorContextMenu, this,
+            [this](const QString &selected, const QString &line) {
+                selToSent = selected;
+                selLineToSent = line;
+                updateSendToESPActions();
+            });
 
     fLanguageButton = new TLanguageButton(fToolBar);
     fToolBar->addWidget(fLanguageButton);

@@ -483,6 +483,31 @@ void TestEditorWorkspace::contextMenu()
         captions.append(item->isSeparator() ? QStringLiteral("-") : item->text());
     QCOMPARE(captions, (QStringList{"&Close", "-", "&Undo", "&Redo", "-", "Cu&t", "&Copy", "&Paste",
                                     "-", "Toggle boo&kmarks", "&Goto bookmark"}));
+
+    // Opening it puts the send commands on top and hands the selection and the line under
+    // the pointer to the main window; without a board both stay disabled.
+    QVERIFY(QTest::qWaitForWindowExposed(fForm->get()));
+    QsciScintilla *control = editorAt(0)->EditorControl();
+    control->setText(QStringLiteral("first = 1\r\nsecond = 2\r\n"));
+    control->setSelection(0, 0, 0, 5);
+    const QPoint onSecondLine(40, control->textHeight(0) + control->textHeight(1) / 2);
+    QMenu *menu = editorAt(0)->HostForm()->pmnuEditor;
+    emit control->customContextMenuRequested(onSecondLine);
+    QVERIFY(menu->isVisible());
+    menu->close();
+    const QList<QAction *> items = menu->actions();
+    QCOMPARE(items.at(0)->text(), QStringLiteral("Send selected text to ESP"));
+    QCOMPARE(items.at(1)->text(), QStringLiteral("Send current line to ESP"));
+    QVERIFY(items.at(2)->isSeparator());
+    QCOMPARE((*fForm)->selToSent, QStringLiteral("first"));
+    QCOMPARE((*fForm)->selLineToSent, QStringLiteral("second = 2"));
+    QVERIFY(!items.at(0)->isEnabled());
+    QVERIFY(!items.at(1)->isEnabled());
+    // Opened again, the send commands are not added twice.
+    emit control->customContextMenuRequested(QPoint(40, 2));
+    menu->close();
+    QCOMPARE(menu->actions().size(), items.size());
+    QCOMPARE((*fForm)->selLineToSent, QStringLiteral("first = 1"));
 }
 
 QTEST_MAIN(TestEditorWorkspace)
