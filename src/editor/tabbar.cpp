@@ -2,11 +2,13 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QToolTip>
 
 TTabBar::TTabBar(QWidget *parent) : QTabBar(parent)
 {
     setObjectName(QStringLiteral("pctrlMainTabs"));
     setDrawBase(false);
+    setMouseTracking(true);
 }
 
 bool TTabBar::paintedModified(int index) const
@@ -42,6 +44,37 @@ void TTabBar::paintEvent(QPaintEvent *)
         const int top = rect.top() + (rect.height() - metrics.height()) / 2;
         painter.drawText(left, top + metrics.ascent(), text);
     }
+}
+
+void TTabBar::mouseMoveEvent(QMouseEvent *event)
+{
+    const int index = tabAt(event->position().toPoint());
+    const QString hint = index >= 0 ? tabToolTip(index) : QString();
+    if (hint != fHint) {
+        QToolTip::hideText();
+        // From another tab's hint to this one: no waiting for the usual delay.
+        if (!fHint.isEmpty() && !hint.isEmpty())
+            QToolTip::showText(event->globalPosition().toPoint(), hint, this, tabRect(index));
+        fHint = hint;
+    }
+    QTabBar::mouseMoveEvent(event);
+}
+
+void TTabBar::leaveEvent(QEvent *event)
+{
+    fHint.clear();
+    QTabBar::leaveEvent(event);
+}
+
+QSize TTabBar::tabSizeHint(int index) const
+{
+    QSize size = QTabBar::tabSizeHint(index);
+    QFont bold = font();
+    bold.setBold(true);
+    const int extra = QFontMetrics(bold).horizontalAdvance(tabText(index)) -
+                      fontMetrics().horizontalAdvance(tabText(index));
+    size.setWidth(size.width() + qMax(0, extra));
+    return size;
 }
 
 void TTabBar::mouseReleaseEvent(QMouseEvent *event)

@@ -25,7 +25,13 @@ signals:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    // Moving from one tab to another shows the new tab's hint at once.
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    // Room for the bold caption of the active tab.
+    QSize tabSizeHint(int index) const override;
 
 private:
     QList<bool> fPaintedModified;
+    QString fHint; // the hint of the tab under the pointer
 };

@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QToolTip>
 #include <QtTest>
 
 class TestEditorCommands : public QObject
@@ -31,6 +32,7 @@ private slots:
     void projectFileOpensNoDocument();
     void windowsListSortedAndActivatesTheRightTab();
     void rightClickCloseClosesTheClickedTab();
+    void tabHintShowsAtOnceFromTabToTab();
     void editCommandsNeedTheEditorFocus();
     void gotoLine_data();
     void gotoLine();
@@ -180,6 +182,26 @@ void TestEditorCommands::rightClickCloseClosesTheClickedTab()
     QCOMPARE(pages().tabText(0), QStringLiteral("a.lua"));
     QCOMPARE(pages().tabText(1), QStringLiteral("c.lua"));
     QCOMPARE(pages().currentIndex(), 0);
+}
+
+void TestEditorCommands::tabHintShowsAtOnceFromTabToTab()
+{
+    TScriptedAnswerer answerer;
+    const QString first = makeFile("first.lua", "x\n");
+    const QString second = makeFile("second.lua", "y\n");
+    (*fForm)->DoOpenFile(first);
+    (*fForm)->DoOpenFile(second);
+    (*fForm)->DoOpenFile(QString()); // untitled: no hint
+    TTabBar *bar = pages().bar();
+    QVERIFY(QTest::qWaitForWindowExposed(fForm->get()));
+    QCOMPARE(pages().tabToolTip(0), first);
+    QTest::mouseMove(bar, bar->tabRect(0).center());
+    QVERIFY(!QToolTip::isVisible() || QToolTip::text() != first); // the first waits
+    QTest::mouseMove(bar, bar->tabRect(1).center());
+    QVERIFY(QToolTip::isVisible());
+    QCOMPARE(QToolTip::text(), second);
+    QTest::mouseMove(bar, bar->tabRect(2).center());
+    QVERIFY(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 2000));
 }
 
 void TestEditorCommands::editCommandsNeedTheEditorFocus()
