@@ -21,6 +21,7 @@ void TTabBar::paintEvent(QPaintEvent *)
     QPainter painter(this);
     const int documents = documentCount ? documentCount() : count();
     fPaintedModified.fill(false, count());
+    fPaintedActive = -1;
     for (int i = 0; i < count() && i < documents; ++i) {
         const QRect rect = tabRect(i);
         QColor background = palette().color(QPalette::Button);
@@ -33,6 +34,7 @@ void TTabBar::paintEvent(QPaintEvent *)
         fPaintedModified[i] = modified;
         if (i == currentIndex()) {
             font.setBold(true);
+            fPaintedActive = i;
             background = palette().color(QPalette::Highlight);
         }
         painter.fillRect(rect, background);

@@ -18,6 +18,8 @@ public:
 
     // Whether a tab was last drawn as modified (red).
     bool paintedModified(int index) const;
+    // The tab last drawn bold on the highlight colour, or -1.
+    int paintedActive() const { return fPaintedActive; }
 
 signals:
     void tabMenuRequested(const QPoint &globalPos);
@@ -33,5 +35,6 @@ protected:
 
 private:
     QList<bool> fPaintedModified;
+    int fPaintedActive = -1;
     QString fHint; // the hint of the tab under the pointer
 };

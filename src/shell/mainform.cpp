@@ -68,6 +68,9 @@ TMainForm::TMainForm(const QStringList &arguments, QWidget *parent)
     inUpdateProcedure_dontSaveIniOnExit = true;
     firstInstance = IsFirstInstance(QLatin1String(ProgramName), true);
     setWindowTitle(QStringLiteral("Zarvex v0.78"));
+    // Files given on the command line are open already: the caption follows the active one.
+    if (fEditorCommands->pages()->count() > 0)
+        fEditorCommands->pages()->SwitchHandling();
     fProgressForm = std::make_unique<TProgressForm>();
     createDeviceConsole();
     createMenus();

@@ -53,6 +53,9 @@ private slots:
     void largeAndBinaryFilesKeepTheirBytes();
     void closingTheWindowAsksEveryDocument();
     void contextMenu();
+    void encodingInTheStatusBar_data();
+    void encodingInTheStatusBar();
+    void argumentsOpen();
 
 private:
     QString makeFile(const QString &name, const QByteArray &content);
@@ -232,9 +235,11 @@ void TestEditorWorkspace::tabTurnsRedAfterAnEditAndBackAfterSaving()
     QVERIFY(QTest::qWaitForWindowExposed(fForm->get()));
     bar->repaint();
     QVERIFY(!bar->paintedModified(0));
+    QCOMPARE(bar->paintedActive(), 0);
 
     editorAt(0)->EditorControl()->insertAt(QStringLiteral("b = 2\r\n"), 1, 0);
     QVERIFY(QTest::qWaitFor([&] { return bar->paintedModified(0); }, 1500));
+    QCOMPARE(bar->paintedActive(), 0); // bold and red
     commands().UpdateCommands();
     QVERIFY(commands().actFileSave->isEnabled());
 
@@ -508,6 +513,46 @@ void TestEditorWorkspace::contextMenu()
     menu->close();
     QCOMPARE(menu->actions().size(), items.size());
     QCOMPARE((*fForm)->selLineToSent, QStringLiteral("first = 1"));
+}
+
+void TestEditorWorkspace::encodingInTheStatusBar_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("7-bit") << QByteArray("print(1)\r\n") << "ANSI";
+    QTest::newRow("UTF-8 without mark") << QByteArray("s = \"\xc3\xa4\"\r\n") << "UTF8";
+    QTest::newRow("UTF-8 with mark") << QByteArray("\xef\xbb\xbfx = 1\r\n") << "UTF8";
+    QTest::newRow("UTF-16 LE") << QByteArray::fromHex("fffe78003d000d000a00") << "UTF16LE";
+    QTest::newRow("UTF-16 BE") << QByteArray::fromHex("feff0078003d000d000a") << "UTF16BE";
+    QTest::newRow("lone E9") << QByteArray("caf\xe9 au lait\r\n") << "ANSI";
+}
+
+void TestEditorWorkspace::encodingInTheStatusBar()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, name);
+    TScriptedAnswerer answerer;
+    const QString path = makeFile("enc.lua", bytes);
+    (*fForm)->DoOpenFile(path);
+    commands().UpdateCommands();
+    QCOMPARE(commands().statusText(4), name);
+    // Saved unchanged, the file keeps its bytes, mark included.
+    QVERIFY(editorAt(0)->writeFile());
+    QCOMPARE(readFileBytes(path), bytes);
+}
+
+void TestEditorWorkspace::argumentsOpen()
+{
+    TScriptedAnswerer answerer;
+    const QString one = makeFile("argument1.lua", "a\n");
+    const QString two = makeFile("argument2.py", "b\n");
+    fForm.reset(); // one main window at a time
+    TMainForm form({one, two});
+    TEditorCommands &workspace = *form.editorCommands();
+    QCOMPARE(workspace.factory().EditorCount(), 2);
+    QCOMPARE(workspace.factory().editorAt(0)->FileName(), one);
+    QCOMPARE(workspace.factory().editorAt(1)->FileName(), two);
+    QCOMPARE(form.windowTitle(), QStringLiteral("Zarvex - argument2.py"));
 }
 
 QTEST_MAIN(TestEditorWorkspace)
