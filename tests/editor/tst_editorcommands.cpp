@@ -30,6 +30,7 @@ private slots:
     void recentMenuOrder();
     void closingAddsToRecentAndOpeningRemoves();
     void projectFileOpensNoDocument();
+    void openNewAndSaveAnUntitledOnClosing();
     void windowsListSortedAndActivatesTheRightTab();
     void rightClickCloseClosesTheClickedTab();
     void tabHintShowsAtOnceFromTabToTab();
@@ -132,6 +133,47 @@ void TestEditorCommands::projectFileOpensNoDocument()
     TScriptedAnswerer answerer;
     (*fForm)->DoOpenFile(makeFile("x.ESP", "[Project]\n"));
     QCOMPARE(count(), 0);
+}
+
+void TestEditorCommands::openNewAndSaveAnUntitledOnClosing()
+{
+    TScriptedAnswerer answerer;
+    const QString one = makeFile("open1.lua", "a\n");
+    const QString two = makeFile("open2.lua", "b\n");
+    TEditorCommands::askOpenFileNames = [&] { return QStringList{two, one}; };
+    commands().actFileOpen->trigger();
+    QCOMPARE(count(), 2);
+    QCOMPARE(editorAt(0)->FileName(), two);
+    QCOMPARE(editorAt(1)->FileName(), one);
+    QCOMPARE(pages().currentIndex(), 1);
+    TEditorCommands::askOpenFileNames = [] { return QStringList(); };
+    commands().actFileOpen->trigger(); // cancelled
+    QCOMPARE(count(), 2);
+
+    QCOMPARE(commands().actFileNew->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_N));
+    commands().actFileNew->trigger();
+    QCOMPARE(count(), 3);
+    const std::shared_ptr<TEditor> untitled = editorAt(2);
+    QVERIFY(untitled->FileName().isEmpty());
+    const QString title = untitled->Title();
+    QVERIFY(title.startsWith(QLatin1String("Untitled")));
+    untitled->EditorControl()->setText(QStringLiteral("print(\"saved\")"));
+    const QString target = fFolders->root() + QStringLiteral("/files/saved.lua");
+    QStringList proposed;
+    TEditor::askSaveFileName = [&](const QString &name) {
+        proposed.append(name);
+        return target;
+    };
+    answerer.answers = {TModalResult::Yes};
+    commands().actFileClose->trigger();
+    QCOMPARE(proposed, QStringList{title});
+    QCOMPARE(readFileBytes(target), QByteArray("print(\"saved\")"));
+    QCOMPARE(count(), 2);
+    QVERIFY(!untitled->IsOpen());
+    // The closed document answers without its form.
+    QCOMPARE(untitled->CaretPosition(), QPoint(-1, -1));
+    QVERIFY(untitled->QuerySave());
+    QVERIFY(!untitled->SaveEnabled());
 }
 
 void TestEditorCommands::windowsListSortedAndActivatesTheRightTab()
