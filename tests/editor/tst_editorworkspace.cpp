@@ -56,6 +56,7 @@ private slots:
     void encodingInTheStatusBar_data();
     void encodingInTheStatusBar();
     void argumentsOpen();
+    void removedKeyBindings();
 
 private:
     QString makeFile(const QString &name, const QByteArray &content);
@@ -553,6 +554,25 @@ void TestEditorWorkspace::argumentsOpen()
     QCOMPARE(workspace.factory().editorAt(0)->FileName(), one);
     QCOMPARE(workspace.factory().editorAt(1)->FileName(), two);
     QCOMPARE(form.windowTitle(), QStringLiteral("Zarvex - argument2.py"));
+}
+
+void TestEditorWorkspace::removedKeyBindings()
+{
+    TScriptedAnswerer answerer;
+    (*fForm)->DoOpenFile(QString());
+    QsciScintilla *control = editorAt(0)->EditorControl();
+    QVERIFY(QTest::qWaitForWindowExposed(fForm->get()));
+    control->setText(QStringLiteral("ab"));
+    control->setCursorPosition(0, 2);
+    QTest::keyClick(control, Qt::Key_Backspace, Qt::ShiftModifier);
+    QTest::keyClick(control, Qt::Key_Return, Qt::ShiftModifier);
+    QCOMPARE(control->text(), QStringLiteral("ab"));
+    QTest::keyClick(control, Qt::Key_Backspace);
+    QCOMPARE(control->text(), QStringLiteral("a"));
+    // Tab indents with spaces, the tab width being 5.
+    control->setCursorPosition(0, 0);
+    QTest::keyClick(control, Qt::Key_Tab);
+    QCOMPARE(control->text(), QStringLiteral("     a"));
 }
 
 QTEST_MAIN(TestEditorWorkspace)
