@@ -10,6 +10,7 @@
 
 #include <QCloseEvent>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -49,6 +50,7 @@ TEditorForm::TEditorForm(QWidget *parent)
         emit edited();
     });
     SynEditor->installEventFilter(this);
+    SynEditor->viewport()->installEventFilter(this);
 }
 
 TEditorForm::~TEditorForm()
@@ -210,6 +212,21 @@ void TEditorForm::closeEvent(QCloseEvent *event)
 
 bool TEditorForm::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == SynEditor->viewport() && event->type() == QEvent::MouseButtonPress) {
+        // The right button moves the caret, unless it points into the selection.
+        const auto *mouse = static_cast<QMouseEvent *>(event);
+        if (mouse->button() == Qt::RightButton) {
+            const QPoint at = mouse->position().toPoint();
+            const long position = SynEditor->SendScintilla(QsciScintilla::SCI_POSITIONFROMPOINT,
+                                                           static_cast<unsigned long>(at.x()),
+                                                           static_cast<long>(at.y()));
+            const long from = SynEditor->SendScintilla(QsciScintilla::SCI_GETSELECTIONSTART);
+            const long to = SynEditor->SendScintilla(QsciScintilla::SCI_GETSELECTIONEND);
+            if (from == to || position < from || position > to)
+                SynEditor->SendScintilla(QsciScintilla::SCI_GOTOPOS,
+                                         static_cast<unsigned long>(position));
+        }
+    }
     if (watched == SynEditor) {
         if (event->type() == QEvent::FocusIn) {
             emit focusChanged(true);

@@ -57,6 +57,7 @@ private slots:
     void encodingInTheStatusBar();
     void argumentsOpen();
     void removedKeyBindings();
+    void rightButtonMovesTheCaret();
 
 private:
     QString makeFile(const QString &name, const QByteArray &content);
@@ -573,6 +574,33 @@ void TestEditorWorkspace::removedKeyBindings()
     control->setCursorPosition(0, 0);
     QTest::keyClick(control, Qt::Key_Tab);
     QCOMPARE(control->text(), QStringLiteral("     a"));
+}
+
+void TestEditorWorkspace::rightButtonMovesTheCaret()
+{
+    TScriptedAnswerer answerer;
+    (*fForm)->DoOpenFile(QString());
+    QsciScintilla *control = editorAt(0)->EditorControl();
+    QVERIFY(QTest::qWaitForWindowExposed(fForm->get()));
+    control->setText(QStringLiteral("first line\nsecond line\nthird line"));
+    const int lineHeight = control->textHeight(0);
+    auto lineStartPoint = [&](int line) {
+        const int position = int(control->positionFromLineIndex(line, 2));
+        return QPoint(int(control->SendScintilla(QsciScintilla::SCI_POINTXFROMPOSITION, 0UL,
+                                                 static_cast<long>(position))),
+                      line * lineHeight + lineHeight / 2);
+    };
+    QTest::mousePress(control->viewport(), Qt::RightButton, {}, lineStartPoint(1));
+    QTest::mouseRelease(control->viewport(), Qt::RightButton, {}, lineStartPoint(1));
+    const auto menu = editorAt(0)->HostForm()->pmnuEditor;
+    menu->close();
+    QCOMPARE(editorAt(0)->CaretPosition(), QPoint(3, 2));
+    // Inside a selection it stays, so that the selection can be sent.
+    control->setSelection(2, 0, 2, 10);
+    QTest::mousePress(control->viewport(), Qt::RightButton, {}, lineStartPoint(2));
+    menu->close();
+    QVERIFY(control->hasSelectedText());
+    QCOMPARE(control->selectedText(), QStringLiteral("third line"));
 }
 
 QTEST_MAIN(TestEditorWorkspace)
