@@ -9,6 +9,7 @@
 #include <Qsci/qsciscintilla.h>
 
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QTimer>
@@ -226,6 +227,14 @@ bool TEditorForm::eventFilter(QObject *watched, QEvent *event)
                 SynEditor->SendScintilla(QsciScintilla::SCI_GOTOPOS,
                                          static_cast<unsigned long>(position));
         }
+    }
+    if (watched == SynEditor && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent *>(event)->key() == Qt::Key_F1) {
+        int line = 0;
+        int index = 0;
+        SynEditor->getCursorPosition(&line, &index);
+        emit helpWordRequested(SynEditor->wordAtLineIndex(line, qMax(0, index - 1)));
+        return true;
     }
     if (watched == SynEditor) {
         if (event->type() == QEvent::FocusIn) {

@@ -57,6 +57,8 @@ signals:
     void closeRequested(const QString &fileName);
     // The context menu is about to open at pos (in the editor control's coordinates).
     void contextMenuOpening(TEditorForm *form, const QPoint &pos);
+    // F1 in the editor: the word just left of the caret, for the help viewer.
+    void helpWordRequested(const QString &word);
 
 protected:
     void closeEvent(QCloseEvent *event) override;

@@ -58,6 +58,8 @@ private slots:
     void argumentsOpen();
     void removedKeyBindings();
     void rightButtonMovesTheCaret();
+    void f1AsksHelpForTheWordLeftOfTheCaret_data();
+    void f1AsksHelpForTheWordLeftOfTheCaret();
 
 private:
     QString makeFile(const QString &name, const QByteArray &content);
@@ -601,6 +603,31 @@ void TestEditorWorkspace::rightButtonMovesTheCaret()
     menu->close();
     QVERIFY(control->hasSelectedText());
     QCOMPARE(control->selectedText(), QStringLiteral("third line"));
+}
+
+void TestEditorWorkspace::f1AsksHelpForTheWordLeftOfTheCaret_data()
+{
+    QTest::addColumn<int>("column"); // 1-based caret column on "  gpio.write(1)"
+    QTest::addColumn<QString>("word");
+    QTest::newRow("right after a word") << 7 << "gpio";
+    QTest::newRow("inside a word") << 9 << "write";
+    QTest::newRow("after a blank") << 2 << "";
+}
+
+void TestEditorWorkspace::f1AsksHelpForTheWordLeftOfTheCaret()
+{
+    QFETCH(int, column);
+    QFETCH(QString, word);
+    TScriptedAnswerer answerer;
+    (*fForm)->DoOpenFile(QString());
+    QsciScintilla *control = editorAt(0)->EditorControl();
+    control->setText(QStringLiteral("  gpio.write(1)"));
+    editorAt(0)->SetCaretPosition(column, 1);
+    QSignalSpy help(editorAt(0)->HostForm(), &TEditorForm::helpWordRequested);
+    QTest::keyClick(control, Qt::Key_F1);
+    QCOMPARE(help.count(), 1);
+    QCOMPARE(help.first().first().toString(), word);
+    QCOMPARE(control->text(), QStringLiteral("  gpio.write(1)"));
 }
 
 QTEST_MAIN(TestEditorWorkspace)
