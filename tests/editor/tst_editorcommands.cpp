@@ -6,6 +6,7 @@
 #include "editor/selectviewform.h"
 #include "editor/tabbar.h"
 #include "editor/tabpages.h"
+#include "support/editorworkspacefixture.h"
 #include "support/scriptedanswerer.h"
 #include "support/startedmainform.h"
 
@@ -20,7 +21,7 @@
 #include <QToolTip>
 #include <QtTest>
 
-class TestEditorCommands : public QObject
+class TestEditorCommands : public QObject, public TEditorWorkspaceFixture
 {
     Q_OBJECT
 private slots:
@@ -39,42 +40,16 @@ private slots:
     void gotoLine();
     void bookmarks();
     void blockIndent();
-
-private:
-    QString makeFile(const QString &name, const QByteArray &content);
-    TEditorCommands &commands() { return *(*fForm)->editorCommands(); }
-    TTabPages &pages() { return *commands().pages(); }
-    std::shared_ptr<TEditor> editorAt(int i) { return commands().factory().editorAt(i); }
-    int count() { return commands().factory().EditorCount(); }
-
-    std::unique_ptr<TTestFolders> fFolders;
-    std::unique_ptr<TStartedMainForm> fForm;
 };
 
 void TestEditorCommands::init()
 {
-    qputenv("ZARVEX_PORTS_ONLY", "1");
-    fFolders = std::make_unique<TTestFolders>();
-    fForm = std::make_unique<TStartedMainForm>(*fFolders, "[Main]\nAutoConnectOnPortApear=0\n");
-    QVERIFY(fForm->waitStarted());
-    TEditor::askSaveFileName = [](const QString &) { return QString(); };
+    QVERIFY(start());
 }
 
 void TestEditorCommands::cleanup()
 {
-    TScriptedAnswerer answerer;
-    for (int i = 0; i < 20; ++i)
-        answerer.answers.append(TModalResult::No);
-    fForm.reset();
-    fFolders.reset();
-}
-
-QString TestEditorCommands::makeFile(const QString &name, const QByteArray &content)
-{
-    const QString path = fFolders->root() + QStringLiteral("/files/") + name;
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    writeTextFile(path, content);
-    return path;
+    stop();
 }
 
 void TestEditorCommands::recentMenuOrder_data()

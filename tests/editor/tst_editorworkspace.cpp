@@ -3,6 +3,7 @@
 #include "editor/editorfactory.h"
 #include "editor/tabbar.h"
 #include "editor/tabpages.h"
+#include "support/editorworkspacefixture.h"
 #include "support/scriptedanswerer.h"
 #include "support/startedmainform.h"
 
@@ -17,8 +18,6 @@
 namespace
 {
 
-const QByteArray settingsText = "[Main]\nAutoConnectOnPortApear=0\n";
-
 QString saveQuestion(const QString &title)
 {
     return QStringLiteral("The text in the \"%1\" file has changed.\r\n\r\nDo you want to save "
@@ -28,7 +27,7 @@ QString saveQuestion(const QString &title)
 
 } // namespace
 
-class TestEditorWorkspace : public QObject
+class TestEditorWorkspace : public QObject, public TEditorWorkspaceFixture
 {
     Q_OBJECT
 private slots:
@@ -50,43 +49,16 @@ private slots:
     void closingTheWindowAsksEveryDocument();
     void contextMenu();
     void argumentsOpen();
-
-private:
-    QString makeFile(const QString &name, const QByteArray &content);
-    TEditorCommands &commands() { return *(*fForm)->editorCommands(); }
-    TTabPages &pages() { return *commands().pages(); }
-    std::shared_ptr<TEditor> editorAt(int i) { return commands().factory().editorAt(i); }
-    int count() { return commands().factory().EditorCount(); }
-
-    std::unique_ptr<TTestFolders> fFolders;
-    std::unique_ptr<TStartedMainForm> fForm;
 };
 
 void TestEditorWorkspace::init()
 {
-    qputenv("ZARVEX_PORTS_ONLY", "1");
-    fFolders = std::make_unique<TTestFolders>();
-    fForm = std::make_unique<TStartedMainForm>(*fFolders, settingsText);
-    QVERIFY(fForm->waitStarted());
-    TEditor::askSaveFileName = [](const QString &) { return QString(); };
+    QVERIFY(start());
 }
 
 void TestEditorWorkspace::cleanup()
 {
-    // Whatever is still open closes without questions.
-    TScriptedAnswerer answerer;
-    for (int i = 0; i < 20; ++i)
-        answerer.answers.append(TModalResult::No);
-    fForm.reset();
-    fFolders.reset();
-}
-
-QString TestEditorWorkspace::makeFile(const QString &name, const QByteArray &content)
-{
-    const QString path = fFolders->root() + QStringLiteral("/files/") + name;
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    writeTextFile(path, content);
-    return path;
+    stop();
 }
 
 void TestEditorWorkspace::closingUntitledUnmodifiedAsks()

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "editor/editor.h"
+#include "editor/editorcommands.h"
+#include "editor/editorfactory.h"
+#include "editor/tabpages.h"
+#include "scriptedanswerer.h"
+#include "startedmainform.h"
+
+#include <QDir>
+#include <memory>
+
+// What the editor tests share: a started main window on fresh folders (no port is offered,
+// nothing connects), files made for the test, and quick ways to its tabs and documents.
+// A test class derives from it, calls start() in init() and stop() in cleanup().
+class TEditorWorkspaceFixture
+{
+protected:
+    bool start()
+    {
+        qputenv("ZARVEX_PORTS_ONLY", "1");
+        fFolders = std::make_unique<TTestFolders>();
+        fForm = std::make_unique<TStartedMainForm>(*fFolders, "[Main]\nAutoConnectOnPortApear=0\n");
+        // A save dialog that the test does not answer is cancelled.
+        TEditor::askSaveFileName = [](const QString &) { return QString(); };
+        return fForm->waitStarted();
+    }
+
+    // Whatever is still open closes without questions.
+    void stop()
+    {
+        TScriptedAnswerer answerer;
+        for (int i = 0; i < 20; ++i)
+            answerer.answers.append(TModalResult::No);
+        fForm.reset();
+        fFolders.reset();
+    }
+
+    QString makeFile(const QString &name, const QByteArray &content)
+    {
+        const QString path = fFolders->root() + QStringLiteral("/files/") + name;
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        writeTextFile(path, content);
+        return path;
+    }
+
+    TEditorCommands &commands() { return *(*fForm)->editorCommands(); }
+    TTabPages &pages() { return *commands().pages(); }
+    std::shared_ptr<TEditor> editorAt(int i) { return commands().factory().editorAt(i); }
+    int count() { return commands().factory().EditorCount(); }
+
+    std::unique_ptr<TTestFolders> fFolders;
+    std::unique_ptr<TStartedMainForm> fForm;
+};
