@@ -27,7 +27,8 @@ TFileView::TFileView(QWidget *parent)
 
     QFont font(QStringLiteral("Courier New"));
     font.setStyleHint(QFont::Monospace);
-    font.setPixelSize(13);
+    // The editor control sizes its styles in points; 10 points are 13 pixels on a usual screen.
+    font.setPointSize(10);
     fEditor->setFont(font);
     fEditor->setMarginsFont(font);
     fEditor->setMarginType(0, QsciScintilla::NumberMargin);

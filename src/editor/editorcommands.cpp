@@ -67,9 +67,11 @@ TEditorCommands::TEditorCommands(QMainWindow &mainWindow, QWidget &editorArea)
     btnSelectWindow->setFixedSize(20, 18);
     btnCloseTab = new QToolButton(PagesManipulationPanel);
     btnCloseTab->setObjectName(QStringLiteral("btnCloseTab"));
-    btnCloseTab->setDefaultAction(actFileClose);
+    // Not the action's own button: that would show the action's caption in place of the cross.
     btnCloseTab->setText(QStringLiteral("x"));
+    btnCloseTab->setToolTip(actFileClose->text().remove(QLatin1Char('&')));
     btnCloseTab->setFixedSize(20, 18);
+    connect(btnCloseTab, &QToolButton::clicked, actFileClose, &QAction::trigger);
     connect(btnSelectWindow, &QToolButton::clicked, this, &TEditorCommands::ShowWindowsList);
     buttons->addWidget(btnSelectWindow);
     buttons->addWidget(btnCloseTab);

@@ -64,10 +64,11 @@ void TEditorForm::configureControl()
 {
     QFont font(QStringLiteral("Courier New"));
     font.setStyleHint(QFont::Monospace);
-    font.setPixelSize(13);
+    // The editor control sizes its styles in points; 10 points are 13 pixels on a usual screen.
+    font.setPointSize(10);
     SynEditor->setFont(font);
     QFont gutterFont(font);
-    gutterFont.setPixelSize(11);
+    gutterFont.setPointSize(8);
     SynEditor->setMarginsFont(gutterFont);
     SynEditor->setMarginType(0, QsciScintilla::NumberMargin);
     SynEditor->setMarginLineNumbers(0, true);

@@ -396,7 +396,10 @@ void TestEditorWorkspace::contextMenu()
     QsciScintilla *control = editorAt(0)->EditorControl();
     control->setText(QStringLiteral("first = 1\r\nsecond = 2\r\n"));
     control->setSelection(0, 0, 0, 5);
-    const QPoint onSecondLine(40, control->textHeight(0) + control->textHeight(1) / 2);
+    int margins = 0;
+    for (int margin = 0; margin < control->margins(); ++margin)
+        margins += control->marginWidth(margin);
+    const QPoint onSecondLine(margins + 20, control->textHeight(0) + control->textHeight(1) / 2);
     QMenu *menu = editorAt(0)->HostForm()->pmnuEditor;
     emit control->customContextMenuRequested(onSecondLine);
     QVERIFY(menu->isVisible());
@@ -410,7 +413,7 @@ void TestEditorWorkspace::contextMenu()
     QVERIFY(!items.at(0)->isEnabled());
     QVERIFY(!items.at(1)->isEnabled());
     // Opened again, the send commands are not added twice.
-    emit control->customContextMenuRequested(QPoint(40, 2));
+    emit control->customContextMenuRequested(QPoint(margins + 20, 2));
     menu->close();
     QCOMPARE(menu->actions().size(), items.size());
     QCOMPARE((*fForm)->selLineToSent, QStringLiteral("first = 1"));
