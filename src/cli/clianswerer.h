@@ -17,6 +17,8 @@ public:
     void showMessage(const QString &text) override;
     bool inputQuery(const QString &caption, const QString &prompt, QString &value,
                     bool selectAll) override;
+    // No dialog runs here: the command line names every file.
+    QStringList fileDialog(const TFileDialogRequest &) override { return {}; }
 
 private:
     bool fVerbose;

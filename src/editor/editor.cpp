@@ -1,7 +1,7 @@
 #include "editor.h"
 
 #include "editor/editorform.h"
-#include "editor/filefilters.h"
+#include "editor/documentdialogs.h"
 #include "editor/highlighterchoice.h"
 #include "editor/untitledpool.h"
 #include "shell/messages.h"
@@ -10,7 +10,6 @@
 
 #include <QApplication>
 #include <QDateTime>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <cassert>
 
@@ -43,15 +42,6 @@ QString wholeText(QsciScintilla *control)
 } // namespace
 
 int TEditor::ansiCodePage = 1252;
-
-std::function<QString(const QString &)> TEditor::askSaveFileName = [](const QString &proposed) {
-    const QString filter =
-        fileFiltersToNameFilters(THighlighterChoice::saveDialogFilter(
-                                     THighlighterChoice::GetHighlighterForFile(proposed)))
-            .join(QStringLiteral(";;"));
-    return QFileDialog::getSaveFileName(nullptr, QString(), proposed, filter, nullptr,
-                                        QFileDialog::DontConfirmOverwrite);
-};
 
 std::function<void(TEditor &, bool, int)> TEditor::searchRequest;
 
@@ -177,8 +167,8 @@ bool TEditor::SaveAs()
     if (!fForm)
         return true;
     const QString proposed = fFileName.isEmpty() ? Title() : fFileName;
-    const QString name = askSaveFileName ? askSaveFileName(proposed) : QString();
-    if (name.isEmpty())
+    QString name = proposed;
+    if (!GetSaveFileName(name, THighlighterKind(fForm->highlighterKind())))
         return false;
     assignFileName(QFileInfo(name).absoluteFilePath());
     refreshCaption();

@@ -25,8 +25,6 @@ public:
 
     // The system's 8-bit code page that ANSI files are read and written in.
     static int ansiCodePage;
-    // Asks for the name to save under (proposed name given); empty when cancelled.
-    static std::function<QString(const QString &proposed)> askSaveFileName;
     // Opens the search or replace dialog for a document (none until those dialogs exist).
     static std::function<void(TEditor &, bool replace, int direction)> searchRequest;
 

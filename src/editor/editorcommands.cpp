@@ -3,7 +3,7 @@
 #include "editor/editor.h"
 #include "editor/editorfactory.h"
 #include "editor/editorform.h"
-#include "editor/filefilters.h"
+#include "editor/documentdialogs.h"
 #include "editor/highlighterchoice.h"
 #include "editor/recentfiles.h"
 #include "editor/selectviewform.h"
@@ -13,7 +13,6 @@
 
 #include <QAction>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -33,16 +32,6 @@ constexpr int idleInterval = 100;
 constexpr int panelWidth = 80;
 
 } // namespace
-
-std::function<QStringList()> TEditorCommands::askOpenFileNames = [] {
-    QFileDialog dialog(nullptr, QStringLiteral("Open file(s) in editor"));
-    dialog.setFileMode(QFileDialog::ExistingFiles);
-    const QStringList filters = fileFiltersToNameFilters(THighlighterChoice::openDialogFilter());
-    dialog.setNameFilters(filters);
-    if (filters.size() >= 4)
-        dialog.selectNameFilter(filters.at(3)); // the HTML documents
-    return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles() : QStringList();
-};
 
 TEditorCommands::TEditorCommands(QMainWindow &mainWindow, QWidget &editorArea)
     : QObject(&mainWindow), fMainWindow(mainWindow), fFactory(std::make_unique<TEditorFactory>()),
@@ -128,7 +117,7 @@ void TEditorCommands::createActions()
     actFileOpen =
         makeAction("actFileOpen", QStringLiteral("&Open..."), QKeySequence(Qt::CTRL | Qt::Key_O));
     connect(actFileOpen, &QAction::triggered, this, [this] {
-        const QStringList files = askOpenFileNames ? askOpenFileNames() : QStringList();
+        const QStringList files = askDocumentsToOpen();
         for (const QString &file : files)
             DoOpenFile(file);
     });

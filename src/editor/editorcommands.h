@@ -30,9 +30,6 @@ public:
     TEditorCommands(QMainWindow &mainWindow, QWidget &editorArea);
     ~TEditorCommands() override;
 
-    // Asks for files to open; empty when cancelled.
-    static std::function<QStringList()> askOpenFileNames;
-
     // Opens a file in a tab, or activates the tab that already shows it; an empty path gives
     // a new untitled document.
     void DoOpenFile(const QString &fileName);

@@ -142,8 +142,14 @@ void TMainForm::createDeviceConsole()
                 updateSendToESPActions();
             });
 
+    // The upload buttons go between Connect and the language button, the flasher's and the
+    // settings' buttons to the right end.
+    fUploadToolPlace = fToolBar->addSeparator();
     fLanguageButton = new TLanguageButton(fToolBar);
     fToolBar->addWidget(fLanguageButton);
+    auto *stretch = new QWidget(fToolBar);
+    stretch->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    fToolBar->addWidget(stretch);
     connect(fLanguageButton, &TLanguageButton::languageChosen, this,
             &TMainForm::doSelectESPLanguage);
     fDeviceConsole->addIdleOnlyItem(fLanguageButton->actLua);
@@ -165,8 +171,14 @@ void TMainForm::createMenus()
     exit->setObjectName(QStringLiteral("actFileExit"));
     fEditorCommands->addFileMenuItems(*fileMenu, exit);
 
+    fEspMenu = menuBar()->addMenu(QStringLiteral("E&SP"));
+    fEspMenu->setObjectName(QStringLiteral("mnuESP"));
+    fEspMenu->addAction(fDeviceConsole->actConnectDisconnect);
+    fEspMenu->addSeparator();
+    fEspUploadPlace = fEspMenu->addSeparator(); // the upload commands come before it
+
     QMenu *toolsMenu = menuBar()->addMenu(QStringLiteral("&Tools"));
-    fEditorCommands->addEditAndViewMenus(*menuBar(), toolsMenu->menuAction());
+    fEditorCommands->addEditAndViewMenus(*menuBar(), fEspMenu->menuAction());
     toolsMenu->addAction(fDeviceConsole->actEditCommandsList);
     QMenu *boards = toolsMenu->addMenu(QStringLiteral("Virtual Board"));
     boards->setObjectName(QStringLiteral("mnuVirtualBoard"));

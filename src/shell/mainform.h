@@ -8,6 +8,7 @@
 #include <optional>
 
 class QAction;
+class QMenu;
 class QSplitter;
 class QTimer;
 class QToolBar;
@@ -62,6 +63,13 @@ public:
     TLanguageButton *languageButton() const { return fLanguageButton; }
     TVirtualBoardLauncher *virtualBoards() const { return fVirtualBoards; }
     TEditorCommands *editorCommands() const { return fEditorCommands; }
+    // The "E&SP" menu: the connect command, the upload commands (inserted before
+    // espUploadPlace()), then the flasher's command at its end.
+    QMenu *espMenu() const { return fEspMenu; }
+    QAction *espUploadPlace() const { return fEspUploadPlace; }
+    // The tool bar's upload buttons are inserted before this separator; the flasher's button is
+    // added at the bar's right end.
+    QAction *toolUploadPlace() const { return fUploadToolPlace; }
     // The help menu's entry for the current dialect's help (hidden until help pages exist).
     QAction *helpEntry() const { return fHelpEntry; }
 
@@ -135,4 +143,7 @@ private:
     TVirtualBoardLauncher *fVirtualBoards = nullptr;
     TEditorCommands *fEditorCommands = nullptr;
     QAction *fHelpEntry = nullptr;
+    QMenu *fEspMenu = nullptr;
+    QAction *fEspUploadPlace = nullptr;
+    QAction *fUploadToolPlace = nullptr;
 };

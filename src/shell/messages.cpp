@@ -20,6 +20,7 @@ public:
         std::fprintf(stderr, "%s\n", qPrintable(text));
     }
     bool inputQuery(const QString &, const QString &, QString &, bool) override { return false; }
+    QStringList fileDialog(const TFileDialogRequest &) override { return {}; }
 };
 
 TConsoleAnswerer consoleAnswerer;
@@ -69,6 +70,12 @@ bool MyInputQuery(const QString &caption, const QString &prompt, QString &value,
         return false;
     value = edited;
     return true;
+}
+
+QStringList MyFileDialog(const TFileDialogRequest &request)
+{
+    TModalScope scope;
+    return installed->fileDialog(request);
 }
 
 QString messageTitle(TMsgDlgType kind)

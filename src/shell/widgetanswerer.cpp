@@ -1,8 +1,10 @@
 #include "widgetanswerer.h"
 
+#include "editor/filefilters.h"
 #include "inputqueryform.h"
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QMessageBox>
 
 namespace
@@ -85,4 +87,36 @@ bool TWidgetAnswerer::inputQuery(const QString &caption, const QString &prompt, 
         return false;
     value = form.value();
     return true;
+}
+
+QStringList TWidgetAnswerer::fileDialog(const TFileDialogRequest &request)
+{
+    QFileDialog dialog(QApplication::activeWindow(), request.title, request.folder);
+    switch (request.kind) {
+    case TFileDialogRequest::Kind::Open:
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setFileMode(request.multiSelect ? QFileDialog::ExistingFiles
+                                               : QFileDialog::ExistingFile);
+        break;
+    case TFileDialogRequest::Kind::Save:
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        dialog.setOption(QFileDialog::DontConfirmOverwrite);
+        break;
+    case TFileDialogRequest::Kind::Folder:
+        dialog.setFileMode(QFileDialog::Directory);
+        dialog.setOption(QFileDialog::ShowDirsOnly);
+        break;
+    }
+    if (!request.filter.isEmpty()) {
+        const QStringList filters = fileFiltersToNameFilters(request.filter);
+        dialog.setNameFilters(filters);
+        if (request.filterIndex >= 1 && request.filterIndex <= filters.size())
+            dialog.selectNameFilter(filters.at(request.filterIndex - 1));
+    }
+    if (!request.fileName.isEmpty())
+        dialog.selectFile(request.fileName);
+    if (!request.okCaption.isEmpty())
+        dialog.setLabelText(QFileDialog::Accept, request.okCaption);
+    return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles() : QStringList();
 }

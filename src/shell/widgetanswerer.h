@@ -10,4 +10,5 @@ public:
     void showMessage(const QString &text) override;
     bool inputQuery(const QString &caption, const QString &prompt, QString &value,
                     bool selectAll) override;
+    QStringList fileDialog(const TFileDialogRequest &request) override;
 };

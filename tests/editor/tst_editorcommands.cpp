@@ -115,13 +115,20 @@ void TestEditorCommands::openNewAndSaveAnUntitledOnClosing()
     TScriptedAnswerer answerer;
     const QString one = makeFile("open1.lua", "a\n");
     const QString two = makeFile("open2.lua", "b\n");
-    TEditorCommands::askOpenFileNames = [&] { return QStringList{two, one}; };
+    answerer.fileAnswers = {{two, one}};
     commands().actFileOpen->trigger();
+    const TFileDialogRequest openRequest = answerer.fileRequests.takeFirst();
+    QCOMPARE(openRequest.title, QStringLiteral("Open file(s) in editor"));
+    QVERIFY(openRequest.multiSelect);
+    // The fourth file type, the HTML documents, is preselected; the seventh is Lua's.
+    QCOMPARE(openRequest.filterIndex, 4);
+    QCOMPARE(openRequest.filter.split(QLatin1Char('|')).at(6),
+             QStringLiteral("HTML Documents (*.htm;*.html)"));
+    QCOMPARE(openRequest.filter.split(QLatin1Char('|')).at(12), QStringLiteral("Lua files (*.lua)"));
     QCOMPARE(count(), 2);
     QCOMPARE(editorAt(0)->FileName(), two);
     QCOMPARE(editorAt(1)->FileName(), one);
     QCOMPARE(pages().currentIndex(), 1);
-    TEditorCommands::askOpenFileNames = [] { return QStringList(); };
     commands().actFileOpen->trigger(); // cancelled
     QCOMPARE(count(), 2);
 
@@ -134,17 +141,23 @@ void TestEditorCommands::openNewAndSaveAnUntitledOnClosing()
     QVERIFY(title.startsWith(QLatin1String("Untitled")));
     untitled->EditorControl()->setText(QStringLiteral("print(\"saved\")"));
     const QString target = fFolders->root() + QStringLiteral("/files/saved.lua");
-    QStringList proposed;
-    TEditor::askSaveFileName = [&](const QString &name) {
-        proposed.append(name);
-        return target;
-    };
+    answerer.fileAnswers = {{target}};
     answerer.answers = {TModalResult::Yes};
     commands().actFileClose->trigger();
-    QCOMPARE(proposed, QStringList{title});
+    const TFileDialogRequest saveRequest = answerer.fileRequests.takeLast();
+    QCOMPARE(saveRequest.kind, TFileDialogRequest::Kind::Save);
+    QCOMPARE(saveRequest.fileName, title);
+    QVERIFY(saveRequest.folder.isEmpty());
+    QCOMPARE(saveRequest.filter, QStringLiteral("All files|*.*|"));
     QCOMPARE(readFileBytes(target), QByteArray("print(\"saved\")"));
     QCOMPARE(count(), 2);
     QVERIFY(!untitled->IsOpen());
+    // A Lua document's Save As starts in its folder and offers only Lua files.
+    QVERIFY(!editorAt(0)->ExecuteSaveAs());
+    const TFileDialogRequest luaRequest = answerer.fileRequests.takeLast();
+    QCOMPARE(luaRequest.folder, QFileInfo(two).absolutePath());
+    QCOMPARE(luaRequest.fileName, QStringLiteral("open2.lua"));
+    QCOMPARE(luaRequest.filter, QStringLiteral("Lua files (*.lua)|*.lua"));
     // The closed document answers without its form.
     QCOMPARE(untitled->CaretPosition(), QPoint(-1, -1));
     QVERIFY(untitled->QuerySave());

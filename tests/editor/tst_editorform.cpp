@@ -69,7 +69,7 @@ void TestEditorForm::highlighterFollowsTheFileName()
     QCOMPARE(lexer ? QString::fromLatin1(lexer->language()) : QString(), language);
     // Save As under another name takes that name's highlighter.
     const QString target = fFolders->root() + QStringLiteral("/files/renamed.py");
-    TEditor::askSaveFileName = [&](const QString &) { return target; };
+    answerer.fileAnswers = {{target}};
     QVERIFY(editorAt(0)->SaveAs());
     QVERIFY(editorAt(0)->EditorControl()->lexer());
     QCOMPARE(QString::fromLatin1(editorAt(0)->EditorControl()->lexer()->language()),

@@ -92,15 +92,11 @@ void TestEditorWorkspace::yesWithCancelledSaveDialogKeepsDocument()
 {
     TScriptedAnswerer answerer;
     (*fForm)->DoOpenFile(QString());
-    QStringList proposed;
-    TEditor::askSaveFileName = [&](const QString &name) {
-        proposed.append(name);
-        return QString();
-    };
-    answerer.answers = {TModalResult::Yes};
+    answerer.answers = {TModalResult::Yes}; // the save dialog that follows is cancelled
     editorAt(0)->CloseDocument();
     QCOMPARE(count(), 1);
-    QCOMPARE(proposed, QStringList{editorAt(0)->Title()});
+    QCOMPARE(answerer.fileRequests.size(), 1);
+    QCOMPARE(answerer.fileRequests.first().fileName, editorAt(0)->Title());
     QVERIFY(editorAt(0)->IsOpen());
 }
 
@@ -283,7 +279,7 @@ void TestEditorWorkspace::saveAsKeepsTheLineBreaks()
     const QString path = makeFile("unix.lua", "a = 1\nb = 2\n");
     (*fForm)->DoOpenFile(path);
     const QString target = fFolders->root() + QStringLiteral("/files/copy.lua");
-    TEditor::askSaveFileName = [&](const QString &) { return target; };
+    answerer.fileAnswers = {{target}};
     editorAt(0)->EditorControl()->append(QStringLiteral("c = 3\n"));
     QVERIFY(editorAt(0)->ExecuteSaveAs());
     QCOMPARE(readFileBytes(target), QByteArray("a = 1\nb = 2\nc = 3\n"));

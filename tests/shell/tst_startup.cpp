@@ -150,7 +150,7 @@ void TestStartup::windowShowsAfterStartup()
     QStringList captions;
     for (QAction *menu : form.menuBar()->actions())
         captions.append(menu->text());
-    QCOMPARE(captions, (QStringList{"&File", "&Edit", "&View", "&Tools", "&Help"}));
+    QCOMPARE(captions, (QStringList{"&File", "&Edit", "&View", "E&SP", "&Tools", "&Help"}));
     QVERIFY(answerer.shown.isEmpty());
 }
 

@@ -21,8 +21,6 @@ protected:
         qputenv("ZARVEX_PORTS_ONLY", "1");
         fFolders = std::make_unique<TTestFolders>();
         fForm = std::make_unique<TStartedMainForm>(*fFolders, "[Main]\nAutoConnectOnPortApear=0\n");
-        // A save dialog that the test does not answer is cancelled.
-        TEditor::askSaveFileName = [](const QString &) { return QString(); };
         return fForm->waitStarted();
     }
 

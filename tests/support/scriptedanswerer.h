@@ -19,8 +19,10 @@ public:
     ~TScriptedAnswerer() override { setAnswerer(nullptr); }
 
     QList<Shown> shown;
-    QList<TModalResult> answers; // taken from the front; OK when the script runs dry
-    QStringList inputs;          // values typed into input questions, from the front
+    QList<TModalResult> answers;            // taken from the front; OK when the script runs dry
+    QStringList inputs;                     // values typed into input questions, from the front
+    QList<TFileDialogRequest> fileRequests; // the file and folder dialogs shown
+    QList<QStringList> fileAnswers;         // their choices, from the front; cancel when dry
 
     TModalResult messageDlg(const QString &text, TMsgDlgType kind, TMsgDlgButtons buttons) override
     {
@@ -38,6 +40,12 @@ public:
             return false;
         value = inputs.takeFirst();
         return true;
+    }
+
+    QStringList fileDialog(const TFileDialogRequest &request) override
+    {
+        fileRequests.append(request);
+        return fileAnswers.isEmpty() ? QStringList() : fileAnswers.takeFirst();
     }
 
     QStringList texts() const

@@ -1,0 +1,85 @@
+#include "documentdialogs.h"
+
+#include "shell/messages.h"
+
+#include <QFileInfo>
+
+namespace
+{
+
+const QString projectFilter = QStringLiteral("Zarvex Project file|*.esp|All Files|*.*");
+const QString imageFilter = QStringLiteral("Zarvex Image file|*.bin|All Files|*.*");
+
+// The Open dialog preselects the fourth file type, the HTML documents.
+constexpr int documentsFilterIndex = 4;
+
+QString firstChoice(const TFileDialogRequest &request)
+{
+    const QStringList chosen = MyFileDialog(request);
+    return chosen.isEmpty() ? QString() : chosen.first();
+}
+
+TFileDialogRequest requestProposing(TFileDialogRequest::Kind kind, const QString &proposed,
+                                    const QString &filter)
+{
+    TFileDialogRequest request;
+    request.kind = kind;
+    request.filter = filter;
+    if (!proposed.isEmpty()) {
+        const QFileInfo info(proposed);
+        if (proposed.contains(QLatin1Char('/')))
+            request.folder = info.absolutePath();
+        request.fileName = info.fileName();
+    }
+    return request;
+}
+
+} // namespace
+
+bool GetSaveFileName(QString &name, THighlighterKind highlighter)
+{
+    const TFileDialogRequest request = requestProposing(
+        TFileDialogRequest::Kind::Save, name, THighlighterChoice::saveDialogFilter(highlighter));
+    const QString chosen = firstChoice(request);
+    if (chosen.isEmpty())
+        return false;
+    name = chosen;
+    return true;
+}
+
+QStringList askDocumentsToOpen()
+{
+    TFileDialogRequest request;
+    request.title = QStringLiteral("Open file(s) in editor");
+    request.filter = THighlighterChoice::openDialogFilter();
+    request.filterIndex = documentsFilterIndex;
+    request.multiSelect = true;
+    return MyFileDialog(request);
+}
+
+QString askProjectToOpen()
+{
+    TFileDialogRequest request;
+    request.filter = projectFilter;
+    return firstChoice(request);
+}
+
+QString askProjectSaveName(const QString &proposed)
+{
+    return firstChoice(requestProposing(TFileDialogRequest::Kind::Save, proposed, projectFilter));
+}
+
+QString askFirmwareImage(const QString &proposed)
+{
+    return firstChoice(requestProposing(TFileDialogRequest::Kind::Open, proposed, imageFilter));
+}
+
+QString askFolder(const QString &title, const QString &startFolder)
+{
+    TFileDialogRequest request;
+    request.kind = TFileDialogRequest::Kind::Folder;
+    request.title = title;
+    request.folder = startFolder;
+    request.okCaption = QStringLiteral("Select");
+    return firstChoice(request);
+}
