@@ -1,13 +1,14 @@
 #include "editorcommands.h"
 
+#include "editor/documentdialogs.h"
 #include "editor/editor.h"
 #include "editor/editorfactory.h"
 #include "editor/editorform.h"
-#include "editor/documentdialogs.h"
 #include "editor/highlighterchoice.h"
 #include "editor/recentfiles.h"
 #include "editor/selectviewform.h"
 #include "editor/tabbar.h"
+#include "editor/viewswitches.h"
 
 #include <Qsci/qsciscintilla.h>
 
@@ -75,7 +76,20 @@ TEditorCommands::TEditorCommands(QMainWindow &mainWindow, QWidget &editorArea)
     // "Save to ESP", the two send commands and "Convert to" join the context menu with the
     // device upload and the code page conversions.
     connect(fPages, &TTabPages::formContextMenu, this, &TEditorCommands::contextMenuOpening);
+    fViewSwitches = new TViewSwitches(
+        fMainWindow,
+        [this] {
+            TEditor *editor = CurrentEditor();
+            return editor ? editor->HostForm() : nullptr;
+        },
+        [this] {
+            QList<TEditorForm *> forms;
+            for (int i = 0; fPages && i < fPages->count(); ++i)
+                forms.append(fPages->formAt(i));
+            return forms;
+        });
     connect(fPages, &TTabPages::formAdded, this, [this](TEditorForm *form) {
+        fViewSwitches->applyTo(*form);
         form->addContextCommands({actFileClose, nullptr, actEditUndo, actEditRedo, nullptr,
                                   actEditCut, actEditCopy, actEditPaste});
     });
@@ -231,6 +245,8 @@ void TEditorCommands::addEditAndViewMenus(QMenuBar &menuBar, QAction *before)
     menuBar.insertMenu(before, edit);
     auto *view = new QMenu(QStringLiteral("&View"), &menuBar);
     view->setObjectName(QStringLiteral("mnuView"));
+    fViewSwitches->addToMenu(*view);
+    view->addSeparator();
     view->addAction(actWindowsList);
     menuBar.insertMenu(before, view);
 }
@@ -264,8 +280,7 @@ void TEditorCommands::DoOpenFile(const QString &fileName)
     const std::shared_ptr<IEditor> editor = fFactory->CreateInTab(fPages);
     editor->LoadFile(path);
     MRUList->RemoveMRUEntry(path);
-    // The user's editor settings apply here,
-    // once both are part of the workspace.
+    // The new form got the View menu's switches when its tab was added.
     fPages->SwitchHandling();
     UpdateCommands();
 }
@@ -362,6 +377,7 @@ void TEditorCommands::UpdateCommands()
 {
     TEditor *doc = CurrentCommands();
     const bool focus = fPages && fPages->editorHasFocus();
+    fViewSwitches->UpdateActionsUsingSynEdit();
     actFileSave->setEnabled(doc && doc->SaveEnabled());
     actFileSaveAs->setEnabled(doc && doc->SaveAsEnabled());
     const bool closeEnabled = doc && doc->CloseEnabled();

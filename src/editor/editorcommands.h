@@ -19,6 +19,7 @@ class QWidget;
 class TEditor;
 class TEditorFactory;
 class TRecentFiles;
+class TViewSwitches;
 
 // The editor workspace of the main window: the factory, the tabs in the editing area, the
 // document commands of the File and Edit menus, the status bar panels and the check for files
@@ -49,6 +50,7 @@ public:
 
     TEditorFactory &factory() const { return *fFactory; }
     TRecentFiles &recentFiles() const { return *MRUList; }
+    TViewSwitches &viewSwitches() const { return *fViewSwitches; }
     // The "Open &Recent" submenu, rebuilt MruInterval ms after the list changed.
     QMenu *recentMenu() const { return fRecentMenu; }
     void RebuildRecentMenu();
@@ -98,5 +100,6 @@ private:
     QLabel *fPanels[4];
     bool fChecking = false;
     QList<QAction *> fDeviceContextCommands;
+    TViewSwitches *fViewSwitches = nullptr;
     void contextMenuOpening(TEditorForm *form, const QPoint &pos);
 };

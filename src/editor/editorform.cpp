@@ -2,6 +2,7 @@
 
 #include "editor/editor.h"
 #include "editor/editorlexer.h"
+#include "editor/linenumbergutter.h"
 
 #include <Qsci/qscicommand.h>
 #include <Qsci/qscicommandset.h>
@@ -60,6 +61,19 @@ TEditorForm::~TEditorForm()
     fEditor->formGone();
 }
 
+void TEditorForm::applyDisplayOptions(const TEditorDisplayOptions &options)
+{
+    fGutter->apply(options);
+    SynEditor->setWhitespaceVisibility(options.specialChars ? QsciScintilla::WsVisible
+                                                            : QsciScintilla::WsInvisible);
+    SynEditor->setEolVisibility(options.specialChars);
+}
+
+const TEditorDisplayOptions &TEditorForm::displayOptions() const
+{
+    return fGutter->options();
+}
+
 void TEditorForm::configureControl()
 {
     QFont font(QStringLiteral("Courier New"));
@@ -70,9 +84,7 @@ void TEditorForm::configureControl()
     QFont gutterFont(font);
     gutterFont.setPointSize(8);
     SynEditor->setMarginsFont(gutterFont);
-    SynEditor->setMarginType(0, QsciScintilla::NumberMargin);
-    SynEditor->setMarginLineNumbers(0, true);
-    SynEditor->setMarginWidth(0, QStringLiteral("0000"));
+    fGutter = new TLineNumberGutter(*SynEditor);
     SynEditor->setUtf8(true);
     SynEditor->setTabWidth(5);
     SynEditor->setIndentationsUseTabs(false);
@@ -84,14 +96,15 @@ void TEditorForm::configureControl()
         prepareContextMenu(pos);
         pmnuEditor->popup(SynEditor->mapToGlobal(pos));
     });
-    // Shift+Backspace and Shift+Enter keep their plain meaning's absence; F1 is the form's.
-    QsciCommandSet *commands = SynEditor->standardCommands();
-    for (QsciCommand *command : commands->commands()) {
-        const int key = command->key();
-        if (key == int(Qt::SHIFT | Qt::Key_Backspace) || key == int(Qt::SHIFT | Qt::Key_Return))
+    // Shift+Backspace and Shift+Enter lose their bindings; F1 is the form's.
+    const auto removed = [](int key) {
+        return key == QKeyCombination(Qt::SHIFT | Qt::Key_Backspace).toCombined() ||
+               key == QKeyCombination(Qt::SHIFT | Qt::Key_Return).toCombined();
+    };
+    for (QsciCommand *command : SynEditor->standardCommands()->commands()) {
+        if (removed(command->key()))
             command->setKey(0);
-        if (command->alternateKey() == int(Qt::SHIFT | Qt::Key_Backspace) ||
-            command->alternateKey() == int(Qt::SHIFT | Qt::Key_Return))
+        if (removed(command->alternateKey()))
             command->setAlternateKey(0);
     }
     for (int n = 0; n < BookmarkCount; ++n)

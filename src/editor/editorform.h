@@ -7,6 +7,8 @@ class QMenu;
 class QTimer;
 class QsciScintilla;
 class TEditor;
+class TLineNumberGutter;
+struct TEditorDisplayOptions;
 
 enum TEditorKind { ekBorderless, ekInTabsheet, ekMDIChild };
 
@@ -36,6 +38,9 @@ public:
     void addContextCommands(const QList<QAction *> &commands);
     // Colours the text for the file name's highlighter (plain text when there is none).
     void setHighlighterFor(const QString &fileName);
+    // The View menu's gutter and special-characters switches.
+    void applyDisplayOptions(const TEditorDisplayOptions &options);
+    const TEditorDisplayOptions &displayOptions() const;
     int highlighterKind() const { return fHighlighter; }
 
     QsciScintilla *SynEditor;
@@ -76,6 +81,7 @@ private:
     QMenu *fToggleBookmarks = nullptr;
     bool fDestroying = false;
     int fHighlighter = -1;
+    TLineNumberGutter *fGutter = nullptr;
 
     friend class TEditor;
 };

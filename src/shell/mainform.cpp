@@ -13,6 +13,7 @@
 #include "dialects/pythonlanguage.h"
 #include "editor/editor.h"
 #include "editor/editorcommands.h"
+#include "editor/viewswitches.h"
 #include "inifile.h"
 #include "instancecheck.h"
 #include "languagebutton.h"
@@ -149,7 +150,7 @@ void TMainForm::createDeviceConsole()
     fToolBar->addWidget(fLanguageButton);
     auto *stretch = new QWidget(fToolBar);
     stretch->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    fToolBar->addWidget(stretch);
+    fToolBar->addWidget(stretch)->setObjectName(QStringLiteral("ToolBarStretch"));
     connect(fLanguageButton, &TLanguageButton::languageChosen, this,
             &TMainForm::doSelectESPLanguage);
     fDeviceConsole->addIdleOnlyItem(fLanguageButton->actLua);
@@ -239,8 +240,7 @@ void TMainForm::StartupTimerTimer()
     splash->Status(QStringLiteral("Read examples..."));
     fSyntaxCheck =
         settings.ReadString(QStringLiteral("main"), QStringLiteral("SyntaxCheck"), "1") == "1";
-    fHighlightText =
-        settings.ReadString(QStringLiteral("main"), QStringLiteral("HighlightText"), "1") == "1";
+    fEditorCommands->viewSwitches().load();
     // Read afresh: a board connected at the serial step may have been recognised meanwhile.
     bool isNumber = false;
     fStoredESPLanguage =
@@ -315,6 +315,22 @@ void TMainForm::doSelectESPLanguage(int langIndex)
     fHelpEntry->setText(ESPLanguage->title + QStringLiteral(" Help..."));
     fLanguageButton->showDialect(ESPLanguage->title, ESPLanguage->language);
     fDeviceConsole->loadCommandsList();
+}
+
+TEditor *TMainForm::LastEditor() const
+{
+    return fEditorCommands->CurrentEditor();
+}
+
+QsciScintilla *TMainForm::LastSynEdit() const
+{
+    TEditor *editor = LastEditor();
+    return editor ? editor->EditorControl() : nullptr;
+}
+
+bool TMainForm::highlightTextOn() const
+{
+    return fEditorCommands->viewSwitches().options().highlightText;
 }
 
 bool TMainForm::uploadFileToESP(const QString &fileName, const std::optional<TFileLines> &fileLines,

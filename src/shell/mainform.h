@@ -8,6 +8,8 @@
 #include <optional>
 
 class QAction;
+class QsciScintilla;
+class TEditor;
 class QMenu;
 class QSplitter;
 class QTimer;
@@ -50,7 +52,7 @@ public:
     bool dontCheckUpdates() const { return param_dont_check_updates; }
     bool startupFinished() const { return fStartupFinished; }
     bool syntaxCheckOn() const { return fSyntaxCheck; }
-    bool highlightTextOn() const { return fHighlightText; }
+    bool highlightTextOn() const;
     int storedESPLanguage() const { return fStoredESPLanguage; }
 
     TSerialCommunication *serialCommunication() const { return SerialCommunication.get(); }
@@ -63,6 +65,10 @@ public:
     TLanguageButton *languageButton() const { return fLanguageButton; }
     TVirtualBoardLauncher *virtualBoards() const { return fVirtualBoards; }
     TEditorCommands *editorCommands() const { return fEditorCommands; }
+    // The current document and its editor control (null without an active tab); they follow
+    // every tab switch.
+    TEditor *LastEditor() const;
+    QsciScintilla *LastSynEdit() const;
     // The "E&SP" menu: the connect command, the upload commands (inserted before
     // espUploadPlace()), then the flasher's command at its end.
     QMenu *espMenu() const { return fEspMenu; }
@@ -122,7 +128,6 @@ private:
     int fMainFormHorizontalOrientation = 1;
     int fcommunicationPanelSize = 200;
     bool fSyntaxCheck = true;
-    bool fHighlightText = true;
     int fStoredESPLanguage = 1;
     bool fStartupFinished = false;
     std::unique_ptr<QStringList> fExamplesList;

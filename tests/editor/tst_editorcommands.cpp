@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMimeData>
 #include <QToolTip>
 #include <QtTest>
 
@@ -32,6 +33,7 @@ private slots:
     void closingAddsToRecentAndOpeningRemoves();
     void projectFileOpensNoDocument();
     void openNewAndSaveAnUntitledOnClosing();
+    void droppedFilesOpenInTheirOrder();
     void windowsListSortedAndActivatesTheRightTab();
     void rightClickCloseClosesTheClickedTab();
     void tabHintShowsAtOnceFromTabToTab();
@@ -124,7 +126,8 @@ void TestEditorCommands::openNewAndSaveAnUntitledOnClosing()
     QCOMPARE(openRequest.filterIndex, 4);
     QCOMPARE(openRequest.filter.split(QLatin1Char('|')).at(6),
              QStringLiteral("HTML Documents (*.htm;*.html)"));
-    QCOMPARE(openRequest.filter.split(QLatin1Char('|')).at(12), QStringLiteral("Lua files (*.lua)"));
+    QCOMPARE(openRequest.filter.split(QLatin1Char('|')).at(12),
+             QStringLiteral("Lua files (*.lua)"));
     QCOMPARE(count(), 2);
     QCOMPARE(editorAt(0)->FileName(), two);
     QCOMPARE(editorAt(1)->FileName(), one);
@@ -162,6 +165,26 @@ void TestEditorCommands::openNewAndSaveAnUntitledOnClosing()
     QCOMPARE(untitled->CaretPosition(), QPoint(-1, -1));
     QVERIFY(untitled->QuerySave());
     QVERIFY(!untitled->SaveEnabled());
+}
+
+void TestEditorCommands::droppedFilesOpenInTheirOrder()
+{
+    TScriptedAnswerer answerer;
+    const QString one = makeFile("drop1.lua", "a\n");
+    const QString two = makeFile("drop2.py", "b\n");
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(one), QUrl::fromLocalFile(two),
+                  QUrl(QStringLiteral("https://example.org/not-a-file"))});
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(fForm->get(), &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(fForm->get(), &drop);
+    QCOMPARE(count(), 2);
+    QCOMPARE(editorAt(0)->FileName(), one);
+    QCOMPARE(editorAt(1)->FileName(), two);
+    QCOMPARE((*fForm)->LastEditor(), editorAt(1).get());
+    QCOMPARE((*fForm)->LastSynEdit(), editorAt(1)->EditorControl());
 }
 
 void TestEditorCommands::windowsListSortedAndActivatesTheRightTab()

@@ -239,8 +239,10 @@ void TestDialectSwitch::consoleLayout()
     QToolBar &bar = *form->toolBar();
     QVERIFY(bar.isVisible());
     QList<QWidget *> order;
-    for (QAction *item : bar.actions())
-        order.append(bar.widgetForAction(item));
+    for (QAction *item : bar.actions()) {
+        if (!item->isSeparator() && item->objectName() != QLatin1String("ToolBarStretch"))
+            order.append(bar.widgetForAction(item));
+    }
     QCOMPARE(order, (QList<QWidget *>{console.comName(), console.comSpeed(),
                                       console.connectButton(), form->languageButton()}));
     QCOMPARE(console.comSpeed()->currentText(), QStringLiteral("115200"));

@@ -1,0 +1,78 @@
+#include "linenumbergutter.h"
+
+#include <Qsci/qsciscintilla.h>
+
+#include <algorithm>
+
+namespace
+{
+
+constexpr int numberMargin = 0;
+
+} // namespace
+
+TLineNumberGutter::TLineNumberGutter(QsciScintilla &control) : QObject(&control), fControl(control)
+{
+    connect(&fControl, &QsciScintilla::linesChanged, this, &TLineNumberGutter::refresh);
+    connect(&fControl, &QsciScintilla::SCN_UPDATEUI, this, [this] {
+        if (fOptions.needsOwnLineNumbers())
+            writeVisibleNumbers();
+    });
+    apply(fOptions);
+}
+
+void TLineNumberGutter::apply(const TEditorDisplayOptions &options)
+{
+    fOptions = options;
+    const bool own = fOptions.lineNumbers && fOptions.needsOwnLineNumbers();
+    fControl.clearMarginText();
+    fWrittenFirst = fWrittenLast = -1;
+    fControl.setMarginType(numberMargin, own                    ? QsciScintilla::TextMargin
+                                         : fOptions.lineNumbers ? QsciScintilla::NumberMargin
+                                                                : QsciScintilla::SymbolMargin);
+    refresh();
+}
+
+void TLineNumberGutter::refresh()
+{
+    fitWidth();
+    if (fOptions.lineNumbers && fOptions.needsOwnLineNumbers()) {
+        fWrittenFirst = fWrittenLast = -1; // the numbering may have shifted
+        writeVisibleNumbers();
+    }
+}
+
+void TLineNumberGutter::fitWidth()
+{
+    if (!fOptions.gutterVisible) {
+        fControl.setMarginWidth(numberMargin, 0);
+        return;
+    }
+    if (!fOptions.lineNumbers) {
+        fControl.setMarginWidth(numberMargin, QStringLiteral("0"));
+        return;
+    }
+    const int lines = std::max(fControl.lines(), 1);
+    QString widest = fOptions.lineNumberText(lines, lines);
+    widest.fill(QLatin1Char('0'),
+                std::max<int>(widest.size(), TEditorDisplayOptions::minimumDigits));
+    fControl.setMarginWidth(numberMargin, widest + QLatin1Char('0'));
+}
+
+void TLineNumberGutter::writeVisibleNumbers()
+{
+    const int lines = fControl.lines();
+    const int first = int(fControl.SendScintilla(QsciScintilla::SCI_GETFIRSTVISIBLELINE));
+    const int onScreen = int(fControl.SendScintilla(QsciScintilla::SCI_LINESONSCREEN));
+    const int from = int(fControl.SendScintilla(QsciScintilla::SCI_DOCLINEFROMVISIBLE, first));
+    const int to = std::min(
+        lines - 1,
+        int(fControl.SendScintilla(QsciScintilla::SCI_DOCLINEFROMVISIBLE, first + onScreen + 1)));
+    if (from >= fWrittenFirst && to <= fWrittenLast && fWrittenFirst >= 0)
+        return;
+    for (int line = from; line <= to; ++line)
+        fControl.setMarginText(line, fOptions.lineNumberText(line + 1, lines),
+                               QsciScintilla::STYLE_LINENUMBER);
+    fWrittenFirst = from;
+    fWrittenLast = to;
+}
