@@ -64,9 +64,12 @@ QString askProjectToOpen()
     return firstChoice(request);
 }
 
-QString askProjectSaveName(const QString &proposed)
+QString askProjectSaveName(const QString &proposed, const QString &title)
 {
-    return firstChoice(requestProposing(TFileDialogRequest::Kind::Save, proposed, projectFilter));
+    TFileDialogRequest request =
+        requestProposing(TFileDialogRequest::Kind::Save, proposed, projectFilter);
+    request.title = title;
+    return firstChoice(request);
 }
 
 QString askFirmwareImage(const QString &proposed)

@@ -20,7 +20,7 @@ QStringList askDocumentsToOpen();
 
 // Project files (".esp").
 QString askProjectToOpen();
-QString askProjectSaveName(const QString &proposed);
+QString askProjectSaveName(const QString &proposed, const QString &title);
 
 // A firmware image (".bin") to flash.
 QString askFirmwareImage(const QString &proposed);

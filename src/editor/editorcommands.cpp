@@ -264,9 +264,11 @@ TEditor *TEditorCommands::CurrentCommands() const
 void TEditorCommands::DoOpenFile(const QString &fileName)
 {
     const QString path = fileName.isEmpty() ? QString() : QFileInfo(fileName).absoluteFilePath();
-    // Projects open with the project support; until then a project file opens nothing.
-    if (QFileInfo(path).suffix().toLower() == QLatin1String("esp"))
+    if (QFileInfo(path).suffix().toLower() == QLatin1String("esp")) {
+        if (projectOpener)
+            projectOpener(path);
         return;
+    }
     if (!path.isEmpty()) {
         for (int i = fFactory->EditorCount() - 1; i >= 0; --i) {
             const std::shared_ptr<TEditor> editor = fFactory->editorAt(i);
@@ -351,6 +353,7 @@ void TEditorCommands::CloseAll()
 {
     fFactory->CloseAllDocuments();
     UpdateCommands();
+    emit allClosed();
 }
 
 bool TEditorCommands::QuerySaveAll()

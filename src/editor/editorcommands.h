@@ -34,8 +34,11 @@ public:
     // Opens a file in a tab, or activates the tab that already shows it; an empty path gives
     // a new untitled document.
     void DoOpenFile(const QString &fileName);
-    // Closes every document from the last tab to the first; a refusal keeps that one.
+    // Closes every document from the last tab to the first; a refusal keeps that one. Then
+    // allClosed ends the current project.
     void CloseAll();
+    // Opens a ".esp" file as a project; unset, such a file opens nothing.
+    std::function<void(const QString &path)> projectOpener;
     // Asks every document from the last tab to the first whether it may close.
     bool QuerySaveAll();
     // Looks for files changed outside the program, from the last tab to the first.
@@ -61,6 +64,7 @@ public:
     void setDeviceContextCommands(const QList<QAction *> &commands);
 
 signals:
+    void allClosed();
     // An editor's context menu opens: its selected text and the text of the line under the
     // mouse pointer (empty when the pointer is below the last line).
     void editorContextMenu(const QString &selectedText, const QString &lineText);

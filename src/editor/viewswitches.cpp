@@ -3,6 +3,7 @@
 #include "editor/editorform.h"
 #include "shell/apppaths.h"
 #include "shell/inifile.h"
+#include "shell/settingsvalues.h"
 
 #include <QAction>
 #include <QMenu>
@@ -83,7 +84,7 @@ void TViewSwitches::switchFlipped()
     fOptions.highlightText = actHighlightText->isChecked();
     TIniFile settings(appPaths().mainIniFile);
     fOptions.save(settings);
-    settings.UpdateFile(); // a settings file that cannot be written leaves the switch working
+    saveSettingsFile(settings);
     for (TEditorForm *form : fAllForms())
         applyTo(*form);
     if (highlightWas != fOptions.highlightText)

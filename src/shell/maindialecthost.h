@@ -11,8 +11,10 @@ class TMainDialectHost final : public IDialectHost
 public:
     TMainDialectHost(IOutputLog &log, IProgress &progress);
 
-    // Reads "OnFileUpload_dontWait", "OnFileUpload_hiddeConversation" and "AnsiCodePage".
+    // Reads "AnsiCodePage".
     void readSettings(const TIniFile &settings);
+    // The upload switches, as the settings file holds them.
+    void setUploadOptions(const TUploadOptions &options) { fUploadOptions = options; }
     // The link exists from start-up's serial step on; dialects come later.
     void setLink(TSerialCommunication *link) { fLink = link; }
 

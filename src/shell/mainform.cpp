@@ -19,6 +19,8 @@
 #include "languagebutton.h"
 #include "maindialecthost.h"
 #include "progressform.h"
+#include "projects.h"
+#include "sessionsettings.h"
 #include "settingsvalues.h"
 
 #include <QApplication>
@@ -59,13 +61,22 @@ TMainForm::TMainForm(const QStringList &arguments, QWidget *parent)
     fEditorCommands = new TEditorCommands(*this, *fEditorArea);
 
     InPreflashProcedure = false;
-    param_dont_check_updates = ReadCommandLine(arguments, [this](const QString &file) {
-                                   DoOpenFile(file);
+    fSession = std::make_unique<TSessionSettings>(*this);
+    fProjects = new TProjects(*this, *fSession);
+    fEditorCommands->projectOpener = [this](const QString &path) { fProjects->OpenProject(path); };
+    connect(fEditorCommands, &TEditorCommands::allClosed, fProjects, &TProjects::CloseProject);
+    // Files named on the command line open once the settings file is known: a project among
+    // them is remembered there.
+    QStringList filesToOpen;
+    param_dont_check_updates = ReadCommandLine(arguments, [&filesToOpen](const QString &file) {
+                                   filesToOpen.append(file);
                                }).param_dont_check_updates;
     TAppPaths &paths = appPaths();
     if (paths.programFolder.isEmpty())
         paths.programFolder = findProgramFolder(QCoreApplication::applicationDirPath());
     forceCreateUsersFolder(paths);
+    for (const QString &file : filesToOpen)
+        DoOpenFile(file);
     inUpdateProcedure_dontSaveIniOnExit = true;
     firstInstance = IsFirstInstance(QLatin1String(ProgramName), true);
     setWindowTitle(QStringLiteral("Zarvex v0.78"));
@@ -171,6 +182,7 @@ void TMainForm::createMenus()
     QAction *exit = fileMenu->addAction(QStringLiteral("E&xit"), this, &QWidget::close);
     exit->setObjectName(QStringLiteral("actFileExit"));
     fEditorCommands->addFileMenuItems(*fileMenu, exit);
+    fProjects->addToFileMenu(*fileMenu, exit);
 
     fEspMenu = menuBar()->addMenu(QStringLiteral("E&SP"));
     fEspMenu->setObjectName(QStringLiteral("mnuESP"));
@@ -219,11 +231,9 @@ void TMainForm::StartupTimerTimer()
     splash->Status(QStringLiteral("Loading last files..."));
     inUpdateProcedure_dontSaveIniOnExit = false;
     fDialectHost->readSettings(settings);
-    fDeviceConsole->autoConnectOnPortApear =
-        settings.ReadInteger(QStringLiteral("Main"), QStringLiteral("AutoConnectOnPortApear"), 1) ==
-        1;
     fDeviceConsole->ansiCodePage = fDialectHost->ansiCodePage();
     TEditor::ansiCodePage = fDialectHost->ansiCodePage();
+    fSession->load(settings);
     fDeviceConsole->loadCommandsList();
 
     splash->Status(QStringLiteral("Set orientation..."));
@@ -395,8 +405,14 @@ bool TMainForm::FormCloseQuery()
 
 void TMainForm::FormClose()
 {
-    // Settings are saved here once the settings file has its full key table; a program closed
-    // before start-up reached its settings step saves nothing.
+    // A program closed before start-up reached its settings step saves nothing.
+    if (!inUpdateProcedure_dontSaveIniOnExit) {
+        guarded([this] {
+            if (!fProjects->currentProjectName().isEmpty())
+                fProjects->SaveProject(fProjects->currentProjectName(), false);
+        });
+        guarded([this] { fSession->save(); });
+    }
     guarded([this] { ESPLanguage.reset(); });
     guarded([this] { fDeviceConsole->setLink(nullptr); });
     guarded([this] { SerialCommunication.reset(); });

@@ -21,6 +21,8 @@ class TEditorCommands;
 class TLanguageButton;
 class TMainDialectHost;
 class TProgressForm;
+class TProjects;
+class TSessionSettings;
 class TSerialCommunication;
 class TSerialLogView;
 class TVirtualBoardLauncher;
@@ -65,6 +67,9 @@ public:
     TLanguageButton *languageButton() const { return fLanguageButton; }
     TVirtualBoardLauncher *virtualBoards() const { return fVirtualBoards; }
     TEditorCommands *editorCommands() const { return fEditorCommands; }
+    TProjects *projects() const { return fProjects; }
+    TSessionSettings *session() const { return fSession.get(); }
+    TMainDialectHost *dialectHost() const { return fDialectHost.get(); }
     // The current document and its editor control (null without an active tab); they follow
     // every tab switch.
     TEditor *LastEditor() const;
@@ -147,6 +152,8 @@ private:
     TLanguageButton *fLanguageButton = nullptr;
     TVirtualBoardLauncher *fVirtualBoards = nullptr;
     TEditorCommands *fEditorCommands = nullptr;
+    std::unique_ptr<TSessionSettings> fSession;
+    TProjects *fProjects = nullptr;
     QAction *fHelpEntry = nullptr;
     QMenu *fEspMenu = nullptr;
     QAction *fEspUploadPlace = nullptr;

@@ -1,0 +1,129 @@
+#include "sessionsettings.h"
+
+#include "apppaths.h"
+#include "device/deviceconsole.h"
+#include "editor/editor.h"
+#include "editor/editorcommands.h"
+#include "editor/editorfactory.h"
+#include "editor/recentfiles.h"
+#include "formplacement.h"
+#include "inifile.h"
+#include "maindialecthost.h"
+#include "mainform.h"
+#include "messages.h"
+#include "openfilesstate.h"
+#include "projects.h"
+#include "settingsvalues.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QStatusBar>
+
+namespace
+{
+
+const QString mainSection = QStringLiteral("Main");
+const QString filesManagerSection = QStringLiteral("FilesManager");
+
+} // namespace
+
+TSessionSettings::TSessionSettings(TMainForm &form) : fForm(form) {}
+
+void TSessionSettings::load(const TIniFile &settings)
+{
+    loadLayout(settings);
+    fForm.editorCommands()->recentFiles().loadFrom(settings);
+    const QString project = settings.ReadString(mainSection, QStringLiteral("project"), QString());
+    const bool projectExists = !project.isEmpty() && QFileInfo(project).isFile();
+    if (!projectExists)
+        restoreOpenFiles(settings);
+    switches.load(settings);
+    applySwitches();
+    if (projectExists)
+        fForm.projects()->OpenProject(project);
+}
+
+bool TSessionSettings::save()
+{
+    TIniFile settings(appPaths().mainIniFile);
+    saveLayout(settings);
+    fForm.editorCommands()->recentFiles().saveTo(settings);
+    settings.WriteString(mainSection, QStringLiteral("project"),
+                         fForm.projects()->currentProjectName());
+    saveOpenFiles(settings);
+    switches.save(settings);
+    settings.WriteInteger(filesManagerSection, QStringLiteral("Visible"),
+                          fForm.filesPanelArea()->isHidden() ? 0 : 1);
+    return saveSettingsFile(settings);
+}
+
+void TSessionSettings::loadLayout(const TIniFile &ini)
+{
+    LoadFormPlacement(fForm, &ini, QStringLiteral("Window.MainForm"));
+    layout.orientation = fForm.MainFormOrientation();
+    layout.communicationPanelSize = fForm.communicationPanelSize();
+    layout.load(ini);
+    fForm.statusBar()->setVisible(layout.showStatusbar);
+    fForm.setMainFormOrientation(layout.orientation);
+    fForm.setCommunicationPanelSize(layout.communicationPanelSize);
+}
+
+void TSessionSettings::saveLayout(TIniFile &ini)
+{
+    SaveFormPlacement(fForm, &ini, QStringLiteral("Window.MainForm"));
+    layout.orientation = fForm.MainFormOrientation();
+    layout.communicationPanelSize = fForm.getCommunicationPanelSize();
+    if (!fForm.filesPanelArea()->isHidden())
+        layout.fileManagerSize = fForm.filesPanelArea()->width();
+    layout.save(ini);
+}
+
+void TSessionSettings::saveOpenFiles(TIniFile &ini)
+{
+    TEditorFactory &factory = fForm.editorCommands()->factory();
+    QList<TOpenFile> editors;
+    for (int i = 0; i < factory.EditorCount(); ++i) {
+        const std::shared_ptr<TEditor> editor = factory.editorAt(i);
+        editors.append({editor->FileName(), editor->CaretPosition(), editor->BookmarksText()});
+    }
+    const TEditor *active = fForm.LastEditor();
+    TOpenFilesState::save(ini, editors, active ? active->FileName() : QString());
+}
+
+void TSessionSettings::restoreOpenFiles(const TIniFile &ini)
+{
+    TEditorCommands &commands = *fForm.editorCommands();
+    const TOpenFilesState state = TOpenFilesState::read(ini);
+    for (const TOpenFile &file : state.files) {
+        if (!QFileInfo(file.fileName).isFile()) {
+            MyMessageDlg(QStringLiteral("Cannot open file \"") + file.fileName +
+                             QStringLiteral("\". The file is not found."),
+                         TMsgDlgType::Warning, TMsgDlgButtons::OK);
+            continue;
+        }
+        commands.DoOpenFile(file.fileName);
+        if (TEditor *editor = commands.CurrentEditor()) {
+            editor->SetCaretPosition(file.caret.x(), file.caret.y());
+            editor->ApplyBookmarksText(file.bookmarks);
+        }
+    }
+    QCoreApplication::processEvents();
+    if (state.activeEditor.isEmpty())
+        return;
+    TEditorFactory &factory = commands.factory();
+    for (int i = 0; i < factory.EditorCount(); ++i) {
+        const std::shared_ptr<TEditor> editor = factory.editorAt(i);
+        if (editor->FileName() == state.activeEditor) {
+            editor->Activate();
+            commands.UpdateCommands();
+            return;
+        }
+    }
+}
+
+void TSessionSettings::applySwitches()
+{
+    fForm.deviceConsole()->autoConnectOnPortApear = switches.AutoConnectOnPortApear;
+    fForm.dialectHost()->setUploadOptions(
+        {switches.OnFileUpload_dontWait, switches.OnFileUpload_hiddeConversation});
+}

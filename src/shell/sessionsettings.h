@@ -1,0 +1,39 @@
+#pragma once
+
+#include "mainsettings.h"
+
+class TIniFile;
+class TMainForm;
+
+// What the main window remembers between runs: its layout, the program's switches, the recent
+// files and the open files with their carets and bookmarks. Projects reuse the layout and the
+// open-files parts on their own files.
+class TSessionSettings
+{
+public:
+    explicit TSessionSettings(TMainForm &form);
+
+    // Start-up: layout, recent files, the open files (unless a project is remembered, which is
+    // opened instead) and the switches.
+    void load(const TIniFile &settings);
+    // Closing: writes the layout, recent files, project, open files and switches to the settings
+    // file. False when the file could not be written (the user is told once).
+    bool save();
+
+    // Window placement and the "Main" layout keys; loading also applies "ShowStatusbar".
+    void loadLayout(const TIniFile &ini);
+    void saveLayout(TIniFile &ini);
+    // Every open editor's file, caret and bookmarks, and the active one.
+    void saveOpenFiles(TIniFile &ini);
+    // Opens the remembered files (a missing one is reported and skipped), restores their
+    // carets and bookmarks and makes the remembered active file current.
+    void restoreOpenFiles(const TIniFile &ini);
+
+    TProgramSwitches switches;
+    TLayoutSettings layout;
+
+private:
+    void applySwitches();
+
+    TMainForm &fForm;
+};
