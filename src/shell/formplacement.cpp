@@ -16,44 +16,56 @@ QString sectionFor(const QWidget &window, const QString &section)
     return section.isEmpty() ? QStringLiteral("Window.") + window.objectName() : section;
 }
 
-QString fileFor(const QString &fileName)
+// The INI file given, or the named file (the settings file without a name) opened for the call.
+class TPlacementFile
 {
-    return fileName.isEmpty() ? appPaths().mainIniFile : fileName;
-}
+public:
+    TPlacementFile(TIniFile *given, const QString &fileName)
+    {
+        if (!given) {
+            fOwn =
+                std::make_unique<TIniFile>(fileName.isEmpty() ? appPaths().mainIniFile : fileName);
+            given = fOwn.get();
+        }
+        fIni = given;
+    }
+    TIniFile &ini() { return *fIni; }
+    // Writes the file back when it was opened here.
+    void saveOwn()
+    {
+        if (fOwn)
+            saveSettingsFile(*fOwn);
+    }
+
+private:
+    std::unique_ptr<TIniFile> fOwn;
+    TIniFile *fIni;
+};
 
 } // namespace
 
 void SaveFormPlacement(QWidget &window, TIniFile *ini, const QString &section,
                        const QString &fileName)
 {
-    std::unique_ptr<TIniFile> own;
-    if (!ini) {
-        own = std::make_unique<TIniFile>(fileFor(fileName));
-        ini = own.get();
-    }
+    TPlacementFile file(ini, fileName);
     TFormPlacementValues values;
     values.maximized = window.isMaximized();
     // A maximized window is stored with the bounds it returns to.
     values.bounds = values.maximized ? window.normalGeometry() : window.geometry();
     if (!values.bounds.isValid())
         values.bounds = window.geometry();
-    values.write(*ini, sectionFor(window, section));
-    if (own)
-        saveSettingsFile(*own);
+    values.write(file.ini(), sectionFor(window, section));
+    file.saveOwn();
 }
 
 void LoadFormPlacement(QWidget &window, const TIniFile *ini, const QString &section,
                        const QString &fileName)
 {
-    std::unique_ptr<TIniFile> own;
-    if (!ini) {
-        own = std::make_unique<TIniFile>(fileFor(fileName));
-        ini = own.get();
-    }
+    TPlacementFile file(const_cast<TIniFile *>(ini), fileName);
     TFormPlacementValues current;
     current.bounds = window.geometry();
     const TFormPlacementValues values =
-        TFormPlacementValues::read(*ini, sectionFor(window, section), current);
+        TFormPlacementValues::read(file.ini(), sectionFor(window, section), current);
     if (values.hasSize())
         window.setGeometry(values.bounds);
     if (values.maximized)
