@@ -7,10 +7,8 @@
 TFlasherPort::TFlasherPort(QObject *parent) : QObject(parent), fSerial(new QSerialPort(this))
 {
     connect(fSerial, &QSerialPort::readyRead, this, &TFlasherPort::readChunks);
-    // Line changes fail on a pseudo-terminal; that is no fault of the port, nor is a port that
-    // vanished: the job's time-outs report what follows from it.
-    connect(fSerial, &QSerialPort::errorOccurred, fSerial,
-            [this](QSerialPort::SerialPortError) { fSerial->clearError(); });
+    // Line changes fail on a pseudo-terminal, which is no fault of the port; a port that
+    // vanishes is reported by the job's time-outs. So errors of the port are not acted on.
 }
 
 TFlasherPort::~TFlasherPort() = default;
