@@ -13,6 +13,7 @@
 #include "dialects/pythonlanguage.h"
 #include "editor/editor.h"
 #include "editor/editorcommands.h"
+#include "flasher/flashcommand.h"
 #include "inifile.h"
 #include "instancecheck.h"
 #include "languagebutton.h"
@@ -176,6 +177,9 @@ void TMainForm::createMenus()
     fEspMenu->addAction(fDeviceConsole->actConnectDisconnect);
     fEspMenu->addSeparator();
     fEspUploadPlace = fEspMenu->addSeparator(); // the upload commands come before it
+    fFlashCommand = new TFlashCommand(*this);
+    fEspMenu->addAction(fFlashCommand->actFlashIt);
+    fToolBar->addAction(fFlashCommand->actFlashIt);
 
     QMenu *toolsMenu = menuBar()->addMenu(QStringLiteral("&Tools"));
     fEditorCommands->addEditAndViewMenus(*menuBar(), fEspMenu->menuAction());

@@ -16,6 +16,7 @@ class TAboutForm;
 class TConsolePanel;
 class TDeviceConsole;
 class TEditorCommands;
+class TFlashCommand;
 class TLanguageButton;
 class TMainDialectHost;
 class TProgressForm;
@@ -63,6 +64,7 @@ public:
     TLanguageButton *languageButton() const { return fLanguageButton; }
     TVirtualBoardLauncher *virtualBoards() const { return fVirtualBoards; }
     TEditorCommands *editorCommands() const { return fEditorCommands; }
+    TFlashCommand *flashCommand() const { return fFlashCommand; }
     // The "E&SP" menu: the connect command, the upload commands (inserted before
     // espUploadPlace()), then the flasher's command at its end.
     QMenu *espMenu() const { return fEspMenu; }
@@ -142,6 +144,7 @@ private:
     TLanguageButton *fLanguageButton = nullptr;
     TVirtualBoardLauncher *fVirtualBoards = nullptr;
     TEditorCommands *fEditorCommands = nullptr;
+    TFlashCommand *fFlashCommand = nullptr;
     QAction *fHelpEntry = nullptr;
     QMenu *fEspMenu = nullptr;
     QAction *fEspUploadPlace = nullptr;
