@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <functional>
 #include <memory>
 
 // A flash job's view that keeps everything it is shown.
@@ -21,6 +22,7 @@ public:
     QString ap;
     QStringList captions;
     int closes = 0;
+    std::function<void()> onClose = [] {};
 
     TFlashSettings jobSettings() const override { return settings; }
     void addLog(const QString &line) override { log.append(line); }
@@ -32,7 +34,11 @@ public:
         ap = apMac;
     }
     void setFlashCaption(const QString &caption) override { captions.append(caption); }
-    void closeJob() override { ++closes; }
+    void closeJob() override
+    {
+        ++closes;
+        onClose();
+    }
 };
 
 // A virtual ROM loader on a fresh pseudo-terminal with its flash in a file, and an image file
