@@ -21,17 +21,6 @@ QString hexBytes(const QByteArray &bytes)
     return text;
 }
 
-bool isHexOffsetText(const QString &text)
-{
-    QString digits = text;
-    digits.remove(QStringLiteral("0x"), Qt::CaseInsensitive);
-    if (digits.endsWith(QLatin1Char('h'), Qt::CaseInsensitive))
-        digits.chop(1);
-    bool ok = false;
-    digits.toUInt(&ok, 16);
-    return ok && !digits.startsWith(QLatin1Char('+')) && !digits.startsWith(QLatin1Char('-'));
-}
-
 } // namespace
 
 void TFlashJob::synchronous(const std::function<void()> &step)
@@ -197,7 +186,7 @@ QString TFlashJob::LoadImage(const TFlashSettings &settings, QByteArray &image,
         return QStringLiteral("Image file \"%1\" is empty.").arg(path);
     // A mistyped offset would write the image over whatever lies at 0: refused.
     const std::optional<quint32> value = OffsetFromText(settings.offset);
-    if (!value || !isHexOffsetText(settings.offset))
+    if (!value || !IsHexOffsetText(settings.offset))
         return QStringLiteral("Invalid flash offset \"%1\".").arg(settings.offset);
     offset = *value;
     return QString();

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QPair>
+#include <algorithm>
 
 namespace
 {
@@ -180,25 +181,48 @@ std::optional<quint32> RegisterValue(const QByteArray &buffer)
     return value;
 }
 
-std::optional<quint32> OffsetFromText(const QString &text)
+namespace
 {
-    if (text.isEmpty())
-        return std::nullopt;
+
+// The offset's digits: "0x" (any case) removed, upper case, one trailing "H" removed.
+QString offsetDigits(const QString &text)
+{
     QString digits = text;
     digits.remove(QStringLiteral("0x"), Qt::CaseInsensitive);
     digits = digits.toUpper();
     if (digits.endsWith(QLatin1Char('H')))
         digits.chop(1);
+    return digits;
+}
+
+int hexDigit(QChar c)
+{
+    if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+        return c.unicode() - '0';
+    if (c >= QLatin1Char('A') && c <= QLatin1Char('F'))
+        return c.unicode() - 'A' + 10;
+    return -1;
+}
+
+} // namespace
+
+std::optional<quint32> OffsetFromText(const QString &text)
+{
+    if (text.isEmpty())
+        return std::nullopt;
     quint32 value = 0;
-    for (const QChar c : digits) {
-        int digit = -1;
-        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
-            digit = c.unicode() - '0';
-        else if (c >= QLatin1Char('A') && c <= QLatin1Char('F'))
-            digit = c.unicode() - 'A' + 10;
+    for (const QChar c : offsetDigits(text)) {
+        const int digit = hexDigit(c);
         if (digit < 0)
             return 0u;
         value = (value << 4) | quint32(digit);
     }
     return value;
+}
+
+bool IsHexOffsetText(const QString &text)
+{
+    const QString digits = offsetDigits(text);
+    return !digits.isEmpty() && digits.size() <= 8 &&
+           std::all_of(digits.begin(), digits.end(), [](QChar c) { return hexDigit(c) >= 0; });
 }

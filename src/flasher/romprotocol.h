@@ -55,3 +55,6 @@ std::optional<quint32> RegisterValue(const QByteArray &buffer);
 // The flash offset typed by the user: "0x" (any case) removed, one trailing "H" removed, the
 // rest read as hexadecimal; any other character gives 0. Nothing for an empty text.
 std::optional<quint32> OffsetFromText(const QString &text);
+// Whether text is an offset of one to eight hexadecimal digits by the rule above; the job
+// refuses any other, rather than write at 0.
+bool IsHexOffsetText(const QString &text);

@@ -201,17 +201,22 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<qint64>("offset"); // -1: none
-        QTest::newRow("trailing H") << "10000H" << qint64(0x10000);
-        QTest::newRow("0x") << "0x1FC000" << qint64(0x1FC000);
-        QTest::newRow("upper 0X, lower digits") << "0Xfe000" << qint64(0xFE000);
-        QTest::newRow("not hexadecimal") << "0xG1" << qint64(0);
-        QTest::newRow("zero") << "0x00000" << qint64(0);
-        QTest::newRow("empty") << "" << qint64(-1);
+        QTest::addColumn<bool>("valid");
+        QTest::newRow("trailing H") << "10000H" << qint64(0x10000) << true;
+        QTest::newRow("0x") << "0x1FC000" << qint64(0x1FC000) << true;
+        QTest::newRow("upper 0X, lower digits") << "0Xfe000" << qint64(0xFE000) << true;
+        QTest::newRow("not hexadecimal") << "0xG1" << qint64(0) << false;
+        QTest::newRow("zero") << "0x00000" << qint64(0) << true;
+        QTest::newRow("only 0x") << "0x" << qint64(0) << false;
+        QTest::newRow("blank inside") << "0x10 00" << qint64(0) << false;
+        QTest::newRow("empty") << "" << qint64(-1) << false;
     }
     void offsets()
     {
         QFETCH(QString, text);
         QFETCH(qint64, offset);
+        QFETCH(bool, valid);
+        QCOMPARE(IsHexOffsetText(text), valid);
         const std::optional<quint32> value = OffsetFromText(text);
         QCOMPARE(value.has_value(), offset >= 0);
         if (value)
