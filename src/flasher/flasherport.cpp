@@ -1,10 +1,13 @@
 #include "flasherport.h"
 
+#include "uithreadqueue.h"
+
 #include <QSerialPort>
 
 #include <sys/ioctl.h>
 
-TFlasherPort::TFlasherPort(QObject *parent) : QObject(parent), fSerial(new QSerialPort(this))
+TFlasherPort::TFlasherPort(QObject *parent)
+    : QObject(parent), fSerial(new QSerialPort(this)), fWrites(new TUiThreadQueue(this))
 {
     connect(fSerial, &QSerialPort::readyRead, this, &TFlasherPort::readChunks);
     // Line changes fail on a pseudo-terminal, which is no fault of the port; a port that
@@ -34,8 +37,6 @@ void TFlasherPort::close()
 {
     if (fSerial->isOpen())
         fSerial->close();
-    std::lock_guard lock(fOutgoingMutex);
-    fOutgoing.clear();
 }
 
 bool TFlasherPort::isOpen() const
@@ -45,22 +46,11 @@ bool TFlasherPort::isOpen() const
 
 void TFlasherPort::write(const QByteArray &bytes)
 {
-    {
-        std::lock_guard lock(fOutgoingMutex);
-        fOutgoing.append(bytes);
-    }
-    QMetaObject::invokeMethod(this, &TFlasherPort::flushOutgoing, Qt::QueuedConnection);
-}
-
-void TFlasherPort::flushOutgoing()
-{
-    QByteArray bytes;
-    {
-        std::lock_guard lock(fOutgoingMutex);
-        bytes.swap(fOutgoing);
-    }
-    if (!bytes.isEmpty() && fSerial->isOpen())
-        fSerial->write(bytes);
+    // Bytes queued before a close are dropped with the port.
+    fWrites->post([this, bytes] {
+        if (fSerial->isOpen())
+            fSerial->write(bytes);
+    });
 }
 
 void TFlasherPort::readChunks()

@@ -4,9 +4,9 @@
 
 #include <QByteArray>
 #include <QObject>
-#include <mutex>
 
 class QSerialPort;
+class TUiThreadQueue;
 
 // The flasher's own serial port, on the user-interface thread. Line changes made while it is
 // closed are kept and applied when it opens; writes may come from any thread and are queued
@@ -39,13 +39,11 @@ signals:
     void received(const QByteArray &chunk);
 
 private:
-    void flushOutgoing();
     void readChunks();
     void applyLines();
 
     QSerialPort *fSerial;
+    TUiThreadQueue *fWrites;
     bool fDtr = false;
     bool fRts = false;
-    std::mutex fOutgoingMutex;
-    QByteArray fOutgoing;
 };

@@ -4,6 +4,7 @@
 #include "flasherport.h"
 #include "flashjob.h"
 #include "romprotocol.h"
+#include "uithreadqueue.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -25,24 +26,18 @@ QString hexBytes(const QByteArray &bytes)
 
 void TFlashJob::synchronous(const std::function<void()> &step)
 {
-    QMetaObject::invokeMethod(
-        this,
-        [this, &step] {
-            if (!fShutDown)
-                step();
-        },
-        Qt::BlockingQueuedConnection);
+    fUiQueue->call([this, &step] {
+        if (!fShutDown)
+            step();
+    });
 }
 
 void TFlashJob::queued(const std::function<void()> &step)
 {
-    QMetaObject::invokeMethod(
-        this,
-        [this, step] {
-            if (!fShutDown)
-                step();
-        },
-        Qt::QueuedConnection);
+    fUiQueue->post([this, step] {
+        if (!fShutDown)
+            step();
+    });
 }
 
 void TFlashJob::FlashImage(const TFlashSettings &settings)

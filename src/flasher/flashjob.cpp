@@ -4,6 +4,7 @@
 #include "modemlines.h"
 #include "romprotocol.h"
 #include "shell/messages.h"
+#include "uithreadqueue.h"
 
 #include <QCoreApplication>
 #include <QThread>
@@ -32,7 +33,7 @@ QString MacQrText(const QString &sta, const QString &ap)
 
 TFlashJob::TFlashJob(IFlashJobView &view, QObject *parent)
     : QObject(parent), fView(view), fPort(new TFlasherPort(this)),
-      TimerStateMachine(new QTimer(this)), WD(new QTimer(this))
+      fUiQueue(new TUiThreadQueue(this)), TimerStateMachine(new QTimer(this)), WD(new QTimer(this))
 {
     connect(fPort, &TFlasherPort::received, this, &TFlashJob::CommReceiveData);
     TimerStateMachine->setInterval(StateMachineInterval);
@@ -242,6 +243,6 @@ void TFlashJob::endWorker()
     if (!fWorker)
         return;
     while (!fWorker->wait(5))
-        QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+        fUiQueue->runPending();
     fWorker.reset();
 }

@@ -12,6 +12,7 @@
 class QThread;
 class QTimer;
 class TFlasherPort;
+class TUiThreadQueue;
 
 enum TRunState : int { StateHandshake = 0, StateBurn = 1, StateRun = 2, StateFinished = 3 };
 
@@ -113,6 +114,7 @@ private:
 
     IFlashJobView &fView;
     TFlasherPort *fPort;
+    TUiThreadQueue *fUiQueue;
     QTimer *TimerStateMachine;
     QTimer *WD;
     std::unique_ptr<QThread> fWorker;
