@@ -155,7 +155,11 @@ void TFlashJob::TimerStateMachineTimer()
             IsThreadStarted = true;
             endWorker();
             const TFlashSettings settings = fView.jobSettings();
-            fWorker.reset(QThread::create([this, settings] { FlashImage(settings); }));
+            fWorkerEnded = false;
+            fWorker.reset(QThread::create([this, settings] {
+                FlashImage(settings);
+                fWorkerEnded.store(true, std::memory_order_release);
+            }));
             fWorker->start();
         }
         break;
@@ -242,7 +246,7 @@ void TFlashJob::endWorker()
 {
     if (!fWorker)
         return;
-    while (!fWorker->wait(5))
+    while (!fWorker->wait(5) || !fWorkerEnded.load(std::memory_order_acquire))
         fUiQueue->runPending();
     fWorker.reset();
 }

@@ -126,6 +126,9 @@ private:
     std::atomic<bool> fShutDown{false};
     // The image stream's position, for the "Sent bytes" lines.
     std::atomic<qint64> fStreamPosition{0};
+    // The worker's last act. Qt's own wait for a thread is invisible to ThreadSanitizer; this
+    // flag makes the worker's end visible to it.
+    std::atomic<bool> fWorkerEnded{true};
 
     // User-interface thread only.
     bool IsThreadStarted = false;
