@@ -1,5 +1,6 @@
 #include "clicommands.h"
 
+#include "cliflash.h"
 #include "clioutput.h"
 #include "common/ansicodepage.h"
 #include "device/exchange.h"
@@ -44,6 +45,7 @@ void TCliCommands::run()
         {QStringLiteral("format"), &TCliCommands::format},
         {QStringLiteral("restart"), &TCliCommands::restart},
         {QStringLiteral("exec"), &TCliCommands::exec},
+        {QStringLiteral("flash"), &TCliCommands::flash},
     };
     for (const auto &[name, command] : commands) {
         if (name == fOptions.command) {
@@ -284,4 +286,9 @@ void TCliCommands::followOutput()
     // A program still running, or a prompt that asks for more: show the unfinished line.
     if (echoed && !rest.isEmpty())
         printLine(rest);
+}
+
+void TCliCommands::flash()
+{
+    runFlashCommand(fOptions);
 }

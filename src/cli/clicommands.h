@@ -25,6 +25,7 @@ private:
     void format();
     void restart();
     void exec();
+    void flash();
 
     // The session, started on first use, so that local mistakes show before the board is
     // asked anything.

@@ -15,9 +15,9 @@ struct TCommandShape {
 };
 
 constexpr TCommandShape commands[] = {
-    {"ports", 0, 0},   {"info", 0, 0},   {"ls", 0, 0},      {"put", 1, 2},
-    {"get", 1, 2},     {"cat", 1, 1},    {"run", 1, 1},     {"rm", 1, 1},
-    {"compile", 1, 1}, {"format", 0, 0}, {"restart", 0, 0}, {"exec", 1, 1},
+    {"ports", 0, 0},   {"info", 0, 0}, {"ls", 0, 0},     {"put", 1, 2},     {"get", 1, 2},
+    {"cat", 1, 1},     {"run", 1, 1},  {"rm", 1, 1},     {"compile", 1, 1}, {"format", 0, 0},
+    {"restart", 0, 0}, {"exec", 1, 1}, {"flash", 1, 11},
 };
 
 [[noreturn]] void usageError(const QString &message)
@@ -141,6 +141,12 @@ QString TCliOptions::usage()
         "  restart           restart the board\n"
         "  exec TEXT         send the line TEXT to the prompt and print the answer without the\n"
         "                    echo, until the prompt returns or the board stays silent\n"
+        "  flash IMAGE [--offset 0x00000] [--baud 230400] [--flash-size 4MByte]\n"
+        "        [--flash-speed 40MHz] [--spi-mode DIO]\n"
+        "                    write the firmware image IMAGE through the chip's ROM loader (the\n"
+        "                    chip must be in its loader, or reset into it by DTR and RTS);\n"
+        "                    progress goes to standard error, the MAC addresses to standard\n"
+        "                    output\n"
         "\n"
         "Options:\n"
         "  --port PATH       the serial port (default: the only port listed by \"ports\")\n"

@@ -14,6 +14,7 @@
 #include "editor/editor.h"
 #include "editor/editorcommands.h"
 #include "editor/viewswitches.h"
+#include "flasher/flashcommand.h"
 #include "inifile.h"
 #include "instancecheck.h"
 #include "languagebutton.h"
@@ -189,6 +190,9 @@ void TMainForm::createMenus()
     fEspMenu->addAction(fDeviceConsole->actConnectDisconnect);
     fEspMenu->addSeparator();
     fEspUploadPlace = fEspMenu->addSeparator(); // the upload commands come before it
+    fFlashCommand = new TFlashCommand(*this);
+    fEspMenu->addAction(fFlashCommand->actFlashIt);
+    fToolBar->addAction(fFlashCommand->actFlashIt);
 
     QMenu *toolsMenu = menuBar()->addMenu(QStringLiteral("&Tools"));
     fEditorCommands->addEditAndViewMenus(*menuBar(), fEspMenu->menuAction());

@@ -18,6 +18,7 @@ class TAboutForm;
 class TConsolePanel;
 class TDeviceConsole;
 class TEditorCommands;
+class TFlashCommand;
 class TLanguageButton;
 class TMainDialectHost;
 class TProgressForm;
@@ -74,6 +75,7 @@ public:
     // every tab switch.
     TEditor *LastEditor() const;
     QsciScintilla *LastSynEdit() const;
+    TFlashCommand *flashCommand() const { return fFlashCommand; }
     // The "E&SP" menu: the connect command, the upload commands (inserted before
     // espUploadPlace()), then the flasher's command at its end.
     QMenu *espMenu() const { return fEspMenu; }
@@ -154,6 +156,7 @@ private:
     TEditorCommands *fEditorCommands = nullptr;
     std::unique_ptr<TSessionSettings> fSession;
     TProjects *fProjects = nullptr;
+    TFlashCommand *fFlashCommand = nullptr;
     QAction *fHelpEntry = nullptr;
     QMenu *fEspMenu = nullptr;
     QAction *fEspUploadPlace = nullptr;

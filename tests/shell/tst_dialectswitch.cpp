@@ -240,7 +240,9 @@ void TestDialectSwitch::consoleLayout()
     QVERIFY(bar.isVisible());
     QList<QWidget *> order;
     for (QAction *item : bar.actions()) {
-        if (!item->isSeparator() && item->objectName() != QLatin1String("ToolBarStretch"))
+        if (item->objectName() == QLatin1String("ToolBarStretch"))
+            break; // the buttons at the right end are the flasher's and the settings'
+        if (!item->isSeparator())
             order.append(bar.widgetForAction(item));
     }
     QCOMPARE(order, (QList<QWidget *>{console.comName(), console.comSpeed(),

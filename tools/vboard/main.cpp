@@ -20,6 +20,7 @@
 #include "pacedchannel.h"
 #include "pty.h"
 #include "relay.h"
+#include "romloader.h"
 #include "signals.h"
 
 namespace fs = std::filesystem;
@@ -82,6 +83,11 @@ std::unique_ptr<Firmware> makeFirmware(const Options &options, Console &console,
 {
     if (options.firmware == FirmwareKind::NodeMcu)
         return std::make_unique<NodeMcuBoard>(console, flash);
+    if (options.firmware == FirmwareKind::Rom)
+        return std::make_unique<RomLoader>(console, options.rom,
+                                           options.rom.flashImage.empty()
+                                               ? flash / "flash.bin"
+                                               : fs::path(options.rom.flashImage));
     const fs::path script = fs::absolute(mpboardFolder(options) / "mpboard.js");
     std::error_code error;
     if (!fs::exists(script, error))

@@ -21,8 +21,12 @@ bool parseNumber(std::string_view text, Number min, Number max, Number &out)
 
 const char *usage()
 {
-    return "usage: zarvex-vboard [--firmware nodemcu|micropython] [--link PATH] [--flash DIR]\n"
-           "                     [--baud N] [--mute-after N] [--garbage] [--mpboard PATH]\n";
+    static const std::string text =
+        std::string("usage: zarvex-vboard [--firmware nodemcu|micropython|rom] [--link PATH]\n"
+                    "                     [--flash DIR] [--baud N] [--mute-after N] [--garbage]\n"
+                    "                     [--mpboard PATH] [ROM loader options]\n") +
+        romUsage();
+    return text.c_str();
 }
 
 ParsedOptions parseOptions(int argc, char **argv)
@@ -37,7 +41,8 @@ ParsedOptions parseOptions(int argc, char **argv)
             name = name.substr(0, equals);
         }
         const bool takesValue = name == "--firmware" || name == "--link" || name == "--flash" ||
-                                name == "--baud" || name == "--mute-after" || name == "--mpboard";
+                                name == "--baud" || name == "--mute-after" || name == "--mpboard" ||
+                                romOptionTakesValue(name);
         if (!takesValue && inlineValue) {
             parsed.error = std::string(name) + " takes no value";
             break;
@@ -63,9 +68,11 @@ ParsedOptions parseOptions(int argc, char **argv)
                 options.firmware = FirmwareKind::NodeMcu;
             else if (value == "micropython")
                 options.firmware = FirmwareKind::MicroPython;
+            else if (value == "rom")
+                options.firmware = FirmwareKind::Rom;
             else
                 parsed.error =
-                    "unknown firmware '" + std::string(value) + "' (nodemcu or micropython)";
+                    "unknown firmware '" + std::string(value) + "' (nodemcu, micropython or rom)";
         } else if (name == "--link") {
             options.link = value;
         } else if (name == "--flash") {
@@ -83,6 +90,8 @@ ParsedOptions parseOptions(int argc, char **argv)
                 parsed.error = "bad line count '" + std::string(value) + "'";
         } else if (name == "--garbage") {
             options.garbage = true;
+        } else if (isRomOption(name)) {
+            parsed.error = parseRomOption(name, value, options.rom);
         } else if (name == "--help" || name == "-h") {
             parsed.help = true;
         } else {

@@ -3,7 +3,9 @@
 #include <optional>
 #include <string>
 
-enum class FirmwareKind { NodeMcu, MicroPython };
+#include "romoptions.h"
+
+enum class FirmwareKind { NodeMcu, MicroPython, Rom };
 
 struct Options {
     FirmwareKind firmware = FirmwareKind::NodeMcu;
@@ -13,6 +15,7 @@ struct Options {
     int baud = 0;
     std::optional<long> muteAfter;
     bool garbage = false;
+    RomOptions rom;
 };
 
 struct ParsedOptions {

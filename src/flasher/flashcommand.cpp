@@ -1,0 +1,82 @@
+#include "flashcommand.h"
+
+#include "device/deviceconsole.h"
+#include "device/serialcommunication.h"
+#include "device/seriallogview.h"
+#include "editor/documentdialogs.h"
+#include "formmain.h"
+#include "shell/apppaths.h"
+#include "shell/mainform.h"
+#include "shell/settingsvalues.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <memory>
+
+namespace
+{
+
+const QString ruler(57, QLatin1Char('='));
+
+} // namespace
+
+TFlashCommand::TFlashCommand(TMainForm &mainForm) : QObject(&mainForm), fMainForm(mainForm)
+{
+    actFlashIt = new QAction(QStringLiteral("Flash It (upload BIN file)..."), this);
+    actFlashIt->setObjectName(QStringLiteral("actFlashIt"));
+    actFlashIt->setToolTip(QStringLiteral("Upload New Firmware "));
+    actFlashIt->setStatusTip(actFlashIt->toolTip());
+    // Port discovery enables the connect command exactly while ports exist.
+    QAction *connectCommand = mainForm.deviceConsole()->actConnectDisconnect;
+    actFlashIt->setEnabled(connectCommand->isEnabled());
+    connect(connectCommand, &QAction::enabledChanged, actFlashIt, &QAction::setEnabled);
+    connect(actFlashIt, &QAction::triggered, this, &TFlashCommand::actFlashItExecute);
+}
+
+void TFlashCommand::addLine(const QString &line)
+{
+    fMainForm.serialLog()->addToComWindow(line);
+}
+
+void TFlashCommand::actFlashItExecute()
+{
+    const QString last =
+        ReadIniValue(QStringLiteral("Main"), QStringLiteral("FlasherBinFile"), QString());
+    const QString proposed =
+        last.isEmpty()
+            ? QDir(appPaths().programFolder).filePath(QStringLiteral("builds")) + QLatin1Char('/')
+            : last;
+    const QString image = askFirmwareImage(proposed);
+    if (image.isEmpty())
+        return;
+    WriteIniValue(QStringLiteral("Main"), QStringLiteral("FlasherBinFile"), image);
+
+    addLine(ruler);
+    addLine(QStringLiteral("Upload Firmware procedure Started."));
+    TSerialCommunication *link = fMainForm.serialCommunication();
+    const bool wasConnected = link && link->connected();
+    if (wasConnected)
+        addLine(QStringLiteral("Disconnecting..."));
+    if (link)
+        link->setConnected(false);
+
+    {
+        auto form = std::make_unique<TFormMain>(&fMainForm.InPreflashProcedure, &fMainForm);
+        fFlasher = form.get();
+        form->ComboBoxPath->setEditText(image);
+        form->ComboBoxSerialPortA->setEditText(fMainForm.deviceConsole()->comName()->currentText());
+        form->job().ActionBurnExecute(TFlashJob::TSender::None);
+        // A job that could not even start has ended already.
+        if (!form->closeRequested())
+            form->exec();
+        fFlasher = nullptr;
+    }
+    if (wasConnected)
+        fMainForm.deviceConsole()->actConnectDisconnectExecute();
+
+    // The log ignores an empty text; a lone line end gives the empty line.
+    addLine(QStringLiteral("\r"));
+    addLine(QStringLiteral("Upload Firmware procedure finished. Reset your module."));
+    addLine(ruler);
+}

@@ -1,0 +1,336 @@
+#include "flasher/modemlines.h"
+#include "flasher/romanswers.h"
+#include "flasher/romprotocol.h"
+
+#include <QtTest>
+
+namespace
+{
+
+QByteArray hex(const char *text)
+{
+    return QByteArray::fromHex(text);
+}
+
+QByteArray u32(quint32 value)
+{
+    QByteArray out;
+    for (int i = 0; i < 4; ++i)
+        out.append(char((value >> (8 * i)) & 0xFF));
+    return out;
+}
+
+// Records the line changes and pauses of a sequence as text.
+class TRecordingLines final : public IModemLines
+{
+public:
+    QStringList steps;
+    void setDTR(bool on) override { steps << QStringLiteral("DTR %1").arg(on); }
+    void setRTS(bool on) override { steps << QStringLiteral("RTS %1").arg(on); }
+    void setDTRAndRTS(bool dtr, bool rts) override
+    {
+        steps << QStringLiteral("DTR %1 RTS %2").arg(dtr).arg(rts);
+    }
+    TLinePacing pacing()
+    {
+        return {[this](int ms) { steps << QStringLiteral("wait %1").arg(ms); },
+                [this] { steps << QStringLiteral("events"); }};
+    }
+};
+
+QByteArray readRegAnswer(quint32 value)
+{
+    return EncodeFrame(hex("010A0200") + u32(value) + hex("0000"));
+}
+
+} // namespace
+
+class TestRomProtocol : public QObject
+{
+    Q_OBJECT
+private slots:
+    void fixedFrames()
+    {
+        const QByteArray sync = SyncFrame();
+        QCOMPARE(sync.size(), 46);
+        QCOMPARE(sync, hex("C0000824007801"
+                           "3A0007071220") +
+                           QByteArray(32, char(0x55)) + hex("C0"));
+        QCOMPARE(ReadRegFrame(0x3FF0005C), hex("C0000A040007071220"
+                                               "5C00F03F"
+                                               "C0"));
+        for (const quint32 address : RomProtocol::MacRegisterAddresses)
+            QCOMPARE(ReadRegFrame(address).size(), 14);
+    }
+
+    void flashBegin_data()
+    {
+        QTest::addColumn<quint32>("imageSize");
+        QTest::addColumn<quint32>("offset");
+        QTest::addColumn<QByteArray>("payload");
+        QTest::newRow("1025 bytes at 0x10000")
+            << 1025u << 0x10000u << u32(1028) + u32(2) + u32(1024) + u32(0x10000);
+        QTest::newRow("empty at 0x10000")
+            << 0u << 0x10000u << u32(0) + u32(0) + u32(1024) + u32(0x10000);
+        QTest::newRow("exact 2048 at 0") << 2048u << 0u << u32(2048) + u32(2) + u32(1024) + u32(0);
+        // Only the low 16 bits of the block count are set.
+        QTest::newRow("64 MB block count")
+            << 0x4000000u << 0u << u32(0x4000000) + u32(0) + u32(1024) + u32(0);
+    }
+    void flashBegin()
+    {
+        QFETCH(quint32, imageSize);
+        QFETCH(quint32, offset);
+        QFETCH(QByteArray, payload);
+        QCOMPARE(FlashBeginPacket(imageSize, offset), hex("00021000"
+                                                          "78013A00") +
+                                                          payload);
+    }
+
+    void flashData_data()
+    {
+        QTest::addColumn<QByteArray>("block");
+        QTest::addColumn<quint32>("sequence");
+        QTest::addColumn<QByteArray>("sentBlock");
+        QTest::newRow("full block, sequence 0")
+            << QByteArray(1024, char(0x11)) << 0u << QByteArray(1024, char(0x11));
+        QTest::newRow("one byte, filled to four") << hex("AB") << 1u << hex("ABFFFFFF");
+        QTest::newRow("frame bytes inside") << hex("C0DB0102") << 7u << hex("C0DB0102");
+    }
+    void flashData()
+    {
+        QFETCH(QByteArray, block);
+        QFETCH(quint32, sequence);
+        QFETCH(QByteArray, sentBlock);
+        const QByteArray packet = FlashDataPacket(block, sequence);
+        const quint32 length = quint32(sentBlock.size());
+        QByteArray expected = hex("0003");
+        expected += char((length + 16) & 0xFF);
+        expected += char((length + 16) >> 8);
+        expected += char(FlashBlockChecksum(sentBlock));
+        expected += hex("000000");
+        expected += u32(length) + u32(sequence) + u32(0) + u32(0) + sentBlock;
+        QCOMPARE(packet, expected);
+    }
+
+    void payloadLengthsOfA1025ByteImage()
+    {
+        const QByteArray first = FlashDataPacket(QByteArray(1024, 'x'), 0);
+        const QByteArray second = FlashDataPacket(QByteArray(1, 'y'), 1);
+        QCOMPARE(first.mid(2, 2), hex("1004"));  // 1040
+        QCOMPARE(second.mid(2, 2), hex("1400")); // 20
+        QCOMPARE(second.mid(8, 4), u32(4));
+        QCOMPARE(second.right(4), QByteArray("y\xFF\xFF\xFF", 4));
+    }
+
+    void escaping_data()
+    {
+        QTest::addColumn<QByteArray>("packet");
+        QTest::addColumn<QByteArray>("frame");
+        QTest::newRow("plain") << hex("010203") << hex("C0010203C0");
+        QTest::newRow("C0 and DB") << hex("C0DB00") << hex("C0DBDCDBDD00C0");
+        QTest::newRow("empty") << QByteArray() << hex("C0C0");
+    }
+    void escaping()
+    {
+        QFETCH(QByteArray, packet);
+        QFETCH(QByteArray, frame);
+        QCOMPARE(EncodeFrame(packet), frame);
+        QCOMPARE(DecodeSlipEscapes(frame.mid(1, frame.size() - 2)), packet);
+    }
+
+    void checksumOverTheUnescapedBlock()
+    {
+        const QByteArray block = hex("C0DB0000");
+        QCOMPARE(FlashBlockChecksum(block), quint8(0xEF ^ 0xC0 ^ 0xDB));
+        const QByteArray frame = EncodeFrame(FlashDataPacket(block, 0));
+        QVERIFY(frame.contains(hex("DBDCDBDD0000C0")));
+        QCOMPARE(quint8(frame[5]), quint8(0xEF ^ 0xC0 ^ 0xDB));
+    }
+
+    void spiModeCodes_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<int>("code");
+        QTest::newRow("QIO") << "QIO" << 0;
+        QTest::newRow("QOUT") << "QOUT" << 1;
+        QTest::newRow("DIO") << "DIO" << 2;
+        QTest::newRow("DOUT") << "DOUT" << 0x15;
+        QTest::newRow("other") << "dio" << 0;
+    }
+    void spiModeCodes()
+    {
+        QFETCH(QString, mode);
+        QFETCH(int, code);
+        QCOMPARE(int(SpiModeCode(mode)), code);
+    }
+
+    void sizeSpeedCodes_data()
+    {
+        QTest::addColumn<QString>("size");
+        QTest::addColumn<QString>("speed");
+        QTest::addColumn<int>("code");
+        QTest::newRow("defaults") << "4MByte"
+                                  << "40MHz" << 0x40;
+        QTest::newRow("512k 26.7") << "512kByte"
+                                   << "26.7MHz" << 0x01;
+        QTest::newRow("256k 20") << "256kByte"
+                                 << "20MHz" << 0x12;
+        QTest::newRow("1M 80") << "1MByte"
+                               << "80MHz" << 0x2F;
+        QTest::newRow("2M") << "2MByte"
+                            << "40MHz" << 0x30;
+        QTest::newRow("2M-C1") << "2MByte-C1"
+                               << "40MHz" << 0x50;
+        QTest::newRow("4M-C1") << "4MByte-C1"
+                               << "80MHz" << 0x6F;
+        QTest::newRow("8M has no code") << "8MByte"
+                                        << "40MHz" << 0x00;
+        QTest::newRow("16M, unknown speed") << "16MByte"
+                                            << "fast" << 0x00;
+    }
+    void sizeSpeedCodes()
+    {
+        QFETCH(QString, size);
+        QFETCH(QString, speed);
+        QFETCH(int, code);
+        QCOMPARE(int(FlashSizeSpeedCode(size, speed)), code);
+    }
+
+    void offsets_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<qint64>("offset"); // -1: none
+        QTest::addColumn<bool>("valid");
+        QTest::newRow("trailing H") << "10000H" << qint64(0x10000) << true;
+        QTest::newRow("0x") << "0x1FC000" << qint64(0x1FC000) << true;
+        QTest::newRow("upper 0X, lower digits") << "0Xfe000" << qint64(0xFE000) << true;
+        QTest::newRow("not hexadecimal") << "0xG1" << qint64(0) << false;
+        QTest::newRow("zero") << "0x00000" << qint64(0) << true;
+        QTest::newRow("only 0x") << "0x" << qint64(0) << false;
+        QTest::newRow("blank inside") << "0x10 00" << qint64(0) << false;
+        QTest::newRow("empty") << "" << qint64(-1) << false;
+    }
+    void offsets()
+    {
+        QFETCH(QString, text);
+        QFETCH(qint64, offset);
+        QFETCH(bool, valid);
+        QCOMPARE(IsHexOffsetText(text), valid);
+        const std::optional<quint32> value = OffsetFromText(text);
+        QCOMPARE(value.has_value(), offset >= 0);
+        if (value)
+            QCOMPARE(qint64(*value), offset);
+    }
+
+    // Chunks arrive one by one; after each, the answers found so far.
+    void answers_data()
+    {
+        QTest::addColumn<QList<QByteArray>>("chunks");
+        QTest::addColumn<QList<QList<int>>>("found");
+        const QByteArray sync = RomProtocol::syncAnswer();
+        const QByteArray begin = EncodeFrame(hex("01020200000000000000"));
+        const QByteArray data = EncodeFrame(hex("01030200000000000000"));
+        QTest::newRow("sync split over two chunks") << QList<QByteArray>{sync.left(7), sync.mid(7)}
+                                                    << QList<QList<int>>{{}, {TRomAnswer::Sync}};
+        QTest::newRow("eight syncs evaluate once")
+            << QList<QByteArray>{sync.repeated(8)} << QList<QList<int>>{{TRomAnswer::Sync}};
+        QTest::newRow("begin and data in one buffer")
+            << QList<QByteArray>{data + begin}
+            << QList<QList<int>>{{TRomAnswer::FlashBegin, TRomAnswer::FlashData}};
+        QTest::newRow("failure status waits")
+            << QList<QByteArray>{EncodeFrame(hex("01030200000000000106")), sync}
+            << QList<QList<int>>{{}, {TRomAnswer::Sync, TRomAnswer::FlashData}};
+        QTest::newRow("noise before an answer") << QList<QByteArray>{hex("5A17") + begin}
+                                                << QList<QList<int>>{{TRomAnswer::FlashBegin}};
+    }
+    void answers()
+    {
+        QFETCH(QList<QByteArray>, chunks);
+        QFETCH(QList<QList<int>>, found);
+        TRomAnswerRecogniser recogniser;
+        for (qsizetype i = 0; i < chunks.size(); ++i) {
+            QList<int> kinds;
+            for (const TRomAnswer &answer : recogniser.CommReceiveData(chunks[i]))
+                kinds.append(answer.kind);
+            QCOMPARE(kinds, found[i]);
+        }
+        QVERIFY(recogniser.buffer().isEmpty());
+    }
+
+    void registerValues_data()
+    {
+        QTest::addColumn<QByteArray>("buffer");
+        QTest::addColumn<qint64>("value"); // -1: none
+        QTest::newRow("plain") << readRegAnswer(0x12345678) << qint64(0x12345678);
+        QTest::newRow("escaped C0 and DB") << readRegAnswer(0xC0DBC0DB) << qint64(0xC0DBC0DB);
+        QTest::newRow("after noise") << hex("7E") + readRegAnswer(0xAB) << qint64(0xAB);
+        QTest::newRow("cut short") << readRegAnswer(0x01020304).left(10) << qint64(-1);
+    }
+    void registerValues()
+    {
+        QFETCH(QByteArray, buffer);
+        QFETCH(qint64, value);
+        const std::optional<quint32> got = RegisterValue(buffer);
+        QCOMPARE(got.has_value(), value >= 0);
+        if (got)
+            QCOMPARE(qint64(*got), value);
+    }
+
+    void escapedRegisterValueThroughTheRecogniser()
+    {
+        TRomAnswerRecogniser recogniser;
+        const QList<TRomAnswer> found = recogniser.CommReceiveData(readRegAnswer(0x00DB00C0));
+        QCOMPARE(found.size(), 1);
+        QCOMPARE(found[0].kind, TRomAnswer::ReadReg);
+        QCOMPARE(found[0].value.value_or(0), 0x00DB00C0u);
+    }
+
+    void macAddresses_data()
+    {
+        QTest::addColumn<QList<quint32>>("registers");
+        QTest::addColumn<QString>("sta");
+        QTest::addColumn<QString>("ap");
+        QTest::newRow("MACFlag 0")
+            << QList<quint32>{0xEF000000, 0x0000ABCD, 0, 0} << "18-FE-34-AB-CD-EF"
+            << "1A-FE-34-AB-CD-EF";
+        QTest::newRow("MACFlag set")
+            << QList<quint32>{0x01000000, 0x00050102, 0, 0} << "AC-D0-74-01-02-01"
+            << "AE-D0-74-01-02-01";
+        QTest::newRow("BitFlag 1: prefix from the last register")
+            << QList<quint32>{0x33000000, 0x00051122, 0x00001000, 0x00FFEEDD} << "FF-EE-DD-11-22-33"
+            << "101-EE-DD-11-22-33";
+    }
+    void macAddresses()
+    {
+        QFETCH(QList<quint32>, registers);
+        QFETCH(QString, sta);
+        QFETCH(QString, ap);
+        TMacRegisters macs;
+        for (int i = 0; i < 4; ++i)
+            macs.store(RomProtocol::MacRegisterAddresses[i], registers[i]);
+        QCOMPARE(macs.STAMACStr, sta);
+        QCOMPARE(macs.APMACStr, ap);
+        // The first register starts afresh.
+        macs.store(RomProtocol::MacRegisterAddresses[0], registers[0]);
+        QVERIFY(macs.STAMACStr.isEmpty() && macs.APMACStr.isEmpty());
+        macs.store(0x3FF00060, 1); // not a MAC register: nothing changes
+        QCOMPARE(macs.MACReg0, registers[0]);
+    }
+
+    void lineSequences()
+    {
+        TRecordingLines opening;
+        RunOpeningSequence(opening, opening.pacing());
+        QCOMPARE(opening.steps, QStringList({"RTS 0", "DTR 0", "wait 100", "RTS 1", "DTR 1",
+                                             "wait 100", "events"}));
+        TRecordingLines pulse;
+        RunResetPulse(pulse, pulse.pacing());
+        QCOMPARE(pulse.steps,
+                 QStringList({"DTR 1", "RTS 1", "events", "wait 10", "DTR 0", "events", "wait 10",
+                              "DTR 1 RTS 0", "events", "wait 50", "events"}));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestRomProtocol)
+#include "tst_romprotocol.moc"
