@@ -74,7 +74,10 @@ QString askProjectSaveName(const QString &proposed, const QString &title)
 
 QString askFirmwareImage(const QString &proposed)
 {
-    return firstChoice(requestProposing(TFileDialogRequest::Kind::Open, proposed, imageFilter));
+    TFileDialogRequest request =
+        requestProposing(TFileDialogRequest::Kind::Open, proposed, imageFilter);
+    request.title = QStringLiteral("Upload New Firmware - Open Image file");
+    return firstChoice(request);
 }
 
 QString askFolder(const QString &title, const QString &startFolder)

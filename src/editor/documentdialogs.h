@@ -22,7 +22,7 @@ QStringList askDocumentsToOpen();
 QString askProjectToOpen();
 QString askProjectSaveName(const QString &proposed, const QString &title);
 
-// A firmware image (".bin") to flash.
+// A firmware image (".bin") to flash, titled "Upload New Firmware - Open Image file".
 QString askFirmwareImage(const QString &proposed);
 
 // A folder; the OK button reads "Select". Empty when cancelled.

@@ -137,6 +137,7 @@ private slots:
         const TFileDialogRequest first = fAnswerer->fileRequests.first();
         QCOMPARE(first.kind, TFileDialogRequest::Kind::Open);
         QCOMPARE(first.filter, QStringLiteral("Zarvex Image file|*.bin|All Files|*.*"));
+        QCOMPARE(first.title, QStringLiteral("Upload New Firmware - Open Image file"));
         QCOMPARE(first.filterIndex, 1);
         QCOMPARE(QDir(first.folder), QDir(fFolders->programFolder() + "builds"));
         QVERIFY(first.fileName.isEmpty());
