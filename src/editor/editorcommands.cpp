@@ -1,9 +1,9 @@
 #include "editorcommands.h"
 
+#include "editor/documentdialogs.h"
 #include "editor/editor.h"
 #include "editor/editorfactory.h"
 #include "editor/editorform.h"
-#include "editor/documentdialogs.h"
 #include "editor/highlighterchoice.h"
 #include "editor/recentfiles.h"
 #include "editor/selectviewform.h"
@@ -203,6 +203,8 @@ void TEditorCommands::createStatusBar()
 
 void TEditorCommands::addFileMenuItems(QMenu &fileMenu, QAction *before)
 {
+    fFileMenu = &fileMenu;
+    fFileMenuEnd = before;
     fileMenu.insertAction(before, actFileNew);
     fileMenu.insertAction(before, actFileOpen);
     fRecentMenu = new QMenu(QStringLiteral("Open &Recent"), &fileMenu);
@@ -301,6 +303,8 @@ QWidget *TEditorCommands::ShowWindowsList()
 {
     const QPoint at = btnSelectWindow->mapToGlobal(QPoint(0, btnSelectWindow->height()));
     auto *list = new TSelectViewForm(*fPages, at);
+    if (fUploadCurrent)
+        list->setContextActions({fUploadCurrent});
     list->show();
     list->pagesList()->setFocus();
     return list;
@@ -309,6 +313,16 @@ QWidget *TEditorCommands::ShowWindowsList()
 void TEditorCommands::setDeviceContextCommands(const QList<QAction *> &commands)
 {
     fDeviceContextCommands = commands;
+}
+
+void TEditorCommands::setUploadCommands(QAction *uploadCurrent, QAction *uploadAll)
+{
+    fUploadCurrent = uploadCurrent;
+    if (fFileMenu) {
+        fFileMenu->insertActions(fFileMenuEnd, {uploadCurrent, uploadAll});
+        fFileMenu->insertSeparator(fFileMenuEnd);
+    }
+    TabPopupMenu->addAction(uploadCurrent);
 }
 
 void TEditorCommands::contextMenuOpening(TEditorForm *form, const QPoint &pos)

@@ -57,6 +57,9 @@ public:
     QAction *actWindowsList;
     // The device commands at the top of every editor's context menu (the send commands).
     void setDeviceContextCommands(const QList<QAction *> &commands);
+    // The board upload commands: both join the File menu, the first also the tab menu and the
+    // windows list's menu.
+    void setUploadCommands(QAction *uploadCurrent, QAction *uploadAll);
 
 signals:
     // An editor's context menu opens: its selected text and the text of the line under the
@@ -98,5 +101,8 @@ private:
     QLabel *fPanels[4];
     bool fChecking = false;
     QList<QAction *> fDeviceContextCommands;
+    QMenu *fFileMenu = nullptr;
+    QAction *fFileMenuEnd = nullptr;
+    QAction *fUploadCurrent = nullptr;
     void contextMenuOpening(TEditorForm *form, const QPoint &pos);
 };

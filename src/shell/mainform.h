@@ -16,6 +16,9 @@ class TAboutForm;
 class TConsolePanel;
 class TDeviceConsole;
 class TEditorCommands;
+class TFileDownloads;
+class TFilesManager;
+class TUploadCommands;
 class TLanguageButton;
 class TMainDialectHost;
 class TProgressForm;
@@ -63,6 +66,10 @@ public:
     TLanguageButton *languageButton() const { return fLanguageButton; }
     TVirtualBoardLauncher *virtualBoards() const { return fVirtualBoards; }
     TEditorCommands *editorCommands() const { return fEditorCommands; }
+    // The board files: the files panel, the upload commands, downloads and viewers.
+    TFilesManager *filesManager() const { return fFilesManager; }
+    TUploadCommands *uploadCommands() const { return fUploadCommands; }
+    TFileDownloads *fileDownloads() const { return fFileDownloads; }
     // The "E&SP" menu: the connect command, the upload commands (inserted before
     // espUploadPlace()), then the flasher's command at its end.
     QMenu *espMenu() const { return fEspMenu; }
@@ -112,6 +119,7 @@ private:
     void createMenus();
     void createLayout();
     void createDeviceConsole();
+    void createDeviceFiles();
     void StartupTimerTimer();
     bool FormCloseQuery();
     void FormClose();
@@ -142,6 +150,9 @@ private:
     TLanguageButton *fLanguageButton = nullptr;
     TVirtualBoardLauncher *fVirtualBoards = nullptr;
     TEditorCommands *fEditorCommands = nullptr;
+    TUploadCommands *fUploadCommands = nullptr;
+    TFileDownloads *fFileDownloads = nullptr;
+    TFilesManager *fFilesManager = nullptr;
     QAction *fHelpEntry = nullptr;
     QMenu *fEspMenu = nullptr;
     QAction *fEspUploadPlace = nullptr;

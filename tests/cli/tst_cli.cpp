@@ -486,7 +486,8 @@ void TestCli::failsBeforeTheBoard_data()
     QTest::newRow("unknown option") << QStringList{"--speed", "9600", "ls"} << exitUsage;
     QTest::newRow("put without a file") << QStringList{"put"} << exitUsage;
     QTest::newRow("ls with an argument") << QStringList{"ls", "x"} << exitUsage;
-    QTest::newRow("get with three arguments") << QStringList{"get", "a", "b", "c"} << exitUsage;
+    QTest::newRow("get of several names into no folder")
+        << QStringList{"get", "a", "b", "/nonexistent/c"} << exitUsage;
     QTest::newRow("unknown firmware") << QStringList{"--firmware", "lua", "ls"} << exitUsage;
     QTest::newRow("baud no number") << QStringList{"--baud", "fast", "ls"} << exitUsage;
     QTest::newRow("unknown code page") << QStringList{"--codepage", "99999", "ls"} << exitUsage;
