@@ -136,6 +136,9 @@ void TestDeviceConsole::cleanup()
 
 bool TestDeviceConsole::connectSilentPeer(TStartedMainForm &form, const TPtyPeer &peer)
 {
+    // A hidden files panel does not reload its list on connecting: the peer hears only the
+    // test's own lines.
+    form->filesPanelArea()->hide();
     form->deviceConsole()->actConnectDisconnect->trigger();
     return form.waitForLogStarting(QStringLiteral("Connected [") + peer.slavePath());
 }
@@ -354,6 +357,9 @@ void TestDeviceConsole::unpluggedBoardIsReportedOnce()
     QVERIFY(form.waitStarted());
     QVERIFY(form.waitForLogStarting(connectedPrefix));
     QVERIFY(!form.logLineStarting(QStringLiteral("NodeMCU "), connectedPrefix).isEmpty());
+    // The files panel's list comes after connecting; the board goes once it is there.
+    QVERIFY(form.waitForLog(QStringLiteral("Loading files list.")));
+    QTRY_VERIFY(!sendInProgress);
 
     board.stop();
     QVERIFY(form.waitForLog(noPorts));

@@ -72,8 +72,10 @@ public:
         if (!board.isReady())
             return false;
         const int language = fFirmware == TVirtualBoard::NodeMCU ? 1 : 2;
+        // Sorted by name: the board lists its files in an order of its own.
         form = std::make_unique<TStartedMainForm>(
-            folders, QStringLiteral("[Main]\nAutoConnectOnPortApear=1\ncurrentESPLanguage=%1\n")
+            folders, QStringLiteral("[Main]\nAutoConnectOnPortApear=1\ncurrentESPLanguage=%1\n"
+                                    "[FileManager]\nColumnToSort=0\n")
                          .arg(language)
                          .toUtf8());
         return form->waitStarted() &&
