@@ -6,6 +6,7 @@
 #include "editor/editorcommands.h"
 #include "editor/editorfactory.h"
 #include "filedownloads.h"
+#include "filelistitems.h"
 #include "shell/mainform.h"
 #include "shell/messages.h"
 #include "shell/settingsvalues.h"
@@ -23,8 +24,6 @@
 #include <QListView>
 #include <QMenu>
 #include <QMimeData>
-#include <QMimeDatabase>
-#include <QPainter>
 #include <QStackedWidget>
 #include <QStandardItemModel>
 #include <QStyle>
@@ -33,34 +32,12 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <cmath>
 
 namespace
 {
 
 const QString section = QStringLiteral("FileManager");
 constexpr int pictureRole = Qt::UserRole + 1;
-
-// The four pictures: a page whose corner colour tells the kind of file.
-QIcon pictureIcon(TFilesManager::TPicture picture)
-{
-    static const QColor colours[] = {Qt::lightGray, QColor(0x30, 0x70, 0xd0),
-                                     QColor(0x80, 0x40, 0xb0), QColor(0xd0, 0x60, 0x20)};
-    QPixmap pixmap(32, 32);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setPen(Qt::darkGray);
-    painter.setBrush(Qt::white);
-    painter.drawRect(6, 2, 20, 27);
-    painter.fillRect(6, 20, 21, 10, colours[picture - 1]);
-    return QIcon(pixmap);
-}
-
-// The number before the first blank of a size text ("n/a" counts as 0).
-int sizeNumber(const QString &text)
-{
-    return text.section(QLatin1Char(' '), 0, 0).toInt();
-}
 
 } // namespace
 
@@ -279,55 +256,19 @@ void TFilesManager::ClearFileList()
     LoadFilesListFromStringListTimer->start();
 }
 
-QString TFilesManager::sizeText(qint64 size)
-{
-    if (size == -1)
-        return QStringLiteral("n/a");
-    // The default rounding mode takes halves to the even neighbour.
-    return QString::number(static_cast<qint64>(std::nearbyint(size / 1024.0))) +
-           QStringLiteral(" KB");
-}
-
-TFilesManager::TPicture TFilesManager::pictureOf(const QString &name)
-{
-    const QString lower = name.toLower();
-    if (lower == QLatin1String("init.lua") || lower == QLatin1String("init.lc") ||
-        lower == QLatin1String("boot.py"))
-        return picStartup;
-    const QString extension = QLatin1Char('.') + QFileInfo(lower).suffix();
-    if (extension == QLatin1String(".lua") || extension == QLatin1String(".py"))
-        return picScript;
-    if (extension == QLatin1String(".lc") || extension == QLatin1String(".pyc"))
-        return picCompiled;
-    return picFile;
-}
-
-QString TFilesManager::typeText(const QString &name)
-{
-    static const QMimeDatabase mimeTypes;
-    const QString suffix = QFileInfo(name).suffix().toLower();
-    if (suffix.isEmpty())
-        return QStringLiteral("File");
-    const QMimeType type =
-        mimeTypes.mimeTypeForFile(QStringLiteral("file.") + suffix, QMimeDatabase::MatchExtension);
-    if (type.isDefault())
-        return suffix.toUpper() + QStringLiteral(" File");
-    return type.comment();
-}
-
 void TFilesManager::DoLoadFilesListFromStringList()
 {
     LoadFilesListFromStringListTimer->stop();
     fModel->removeRows(0, fModel->rowCount());
     for (const auto &[name, size] : std::as_const(fFiles)) {
         auto *nameItem = new QStandardItem(name);
-        const TPicture picture = pictureOf(name);
-        nameItem->setIcon(pictureIcon(picture));
+        const TFilePicture picture = filePicture(name);
+        nameItem->setIcon(filePictureIcon(picture));
         nameItem->setData(int(picture), pictureRole);
         nameItem->setToolTip(name);
-        auto *sizeItem = new QStandardItem(sizeText(size));
+        auto *sizeItem = new QStandardItem(fileSizeText(size));
         sizeItem->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        fModel->appendRow({nameItem, new QStandardItem(typeText(name)), sizeItem});
+        fModel->appendRow({nameItem, new QStandardItem(fileTypeText(name)), sizeItem});
     }
     sortRows();
 }
@@ -346,8 +287,7 @@ void TFilesManager::sortRows()
     std::stable_sort(rows.begin(), rows.end(), [column, descending](const auto &a, const auto &b) {
         const QString left = a.at(column)->text();
         const QString right = b.at(column)->text();
-        int order = column == 2 ? sizeNumber(left) - sizeNumber(right)
-                                : left.compare(right, Qt::CaseInsensitive);
+        const int order = compareFileRowTexts(column, left, right);
         return descending ? order > 0 : order < 0;
     });
     for (const auto &row : rows)

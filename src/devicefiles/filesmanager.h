@@ -25,7 +25,6 @@ class TFilesManager : public QWidget, public IFilesPanelSink
 {
     Q_OBJECT
 public:
-    enum TPicture { picFile = 1, picScript = 2, picCompiled = 3, picStartup = 4 };
     enum TViewStyle { vsTiles = 0, vsDetails = 3 };
     static constexpr int RebuildInterval = 100;
     static constexpr int RefreshInterval = 100;
@@ -63,12 +62,6 @@ public:
     void setSelectedFiles(const QStringList &names) override;
     void setActiveFile(const QString &name) override;
     void reloadListAfter(int ms) override { RefreshFileList(ms); }
-
-    // The size column's text: "n/a" or the size in KB rounded half to even, with " KB".
-    static QString sizeText(qint64 size);
-    static TPicture pictureOf(const QString &name);
-    // The desktop's description of the file type of name's extension.
-    static QString typeText(const QString &name);
 
     void setViewStyle(TViewStyle style);
     TViewStyle viewStyle() const { return fViewStyle; }

@@ -152,9 +152,15 @@ QString TMyESPLanguage::espReadFile(const QString &fn)
     const QString command = readCommand(fn, marker);
     setHidden(true);
     const bool ok = send(command, marker, readWaitCount());
-    const QString result = ok ? answerWithoutEcho(command) : readFailureText();
     setHidden(false);
-    return result;
+    if (!ok)
+        return readFailureText();
+    // The file starts after the echo: a prompt of the exchange before, still on its way when
+    // this one began, is no part of it.
+    const QString answer = fHost.link().Lines();
+    const QString echo = command + QStringLiteral("\r\n");
+    const qsizetype at = answer.indexOf(echo);
+    return at < 0 ? answerWithoutEcho(command) : answer.mid(at + echo.size());
 }
 
 QString TMyESPLanguage::getDefaultCommands() const

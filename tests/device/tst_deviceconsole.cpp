@@ -193,6 +193,9 @@ void TestDeviceConsole::connectingRecognisesTheFirmware()
              QStringLiteral("Please wait. Autoconnect procedure is started..."));
     QVERIFY(!form->progressForm()->isVisible());
     QTRY_COMPARE(controls(*form), whileConnected);
+    // The files panel's list comes after connecting; the restart waits for it.
+    QVERIFY(form.waitForLog(QStringLiteral("Loading files list.")));
+    QTRY_VERIFY(!sendInProgress);
 
     // Restart: the dialect's restart command; the board boots again.
     form->findChild<QToolButton *>(QStringLiteral("RestartButton"))->click();
