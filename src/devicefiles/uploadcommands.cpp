@@ -113,8 +113,11 @@ bool TUploadCommands::uploadCurrentEditor()
     TEditor *editor = fMainForm.editorCommands()->CurrentEditor();
     if (!editor || !editor->EditorControl())
         return false;
-    // The upload goes on whatever the save did: the editor's text is what is sent.
+    // The upload goes on whatever the save did: the editor's text is what is sent. Only an
+    // untitled text whose save was cancelled has no name to give the board file.
     editor->ExecuteSave();
+    if (editor->FileName().isEmpty())
+        return false;
     return fMainForm.uploadFileToESP(editor->FileName(), editorLines(*editor), true,
                                      filesPanelVisible());
 }
@@ -140,6 +143,8 @@ void TUploadCommands::FileUploadAllToESP()
     for (int i = 0; i < count; ++i) {
         const std::shared_ptr<TEditor> editor = factory.editorAt(i);
         const bool last = i == count - 1;
+        if (editor && editor->FileName().isEmpty())
+            continue; // an untitled text has no name for the board
         if (!editor || !fMainForm.uploadFileToESP(editor->FileName(), editorLines(*editor), true,
                                                   last && filesPanelVisible()))
             return;

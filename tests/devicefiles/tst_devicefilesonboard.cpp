@@ -217,6 +217,17 @@ void TestDeviceFilesOnBoard::editorUploads()
     QCOMPARE(readFileBytes(first), program);
     QCOMPARE(readFileBytes(second), QByteArray("old\n"));
     QVERIFY(answerer.shown.isEmpty());
+
+    // An untitled text whose save is cancelled sends nothing: it has no name for the board.
+    const QStringList before = QDir(window.board.flashFolder()).entryList(QDir::Files);
+    window.main().DoOpenFile(QString());
+    window.currentEditor()->EditorControl()->setText("untitled\n");
+    window.trigger(window.uploads().actFileUploadToESP);
+    QCOMPARE(answerer.fileRequests.size(), 1);
+    QCOMPARE(answerer.fileRequests.first().kind, TFileDialogRequest::Kind::Save);
+    window.trigger(window.uploads().actFileUploadAllToESP);
+    QCOMPARE(QDir(window.board.flashFolder()).entryList(QDir::Files), before);
+    QVERIFY(answerer.shown.isEmpty());
 }
 
 void TestDeviceFilesOnBoard::chosenFilesStopAtTheFirstFailure_data()
