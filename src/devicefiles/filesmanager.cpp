@@ -136,7 +136,6 @@ void TFilesManager::createActions()
              {}, &TFilesManager::Download);
     mnuHexView = make("mnuHexView", QStringLiteral("Hex View"), QString(), QIcon(), {},
                       &TFilesManager::HexView);
-    mnuHexView->setVisible(false);
     mnuFormat = make("mnuFormat", QStringLiteral("Format..."), QStringLiteral("Format"), QIcon(),
                      {}, &TFilesManager::Format);
     actFilesList = new QAction(style->standardIcon(QStyle::SP_BrowserReload),
@@ -165,8 +164,13 @@ void TFilesManager::createActions()
 
     FilesPopupMenu = new QMenu(this);
     FilesPopupMenu->setObjectName(QStringLiteral("FilesPopupMenu"));
-    FilesPopupMenu->addActions(
-        {mnuRun, mnuView, mnuHexView, mnuCompile, mnuDelete, actDownloadFiles});
+    FilesPopupMenu->addActions({mnuRun, mnuView});
+    // The menu's Hex View entry is hidden; a hidden command could not run at all.
+    QAction *hexViewEntry = FilesPopupMenu->addAction(mnuHexView->text());
+    hexViewEntry->setObjectName(QStringLiteral("mnuHexViewEntry"));
+    hexViewEntry->setVisible(false);
+    connect(hexViewEntry, &QAction::triggered, mnuHexView, &QAction::trigger);
+    FilesPopupMenu->addActions({mnuCompile, mnuDelete, actDownloadFiles});
     FilesPopupMenu->addSeparator();
     QMenu *outlook = FilesPopupMenu->addMenu(QStringLiteral("Outlook"));
     outlook->setObjectName(QStringLiteral("mnuOutlook"));

@@ -459,6 +459,15 @@ void TestDeviceFilesOnBoard::viewAndSaveAs()
     QVERIFY(window.currentEditor());
     QCOMPARE(window.currentEditor()->FileName(), saved);
 
+    if (!isPython(firmware)) {
+        // Hex View (its menu entry hidden) dumps the file into the log.
+        window.reload();
+        window.panel().setSelectedFiles(name);
+        window.trigger(window.panel().mnuHexView);
+        QVERIFY2(QTest::qWaitFor([&] { return window.logHas("--HexDump done."); }, 10000),
+                 qPrintable(window.form->log().join('\n')));
+        QVERIFY(window.logHas("2D 2D 20 61 20 62 6F 61"));
+    }
     if (isPython(firmware)) {
         // A read that fails opens nothing and says nothing.
         answerer.shown.clear();

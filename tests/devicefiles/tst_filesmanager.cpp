@@ -236,7 +236,8 @@ void TestFilesManager::commandsFollowTheDialect()
     QCOMPARE(panel().actDownloadFiles->isEnabled(), !selection.isEmpty());
     // Format follows the dialect alone.
     QCOMPARE(panel().mnuFormat->isEnabled(), dialect == 1);
-    QVERIFY(!panel().mnuHexView->isVisible());
+    QVERIFY(!panel().findChild<QAction *>("mnuHexViewEntry")->isVisible());
+    QCOMPARE(panel().mnuHexView->isEnabled(), !selection.isEmpty());
 }
 
 void TestFilesManager::deleteAsksOnceAndOnlyFromTheList()
