@@ -157,7 +157,7 @@ void TMainForm::createDeviceConsole()
     fToolBar->addWidget(fLanguageButton);
     auto *stretch = new QWidget(fToolBar);
     stretch->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    fToolBar->addWidget(stretch);
+    fToolBar->addWidget(stretch)->setObjectName(QStringLiteral("ToolBarStretch"));
     connect(fLanguageButton, &TLanguageButton::languageChosen, this,
             &TMainForm::doSelectESPLanguage);
     fDeviceConsole->addIdleOnlyItem(fLanguageButton->actLua);
