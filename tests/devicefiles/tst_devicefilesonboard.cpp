@@ -466,7 +466,8 @@ void TestDeviceFilesOnBoard::viewAndSaveAs()
         window.trigger(window.panel().mnuHexView);
         QVERIFY2(QTest::qWaitFor([&] { return window.logHas("--HexDump done."); }, 10000),
                  qPrintable(window.form->log().join('\n')));
-        QVERIFY(window.logHas("2D 2D 20 61 20 62 6F 61"));
+        // The dump reaches the log in chunks as it comes; a row may span two log lines.
+        QVERIFY(window.form->log().join(QString()).contains("2D 2D 20 61 20 62 6F 61"));
     }
     if (isPython(firmware)) {
         // A read that fails opens nothing and says nothing.
