@@ -2,15 +2,13 @@
 
 #include "cliflash.h"
 #include "clioutput.h"
-#include "common/ansicodepage.h"
 #include "device/exchange.h"
 #include "device/serialports.h"
+#include "devicefiles/boarddownload.h"
 #include "dialects/myesplanguage.h"
 
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace
 {
@@ -100,19 +98,43 @@ void TCliCommands::put()
 
 void TCliCommands::get()
 {
-    const QString name = fOptions.arguments.at(0);
-    QString local =
-        fOptions.arguments.size() > 1 ? fOptions.arguments.at(1) : QFileInfo(name).fileName();
-    if (QFileInfo(local).isDir())
-        local = QDir(local).filePath(QFileInfo(name).fileName());
+    // get NAME [LOCAL], or get NAME... FOLDER: a folder receives each file under its name.
+    QStringList names = fOptions.arguments;
+    QString folder = QStringLiteral(".");
+    QString local;
+    if (names.size() > 2 || (names.size() == 2 && QFileInfo(names.last()).isDir()))
+        folder = names.takeLast();
+    else if (names.size() == 2)
+        local = names.takeLast();
 
-    const QString text = readBoardFile(name);
-    // Back in the code page the board keeps it in, so that the bytes are those uploaded.
-    const QByteArray bytes = TAnsiCodePage(fSession.link().codePage()).encode(text);
-    QSaveFile file(local);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw TCliFailure{ExitCode::OperationFailed,
-                          QStringLiteral("cannot write %1: %2").arg(local, file.errorString())};
+    QStringList failures;
+    bool listed = false;
+    for (const QString &name : names) {
+        // A board name is no path: in a folder it must stay a plain file name.
+        const TSaveTarget target =
+            local.isEmpty() ? saveTargetInFolder(folder, name) : TSaveTarget{local, QString()};
+        if (!target.ok()) {
+            failures.append(target.refusal);
+            continue;
+        }
+        if (!name.contains(QLatin1Char('/'))) {
+            if (!listed)
+                listFiles();
+            listed = true;
+            if (!board().host().fileList().contains(name)) {
+                failures.append(QStringLiteral("no file %1 on the board").arg(name));
+                continue;
+            }
+        }
+        TBoardSession &session = board();
+        session.beginOperation();
+        QString error;
+        if (!downloadBoardFile(session.dialect(), session.link().codePage(), name, target.path,
+                               &error))
+            failures.append(error);
+    }
+    if (!failures.isEmpty())
+        throw TCliFailure{ExitCode::OperationFailed, failures.join(QStringLiteral("; "))};
 }
 
 void TCliCommands::cat()

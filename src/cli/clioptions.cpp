@@ -4,6 +4,7 @@
 #include "common/ansicodepage.h"
 
 #include <QCommandLineParser>
+#include <QFileInfo>
 
 namespace
 {
@@ -15,7 +16,7 @@ struct TCommandShape {
 };
 
 constexpr TCommandShape commands[] = {
-    {"ports", 0, 0},   {"info", 0, 0}, {"ls", 0, 0},     {"put", 1, 2},     {"get", 1, 2},
+    {"ports", 0, 0},   {"info", 0, 0}, {"ls", 0, 0},     {"put", 1, 2},     {"get", 1, 1000},
     {"cat", 1, 1},     {"run", 1, 1},  {"rm", 1, 1},     {"compile", 1, 1}, {"format", 0, 0},
     {"restart", 0, 0}, {"exec", 1, 1}, {"flash", 1, 11},
 };
@@ -54,6 +55,10 @@ void checkCommand(const TCliOptions &options)
         (options.arguments.first().contains(QLatin1Char('\n')) ||
          options.arguments.first().contains(QLatin1Char('\r'))))
         usageError(QStringLiteral("exec sends one line; the text holds a line break"));
+    if (options.command == QLatin1String("get") && options.arguments.size() > 2 &&
+        !QFileInfo(options.arguments.last()).isDir())
+        usageError(QStringLiteral("get of several names saves into a folder; \"%1\" is none")
+                       .arg(options.arguments.last()));
     // The board's file system has no folders for an upload: the name is all there is.
     if (options.command == QLatin1String("put") && options.arguments.size() == 2 &&
         options.arguments.at(1).contains(QLatin1Char('/')))
@@ -132,6 +137,9 @@ QString TCliOptions::usage()
         "  put LOCAL [NAME]  upload the text file LOCAL as NAME (default: LOCAL's file name)\n"
         "  get NAME [LOCAL]  save the board's file NAME as LOCAL (default: NAME in the current\n"
         "                    folder; a folder as LOCAL receives the file under its name)\n"
+        "  get NAME... FOLDER  save several board files into FOLDER under their names; a\n"
+        "                    name holding \"/\" or \"..\" is refused there and nothing is\n"
+        "                    written for it\n"
         "  cat NAME          print the board's file NAME\n"
         "  run NAME          run NAME and print what it prints until the prompt returns or the\n"
         "                    board stays silent for two seconds\n"

@@ -1,15 +1,20 @@
 #include "fileview.h"
 
+#include "boarddownload.h"
 #include "common/textfilecodec.h"
+#include "editor/documentdialogs.h"
+#include "editor/editorlexer.h"
 #include "shell/messages.h"
 
 #include <Qsci/qscicommand.h>
 #include <Qsci/qscicommandset.h>
+#include <Qsci/qscilexer.h>
 #include <Qsci/qsciscintilla.h>
 
 #include <QAction>
 #include <QFile>
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
 #include <QSaveFile>
 #include <QStatusBar>
@@ -70,6 +75,10 @@ void TFileView::SetFileName(const QString &name)
 {
     fFileName = name;
     setWindowTitle(name);
+    QsciLexer *old = fEditor->lexer();
+    fEditor->setLexer(createEditorLexer(THighlighterChoice::GetHighlighterForFile(name),
+                                        fEditor->font(), fEditor));
+    delete old;
 }
 
 void TFileView::setText(const QString &text)
@@ -116,6 +125,41 @@ void TFileView::useCommandListMenu()
     close->setShortcut(QKeySequence(Qt::Key_Escape));
     addAction(save);
     fMenu->show();
+}
+
+void TFileView::useViewerMenu(std::function<void(const QString &)> openInEditor)
+{
+    fOpenInEditor = std::move(openInEditor);
+    fMenu->clear();
+    QMenu *file = fMenu->addMenu(QStringLiteral("&File"));
+    file->setObjectName(QStringLiteral("mnuFile"));
+    QAction *saveAs = file->addAction(QStringLiteral("Save As..."), this, &TFileView::saveAs);
+    saveAs->setObjectName(QStringLiteral("actSaveAs"));
+    QAction *exit = file->addAction(QStringLiteral("E&xit"), this, &TFileView::reject);
+    exit->setObjectName(QStringLiteral("actExit"));
+    fMenu->show();
+}
+
+bool TFileView::saveAs()
+{
+    QString name = fFileName;
+    if (!GetSaveFileName(name, THighlighterChoice::GetHighlighterForFile(fFileName)))
+        return false;
+    QSaveFile file(name);
+    const QByteArray bytes = boardTextBytes(fEditor->text(), fCodePage);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        MyMessageDlg(QStringLiteral("Cannot write \"") + name + QStringLiteral("\"."),
+                     TMsgDlgType::Error, TMsgDlgButtons::OK);
+        return false;
+    }
+    if (MyMessageDlg(QStringLiteral("File \"") + name +
+                         QStringLiteral("\" has been saved. Do you want to open it in editor?"),
+                     TMsgDlgType::Confirmation, TMsgDlgButtons::YesNo) == TModalResult::Yes) {
+        if (fOpenInEditor)
+            fOpenInEditor(name);
+        close();
+    }
+    return true;
 }
 
 bool TFileView::saveAndClose()

@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QString>
+#include <functional>
 
 class QLabel;
 class QMenuBar;
@@ -19,7 +20,8 @@ public:
     explicit TFileView(QWidget *parent = nullptr);
     ~TFileView() override;
 
-    // The file the text belongs to; it also becomes the caption.
+    // The file the text belongs to; it also becomes the caption and picks the highlighting of
+    // its extension.
     void SetFileName(const QString &name);
     QString fileName() const { return fFileName; }
 
@@ -34,6 +36,13 @@ public:
 
     // The command list's menu: "&Save" (Ctrl+S) and "&Close" (Esc).
     void useCommandListMenu();
+
+    // The viewer's menu: "&File" with "Save As..." and "E&xit". Save As stores the text as the
+    // bytes the board holds (the text of a board read, with its CR LF line ends undone) and
+    // offers to open the saved file with openInEditor.
+    void useViewerMenu(std::function<void(const QString &)> openInEditor);
+    // "Save As...": false when cancelled or the file cannot be written.
+    bool saveAs();
 
     // Writes the text to the file name, marks it unmodified and ends the window with OK.
     bool saveAndClose();
@@ -59,6 +68,7 @@ private:
     QLabel *fStatePanel;
     QTimer *fStatusTimer;
     QString fFileName;
+    std::function<void(const QString &)> fOpenInEditor;
     int fCodePage = 1252;
     bool fClosing = false;
 };

@@ -43,18 +43,24 @@ bool TMyESPLanguage::uploadFileToESP(const QString &fileName,
                                      const std::optional<TFileLines> &fileLines,
                                      bool showErrorDialog, bool refreshFileList)
 {
+    const QString name = QFileInfo(fileName).fileName();
     TFileLines file;
-    if (fileLines)
+    if (fileLines) {
+        // Lines come from the current editor; without one there is nothing to send.
+        if (!fHost.hasCurrentEditor())
+            return false;
         file = *fileLines;
-    else if (!readTextFileLines(fileName, fHost.ansiCodePage(), file))
+    } else if (!readTextFileLines(fileName, fHost.ansiCodePage(), file)) {
+        // A local file that cannot be read is named, so that a user who chose it knows.
+        if (showErrorDialog)
+            MyMessageDlg(QStringLiteral("Cannot upload file \"") + name + QStringLiteral("\"."),
+                         TMsgDlgType::Error, TMsgDlgButtons::OK);
         return false;
-    if (!fHost.hasCurrentEditor())
-        return false;
+    }
 
     TSerialCommunication &link = fHost.link();
     const TUploadOptions &options = fHost.uploadOptions();
     setHidden(options.OnFileUpload_hiddeConversation);
-    const QString name = QFileInfo(fileName).fileName();
     const QStringList commands = uploadCommands(name, file);
     IProgress &progress = fHost.progress();
     progress.ShowMessageMy(QStringLiteral("Upload file \"") + name + QStringLiteral("\"."), 0,
@@ -146,9 +152,15 @@ QString TMyESPLanguage::espReadFile(const QString &fn)
     const QString command = readCommand(fn, marker);
     setHidden(true);
     const bool ok = send(command, marker, readWaitCount());
-    const QString result = ok ? answerWithoutEcho(command) : readFailureText();
     setHidden(false);
-    return result;
+    if (!ok)
+        return readFailureText();
+    // The file starts after the echo: a prompt of the exchange before, still on its way when
+    // this one began, is no part of it.
+    const QString answer = fHost.link().Lines();
+    const QString echo = command + QStringLiteral("\r\n");
+    const qsizetype at = answer.indexOf(echo);
+    return at < 0 ? answerWithoutEcho(command) : answer.mid(at + echo.size());
 }
 
 QString TMyESPLanguage::getDefaultCommands() const

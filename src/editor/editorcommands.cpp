@@ -217,6 +217,8 @@ void TEditorCommands::createStatusBar()
 
 void TEditorCommands::addFileMenuItems(QMenu &fileMenu, QAction *before)
 {
+    fFileMenu = &fileMenu;
+    fFileMenuEnd = before;
     fileMenu.insertAction(before, actFileNew);
     fileMenu.insertAction(before, actFileOpen);
     fRecentMenu = new QMenu(QStringLiteral("Open &Recent"), &fileMenu);
@@ -318,6 +320,8 @@ QWidget *TEditorCommands::ShowWindowsList()
 {
     const QPoint at = btnSelectWindow->mapToGlobal(QPoint(0, btnSelectWindow->height()));
     auto *list = new TSelectViewForm(*fPages, at);
+    if (fUploadCurrent)
+        list->setContextActions({fUploadCurrent});
     list->show();
     list->pagesList()->setFocus();
     return list;
@@ -326,6 +330,16 @@ QWidget *TEditorCommands::ShowWindowsList()
 void TEditorCommands::setDeviceContextCommands(const QList<QAction *> &commands)
 {
     fDeviceContextCommands = commands;
+}
+
+void TEditorCommands::setUploadCommands(QAction *uploadCurrent, QAction *uploadAll)
+{
+    fUploadCurrent = uploadCurrent;
+    if (fFileMenu) {
+        fFileMenu->insertActions(fFileMenuEnd, {uploadCurrent, uploadAll});
+        fFileMenu->insertSeparator(fFileMenuEnd);
+    }
+    TabPopupMenu->addAction(uploadCurrent);
 }
 
 void TEditorCommands::contextMenuOpening(TEditorForm *form, const QPoint &pos)

@@ -62,6 +62,9 @@ public:
     QAction *actWindowsList;
     // The device commands at the top of every editor's context menu (the send commands).
     void setDeviceContextCommands(const QList<QAction *> &commands);
+    // The board upload commands: both join the File menu, the first also the tab menu and the
+    // windows list's menu.
+    void setUploadCommands(QAction *uploadCurrent, QAction *uploadAll);
 
 signals:
     void allClosed();
@@ -105,5 +108,8 @@ private:
     bool fChecking = false;
     QList<QAction *> fDeviceContextCommands;
     TViewSwitches *fViewSwitches = nullptr;
+    QMenu *fFileMenu = nullptr;
+    QAction *fFileMenuEnd = nullptr;
+    QAction *fUploadCurrent = nullptr;
     void contextMenuOpening(TEditorForm *form, const QPoint &pos);
 };

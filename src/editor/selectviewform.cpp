@@ -103,3 +103,9 @@ void TSelectViewForm::changeEvent(QEvent *event)
         close();
     QWidget::changeEvent(event);
 }
+
+void TSelectViewForm::setContextActions(const QList<QAction *> &actions)
+{
+    fList->addActions(actions);
+    fList->setContextMenuPolicy(Qt::ActionsContextMenu);
+}

@@ -19,6 +19,8 @@ public:
     QListWidget *pagesList() const { return fList; }
     // Makes the selected row's tab the active one and closes the window.
     void chooseSelected();
+    // Commands offered by the list's context menu.
+    void setContextActions(const QList<QAction *> &actions);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -2,10 +2,12 @@
 
 #include "dialects/dialecthost.h"
 
+#include <functional>
+
 class TIniFile;
 
 // What the main window gives the dialects: its link, its output log and progress window, and
-// the upload switches read at start-up. There is no files panel and no editor yet.
+// the upload switches read at start-up, the files panel and whether an editor is open.
 class TMainDialectHost final : public IDialectHost
 {
 public:
@@ -21,15 +23,19 @@ public:
     TSerialCommunication &link() override { return *fLink; }
     IOutputLog &log() override { return fLog; }
     IProgress &progress() override { return fProgress; }
-    IFilesPanelSink *filesPanel() override { return nullptr; }
+    void setFilesPanel(IFilesPanelSink *panel) { fFilesPanel = panel; }
+    std::function<bool()> editorOpen = [] { return false; };
+
+    IFilesPanelSink *filesPanel() override { return fFilesPanel; }
     const TUploadOptions &uploadOptions() const override { return fUploadOptions; }
-    bool hasCurrentEditor() const override { return false; }
+    bool hasCurrentEditor() const override { return editorOpen(); }
     int ansiCodePage() const override { return fAnsiCodePage; }
 
 private:
     IOutputLog &fLog;
     IProgress &fProgress;
     TSerialCommunication *fLink = nullptr;
+    IFilesPanelSink *fFilesPanel = nullptr;
     TUploadOptions fUploadOptions;
     int fAnsiCodePage = 1252;
 };

@@ -9,6 +9,9 @@
 #include "device/serialcommunication.h"
 #include "device/seriallogview.h"
 #include "device/virtualboardlauncher.h"
+#include "devicefiles/filedownloads.h"
+#include "devicefiles/filesmanager.h"
+#include "devicefiles/uploadcommands.h"
 #include "dialects/lualanguage.h"
 #include "dialects/pythonlanguage.h"
 #include "editor/editor.h"
@@ -87,6 +90,7 @@ TMainForm::TMainForm(const QStringList &arguments, QWidget *parent)
     fProgressForm = std::make_unique<TProgressForm>();
     createDeviceConsole();
     createMenus();
+    createDeviceFiles();
     setAcceptDrops(true);
     fMainFormHorizontalOrientation = 1;
     fConsole->setCurrentWidget(fConsole->outputPage());
@@ -102,7 +106,11 @@ TMainForm::TMainForm(const QStringList &arguments, QWidget *parent)
     fExamplesList = std::make_unique<QStringList>();
 }
 
-TMainForm::~TMainForm() = default;
+TMainForm::~TMainForm()
+{
+    // The files panel follows the focus; it must not look at the dialect once that is gone.
+    delete fFilesManager;
+}
 
 void TMainForm::createLayout()
 {
@@ -177,6 +185,28 @@ void TMainForm::createDeviceConsole()
             [this](const QString &message) { serialLog()->addToComWindow(message); });
 }
 
+// Upload commands in the menus and on the tool bar, the files panel at the left, downloads.
+void TMainForm::createDeviceFiles()
+{
+    fUploadCommands = new TUploadCommands(*this);
+    fUploadCommands->placeIn(*fEspMenu, fEspUploadPlace, *fToolBar, fUploadToolPlace);
+    fEditorCommands->setUploadCommands(fUploadCommands->actFileUploadToESP,
+                                       fUploadCommands->actFileUploadAllToESP);
+    fFileDownloads = new TFileDownloads(*this);
+    fFilesManager = new TFilesManager(*this, fLeftPanel);
+    (new QHBoxLayout(fLeftPanel))->addWidget(fFilesManager);
+    fLeftPanel->layout()->setContentsMargins(0, 0, 0, 0);
+    fLeftPanel->setFixedWidth(TFilesManager::DefaultWidth);
+    connect(fFilesManager, &TFilesManager::filesDropped, fUploadCommands,
+            &TUploadCommands::uploadDroppedFiles);
+    connect(fEditorCommands->pages(), &TTabPages::switched, fFilesManager, [this] {
+        if (const TEditor *editor = fEditorCommands->CurrentEditor())
+            fFilesManager->FindAndSelectItems(QFileInfo(editor->FileName()).fileName(), 0);
+    });
+    fDialectHost->setFilesPanel(fFilesManager);
+    fDialectHost->editorOpen = [this] { return fEditorCommands->CurrentEditor() != nullptr; };
+}
+
 void TMainForm::createMenus()
 {
     QMenu *fileMenu = menuBar()->addMenu(QStringLiteral("&File"));
@@ -240,6 +270,7 @@ void TMainForm::StartupTimerTimer()
     fSession->load(settings);
     fDeviceConsole->loadCommandsList();
 
+    fLeftPanel->show(); // the files panel
     splash->Status(QStringLiteral("Set orientation..."));
     SetFormOrientation();
 
@@ -249,6 +280,8 @@ void TMainForm::StartupTimerTimer()
     fDialectHost->setLink(SerialCommunication.get());
     SerialCommunication->LoadSerials();
     fDeviceConsole->setLink(SerialCommunication.get());
+    connect(SerialCommunication.get(), &TSerialCommunication::ConnectedChanged, fFilesManager,
+            &TFilesManager::connectedChanged);
     fDeviceConsole->AvailablePortChanged();
 
     splash->Status(QStringLiteral("Read examples..."));

@@ -19,6 +19,9 @@ class TConsolePanel;
 class TDeviceConsole;
 class TEditorCommands;
 class TFlashCommand;
+class TFileDownloads;
+class TFilesManager;
+class TUploadCommands;
 class TLanguageButton;
 class TMainDialectHost;
 class TProgressForm;
@@ -76,6 +79,10 @@ public:
     TEditor *LastEditor() const;
     QsciScintilla *LastSynEdit() const;
     TFlashCommand *flashCommand() const { return fFlashCommand; }
+    // The board files: the files panel, the upload commands, downloads and viewers.
+    TFilesManager *filesManager() const { return fFilesManager; }
+    TUploadCommands *uploadCommands() const { return fUploadCommands; }
+    TFileDownloads *fileDownloads() const { return fFileDownloads; }
     // The "E&SP" menu: the connect command, the upload commands (inserted before
     // espUploadPlace()), then the flasher's command at its end.
     QMenu *espMenu() const { return fEspMenu; }
@@ -125,6 +132,7 @@ private:
     void createMenus();
     void createLayout();
     void createDeviceConsole();
+    void createDeviceFiles();
     void StartupTimerTimer();
     bool FormCloseQuery();
     void FormClose();
@@ -157,6 +165,9 @@ private:
     std::unique_ptr<TSessionSettings> fSession;
     TProjects *fProjects = nullptr;
     TFlashCommand *fFlashCommand = nullptr;
+    TUploadCommands *fUploadCommands = nullptr;
+    TFileDownloads *fFileDownloads = nullptr;
+    TFilesManager *fFilesManager = nullptr;
     QAction *fHelpEntry = nullptr;
     QMenu *fEspMenu = nullptr;
     QAction *fEspUploadPlace = nullptr;

@@ -62,8 +62,10 @@ void TSessionSettings::loadLayout(const TIniFile &ini)
     LoadFormPlacement(fForm, &ini, QStringLiteral("Window.MainForm"));
     layout.orientation = fForm.MainFormOrientation();
     layout.communicationPanelSize = fForm.communicationPanelSize();
+    layout.fileManagerSize = fForm.filesPanelArea()->maximumWidth();
     layout.load(ini);
     fForm.statusBar()->setVisible(layout.showStatusbar);
+    fForm.filesPanelArea()->setFixedWidth(layout.fileManagerSize);
     fForm.setMainFormOrientation(layout.orientation);
     fForm.setCommunicationPanelSize(layout.communicationPanelSize);
 }
@@ -73,8 +75,8 @@ void TSessionSettings::saveLayout(TIniFile &ini)
     SaveFormPlacement(fForm, &ini, QStringLiteral("Window.MainForm"));
     layout.orientation = fForm.MainFormOrientation();
     layout.communicationPanelSize = fForm.getCommunicationPanelSize();
-    if (!fForm.filesPanelArea()->isHidden())
-        layout.fileManagerSize = fForm.filesPanelArea()->width();
+    // The panel keeps a fixed width, also while it is hidden.
+    layout.fileManagerSize = fForm.filesPanelArea()->maximumWidth();
     layout.save(ini);
 }
 

@@ -96,6 +96,10 @@ private slots:
     void textComesBackInTheFirmwaresCodePage_data();
     void textComesBackInTheFirmwaresCodePage();
     void catPrintsTheText();
+    void getSeveralIntoAFolder_data();
+    void getSeveralIntoAFolder();
+    void getRefusesUnsafeNames_data();
+    void getRefusesUnsafeNames();
     void info_data();
     void info();
     void exec_data();
@@ -242,6 +246,77 @@ void TestCli::catPrintsTheText()
     const TCliResult cat = cli.run({QStringLiteral("cat"), QStringLiteral("note.txt")});
     QVERIFY_SUCCESS(cat);
     QCOMPARE(cat.out, QByteArray("Grüße\n\tcafé"));
+}
+
+void TestCli::getSeveralIntoAFolder_data()
+{
+    QTest::addColumn<TVirtualBoard::Firmware>("firmware");
+    QTest::newRow("nodemcu") << TVirtualBoard::NodeMCU;
+    QTest::newRow("micropython") << TVirtualBoard::MicroPython;
+}
+
+// Each file under its name in the folder, byte for byte.
+void TestCli::getSeveralIntoAFolder()
+{
+    QFETCH(TVirtualBoard::Firmware, firmware);
+    TCliBoard cli(firmware);
+    QVERIFY2(cli.isReady(), qPrintable(cli.board.error()));
+    const QList<QPair<QString, QByteArray>> files{
+        {"a.lua", "x = 1\nprint(x)\n"}, {"b.txt", "no final line end"}, {"c.txt", ""}};
+    for (const auto &[name, content] : files)
+        writeTextFile(cli.flashFile(name), content);
+    QVERIFY(QDir(cli.local.path()).mkdir("down"));
+    const TCliResult get = cli.run({"get", "a.lua", "b.txt", "c.txt", "down"});
+    QVERIFY_SUCCESS(get);
+    QCOMPARE(get.out, QByteArray());
+    for (const auto &[name, content] : files)
+        QCOMPARE(readFileBytes(cli.localFile("down/" + name)), content);
+
+    // A missing name is reported; the others are saved all the same.
+    const TCliResult partly = cli.run({"get", "gone.lua", "b.txt", "again"});
+    QCOMPARE(partly.exitCode, exitUsage); // "again" is no folder
+    QVERIFY(QDir(cli.local.path()).mkdir("again"));
+    const TCliResult missing = cli.run({"get", "gone.lua", "b.txt", "again"});
+    QCOMPARE(missing.exitCode, exitOperationFailed);
+    QCOMPARE(missing.err, QByteArray("error: no file gone.lua on the board\n"));
+    QCOMPARE(QDir(cli.localFile("again")).entryList(QDir::Files), QStringList{"b.txt"});
+}
+
+void TestCli::getRefusesUnsafeNames_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QStringList>("saved");
+    QTest::newRow("into the current folder") << QStringList{"get", "../evil.lua"} << QStringList();
+    QTest::newRow("into a folder") << QStringList{"get", "../evil.lua", "inner"} << QStringList();
+    QTest::newRow("with a good one")
+        << QStringList{"get", "../evil.lua", "good.lua", "inner"} << QStringList{"good.lua"};
+}
+
+// NodeMCU names may hold "/": saved into a folder they would land elsewhere, so they are
+// refused and nothing is written for them.
+void TestCli::getRefusesUnsafeNames()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QStringList, saved);
+    TCliBoard cli(TVirtualBoard::NodeMCU);
+    QVERIFY2(cli.isReady(), qPrintable(cli.board.error()));
+    QVERIFY_SUCCESS(cli.run({"exec", "file.putcontents('../evil.lua', 'print(1)')"}));
+    writeTextFile(cli.flashFile("good.lua"), "print(2)\n");
+    QCOMPARE(cli.run({"ls"}).out.split('\n').size(), 3);
+    QVERIFY(QDir(cli.local.path()).mkpath("inner"));
+    const QString outer = QFileInfo(cli.local.path()).absolutePath();
+
+    const TCliResult get = cli.run(arguments);
+    QCOMPARE(get.exitCode, exitOperationFailed);
+    QVERIFY2(get.err.startsWith("error: The board file \"../evil.lua\" is not saved"),
+             get.err.constData());
+    QCOMPARE(QDir(cli.localFile("inner")).entryList(QDir::Files), saved);
+    QCOMPARE(QDir(cli.local.path()).entryList(QDir::Files), QStringList());
+    QVERIFY(!QFile::exists(outer + "/evil.lua"));
+
+    // With a local name of the user's choice the file is saved there.
+    QVERIFY_SUCCESS(cli.run({"get", "../evil.lua", "chosen.lua"}));
+    QCOMPARE(readFileBytes(cli.localFile("chosen.lua")), QByteArray("print(1)"));
 }
 
 void TestCli::info_data()
@@ -486,7 +561,8 @@ void TestCli::failsBeforeTheBoard_data()
     QTest::newRow("unknown option") << QStringList{"--speed", "9600", "ls"} << exitUsage;
     QTest::newRow("put without a file") << QStringList{"put"} << exitUsage;
     QTest::newRow("ls with an argument") << QStringList{"ls", "x"} << exitUsage;
-    QTest::newRow("get with three arguments") << QStringList{"get", "a", "b", "c"} << exitUsage;
+    QTest::newRow("get of several names into no folder")
+        << QStringList{"get", "a", "b", "/nonexistent/c"} << exitUsage;
     QTest::newRow("unknown firmware") << QStringList{"--firmware", "lua", "ls"} << exitUsage;
     QTest::newRow("baud no number") << QStringList{"--baud", "fast", "ls"} << exitUsage;
     QTest::newRow("unknown code page") << QStringList{"--codepage", "99999", "ls"} << exitUsage;

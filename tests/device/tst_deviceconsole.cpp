@@ -136,6 +136,9 @@ void TestDeviceConsole::cleanup()
 
 bool TestDeviceConsole::connectSilentPeer(TStartedMainForm &form, const TPtyPeer &peer)
 {
+    // A hidden files panel does not reload its list on connecting: the peer hears only the
+    // test's own lines.
+    form->filesPanelArea()->hide();
     form->deviceConsole()->actConnectDisconnect->trigger();
     return form.waitForLogStarting(QStringLiteral("Connected [") + peer.slavePath());
 }
@@ -190,6 +193,9 @@ void TestDeviceConsole::connectingRecognisesTheFirmware()
              QStringLiteral("Please wait. Autoconnect procedure is started..."));
     QVERIFY(!form->progressForm()->isVisible());
     QTRY_COMPARE(controls(*form), whileConnected);
+    // The files panel's list comes after connecting; the restart waits for it.
+    QVERIFY(form.waitForLog(QStringLiteral("Loading files list.")));
+    QTRY_VERIFY(!sendInProgress);
 
     // Restart: the dialect's restart command; the board boots again.
     form->findChild<QToolButton *>(QStringLiteral("RestartButton"))->click();
@@ -354,6 +360,9 @@ void TestDeviceConsole::unpluggedBoardIsReportedOnce()
     QVERIFY(form.waitStarted());
     QVERIFY(form.waitForLogStarting(connectedPrefix));
     QVERIFY(!form.logLineStarting(QStringLiteral("NodeMCU "), connectedPrefix).isEmpty());
+    // The files panel's list comes after connecting; the board goes once it is there.
+    QVERIFY(form.waitForLog(QStringLiteral("Loading files list.")));
+    QTRY_VERIFY(!sendInProgress);
 
     board.stop();
     QVERIFY(form.waitForLog(noPorts));

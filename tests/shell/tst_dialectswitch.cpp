@@ -2,6 +2,7 @@
 #include "device/deviceconsole.h"
 #include "device/serialcommunication.h"
 #include "devicefiles/fileview.h"
+#include "devicefiles/uploadcommands.h"
 #include "shell/languagebutton.h"
 #include "shell/settingsvalues.h"
 #include "support/scriptedanswerer.h"
@@ -235,7 +236,8 @@ void TestDialectSwitch::consoleLayout()
     TStartedMainForm form(*fFolders, settings(1));
     QVERIFY(form.waitStarted());
     const TDeviceConsole &console = *form->deviceConsole();
-    // The tool bar: port box, speed box, Connect, then the language button.
+    // The tool bar: port box, speed box, Connect, the two upload buttons, then the language
+    // button.
     QToolBar &bar = *form->toolBar();
     QVERIFY(bar.isVisible());
     QList<QWidget *> order;
@@ -245,8 +247,12 @@ void TestDialectSwitch::consoleLayout()
         if (!item->isSeparator())
             order.append(bar.widgetForAction(item));
     }
-    QCOMPARE(order, (QList<QWidget *>{console.comName(), console.comSpeed(),
-                                      console.connectButton(), form->languageButton()}));
+    const TUploadCommands &uploads = *form->uploadCommands();
+    QCOMPARE(order,
+             (QList<QWidget *>{console.comName(), console.comSpeed(), console.connectButton(),
+                               bar.widgetForAction(uploads.actFileUploadToESP),
+                               bar.widgetForAction(uploads.actFileUploadToESPandRun),
+                               form->languageButton()}));
     QCOMPARE(console.comSpeed()->currentText(), QStringLiteral("115200"));
     QCOMPARE(items(*console.comSpeed()),
              (QStringList{"2400", "4800", "9600", "19200", "38400", "57600", "115200"}));

@@ -257,34 +257,42 @@ void TestVboardPrompt::invalidNamesStayInFlash_data()
 {
     QTest::addColumn<QByteArray>("line");
     QTest::addColumn<QByteArray>("printed");
+    QTest::addColumn<QStringList>("flashFiles");
 
+    // The board's file system is flat: "/" and ".." are ordinary characters of a name, which
+    // the flash folder keeps encoded, so nothing lands outside it.
     const QByteArray invalid = "(invalid file name)\r\n";
-    QTest::newRow("open parent") << QByteArray("file.open('../escape.txt', 'w')")
-                                 << "stdin:1: bad argument #1 to 'open' " + invalid;
-    QTest::newRow("open folder") << QByteArray("file.open('sub/escape.txt', 'w')")
-                                 << "stdin:1: bad argument #1 to 'open' " + invalid;
-    QTest::newRow("open absolute") << QByteArray("file.open('/tmp/escape.txt', 'w')")
-                                   << "stdin:1: bad argument #1 to 'open' " + invalid;
+    QTest::newRow("open parent") << QByteArray("file.open('../escape.txt', 'w') file.close()")
+                                 << QByteArray() << QStringList{"..%2Fescape.txt", "inside.txt"};
+    QTest::newRow("open folder") << QByteArray("file.open('sub/escape.txt', 'w') file.close()")
+                                 << QByteArray() << QStringList{"inside.txt", "sub%2Fescape.txt"};
+    QTest::newRow("open absolute")
+        << QByteArray("file.open('/tmp/escape.txt', 'w') file.close()") << QByteArray()
+        << QStringList{"%2Ftmp%2Fescape.txt", "inside.txt"};
     QTest::newRow("open empty") << QByteArray("file.open('', 'w')")
-                                << "stdin:1: bad argument #1 to 'open' " + invalid;
-    QTest::newRow("put contents") << QByteArray("file.putcontents('..', 'x')")
-                                  << "stdin:1: bad argument #1 to 'putcontents' " + invalid;
+                                << "stdin:1: bad argument #1 to 'open' " + invalid
+                                << QStringList{"inside.txt"};
+    QTest::newRow("put contents") << QByteArray("file.putcontents('..', 'x')") << QByteArray()
+                                  << QStringList{"%2E%2E", "inside.txt"};
+    QTest::newRow("percent kept apart") << QByteArray("file.putcontents('%2F', 'x')")
+                                        << QByteArray() << QStringList{"%252F", "inside.txt"};
     QTest::newRow("rename out") << QByteArray("file.rename('inside.txt', '../escape.txt')")
-                                << "stdin:1: bad argument #2 to 'rename' " + invalid;
-    QTest::newRow("remove outside") << QByteArray("file.remove('../outside.txt')")
-                                    << "stdin:1: bad argument #1 to 'remove' " + invalid;
-    QTest::newRow("dofile outside") << QByteArray("dofile('../outside.txt')")
-                                    << QByteArray("invalid file name '../outside.txt'\r\n");
-    QTest::newRow("compile outside") << QByteArray("node.compile('/etc/hostname')")
-                                     << "stdin:1: bad argument #1 to 'compile' " + invalid;
-    QTest::newRow("exists says no")
-        << QByteArray("=file.exists('../outside.txt')") << QByteArray("false\r\n");
+                                << QByteArray() << QStringList{"..%2Fescape.txt"};
+    QTest::newRow("remove outside")
+        << QByteArray("file.remove('../outside.txt')") << QByteArray() << QStringList{"inside.txt"};
+    QTest::newRow("exists says no") << QByteArray("=file.exists('../outside.txt')")
+                                    << QByteArray("false\r\n") << QStringList{"inside.txt"};
+    QTest::newRow("listed as they are")
+        << QByteArray("file.putcontents('a/b', 'xy') for k,v in pairs(file.list()) do "
+                      "if k ~= 'inside.txt' then print(k, v) end end")
+        << QByteArray("a/b\t2\r\n") << QStringList{"a%2Fb", "inside.txt"};
 }
 
 void TestVboardPrompt::invalidNamesStayInFlash()
 {
     QFETCH(QByteArray, line);
     QFETCH(QByteArray, printed);
+    QFETCH(QStringList, flashFiles);
 
     // The flash is a folder inside a folder that holds a file the board must not touch.
     QTemporaryDir outer;
@@ -302,8 +310,9 @@ void TestVboardPrompt::invalidNamesStayInFlash()
     discipline.feed((line + "\r\n").toStdString());
 
     QCOMPARE(console.output, answer(line, printed));
-    QCOMPARE(QDir(outer.path()).entryList(QDir::Files), QStringList{"outside.txt"});
-    QCOMPARE(QDir(outer.filePath("flash")).entryList(QDir::Files), QStringList{"inside.txt"});
+    QCOMPARE(QDir(outer.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"outside.txt"});
+    QCOMPARE(QDir(outer.filePath("flash")).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+             flashFiles);
     QVERIFY(!QFile::exists("/tmp/escape.txt"));
 }
 

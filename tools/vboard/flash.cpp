@@ -10,15 +10,54 @@ Flash::Flash(fs::path folder) : folder_(std::move(folder)) {}
 
 bool Flash::validName(std::string_view name)
 {
-    return !name.empty() && name != "." && name.find('/') == name.npos &&
-           name.find("..") == name.npos && name.find('\0') == name.npos;
+    return !name.empty() && name.find('\0') == name.npos;
+}
+
+std::string Flash::encodeName(std::string_view name)
+{
+    static const char hex[] = "0123456789ABCDEF";
+    // "." and ".." are no file names on the host: their dots are encoded too.
+    const bool allDots = name.find_first_not_of('.') == name.npos;
+    std::string encoded;
+    for (const char c : name) {
+        if (c == '/' || c == '%' || (allDots && c == '.')) {
+            const auto byte = static_cast<unsigned char>(c);
+            encoded += '%';
+            encoded += hex[byte >> 4];
+            encoded += hex[byte & 15];
+        } else {
+            encoded += c;
+        }
+    }
+    return encoded;
+}
+
+std::optional<std::string> Flash::decodeName(std::string_view hostName)
+{
+    std::string name;
+    for (std::size_t i = 0; i < hostName.size(); ++i) {
+        if (hostName[i] != '%') {
+            name += hostName[i];
+            continue;
+        }
+        if (i + 2 >= hostName.size())
+            return std::nullopt;
+        const std::string digits(hostName.substr(i + 1, 2));
+        if (digits.find_first_not_of("0123456789ABCDEF") != digits.npos)
+            return std::nullopt;
+        name += static_cast<char>(std::stoi(digits, nullptr, 16));
+        i += 2;
+    }
+    if (!validName(name) || encodeName(name) != hostName)
+        return std::nullopt;
+    return name;
 }
 
 std::optional<fs::path> Flash::pathOf(std::string_view name) const
 {
     if (!validName(name))
         return std::nullopt;
-    return folder_ / fs::path(std::string(name));
+    return folder_ / fs::path(encodeName(name));
 }
 
 std::map<std::string, std::uint64_t> Flash::list() const
@@ -26,9 +65,9 @@ std::map<std::string, std::uint64_t> Flash::list() const
     std::map<std::string, std::uint64_t> files;
     std::error_code error;
     for (const auto &entry : fs::directory_iterator(folder_, error)) {
-        const std::string name = entry.path().filename().string();
-        if (entry.is_regular_file(error) && validName(name))
-            files[name] = entry.file_size(error);
+        const auto name = decodeName(entry.path().filename().string());
+        if (entry.is_regular_file(error) && name)
+            files[*name] = entry.file_size(error);
     }
     return files;
 }

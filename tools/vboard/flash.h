@@ -7,9 +7,10 @@
 #include <string>
 #include <string_view>
 
-// The board's flash file system: a flat folder on the host. Board file names carry no
-// folder, so a name can never reach a file outside it. Nothing here throws: it runs inside
-// Lua C functions, which an exception must not cross.
+// The board's flash file system: a flat folder on the host. The board's file system is flat
+// too, yet a name may hold "/" (or be ".."), so each name is stored encoded as one host file
+// name in the folder ("/" as %2F, "%" as %25) and can never reach a file outside it. Nothing
+// here throws: it runs inside Lua C functions, which an exception must not cross.
 class Flash
 {
 public:
@@ -18,6 +19,10 @@ public:
     explicit Flash(std::filesystem::path folder);
 
     static bool validName(std::string_view name);
+    // The host file name that stores a board name, and back; decoding a host name that no
+    // encoding gives yields nullopt.
+    static std::string encodeName(std::string_view name);
+    static std::optional<std::string> decodeName(std::string_view hostName);
     // The host path of a board file; nullopt for an invalid name.
     std::optional<std::filesystem::path> pathOf(std::string_view name) const;
 

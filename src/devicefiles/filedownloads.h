@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+class TMainForm;
+
+// Bringing board files to the computer: a read-only viewer of a board file, saving one or
+// several board files (asking where), and the dialect's hex dump into the output log.
+class TFileDownloads : public QObject
+{
+    Q_OBJECT
+public:
+    explicit TFileDownloads(TMainForm &mainForm);
+
+    // Shows board file fn in a viewer window of its own; false (and no message) when the
+    // board gives no file.
+    bool espViewFile(const QString &fn);
+    // Reads board file fn and saves it as saveFN; false when the read or the write fails.
+    bool espDownloadFile(const QString &fn, const QString &saveFN);
+    // files: one board name or several joined by "|". Asks for a file name (one name) or a
+    // folder (several), then downloads each, asking how to go on after a failure.
+    void espDownloadFilesSaveAsDialog(const QString &files, bool openInEditor);
+    void espHexViewFile(const QString &fn);
+
+private:
+    // The code page board text is kept in: the link's.
+    int boardCodePage() const;
+    // Downloads name to target, asking Abort/Retry/Ignore after each failure. False on Abort.
+    bool downloadWithRetry(const QString &name, const QString &target, bool openInEditor);
+
+    TMainForm &fMainForm;
+};

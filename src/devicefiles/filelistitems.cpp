@@ -1,0 +1,76 @@
+#include "filelistitems.h"
+
+#include <QFileInfo>
+#include <QMimeDatabase>
+#include <QPainter>
+#include <QPixmap>
+#include <cmath>
+
+namespace
+{
+
+// The number before the first blank of a size text ("n/a" counts as 0).
+int sizeNumber(const QString &text)
+{
+    return text.section(QLatin1Char(' '), 0, 0).toInt();
+}
+
+} // namespace
+
+// The four pictures: a page whose corner colour tells the kind of file.
+QIcon filePictureIcon(TFilePicture picture)
+{
+    static const QColor colours[] = {Qt::lightGray, QColor(0x30, 0x70, 0xd0),
+                                     QColor(0x80, 0x40, 0xb0), QColor(0xd0, 0x60, 0x20)};
+    QPixmap pixmap(32, 32);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setPen(Qt::darkGray);
+    painter.setBrush(Qt::white);
+    painter.drawRect(6, 2, 20, 27);
+    painter.fillRect(6, 20, 21, 10, colours[picture - 1]);
+    return QIcon(pixmap);
+}
+
+QString fileSizeText(qint64 size)
+{
+    if (size == -1)
+        return QStringLiteral("n/a");
+    // The default rounding mode takes halves to the even neighbour.
+    return QString::number(static_cast<qint64>(std::nearbyint(size / 1024.0))) +
+           QStringLiteral(" KB");
+}
+
+TFilePicture filePicture(const QString &name)
+{
+    const QString lower = name.toLower();
+    if (lower == QLatin1String("init.lua") || lower == QLatin1String("init.lc") ||
+        lower == QLatin1String("boot.py"))
+        return picStartup;
+    const QString extension = QLatin1Char('.') + QFileInfo(lower).suffix();
+    if (extension == QLatin1String(".lua") || extension == QLatin1String(".py"))
+        return picScript;
+    if (extension == QLatin1String(".lc") || extension == QLatin1String(".pyc"))
+        return picCompiled;
+    return picFile;
+}
+
+QString fileTypeText(const QString &name)
+{
+    static const QMimeDatabase mimeTypes;
+    const QString suffix = QFileInfo(name).suffix().toLower();
+    if (suffix.isEmpty())
+        return QStringLiteral("File");
+    const QMimeType type =
+        mimeTypes.mimeTypeForFile(QStringLiteral("file.") + suffix, QMimeDatabase::MatchExtension);
+    if (type.isDefault())
+        return suffix.toUpper() + QStringLiteral(" File");
+    return type.comment();
+}
+
+int compareFileRowTexts(int column, const QString &left, const QString &right)
+{
+    if (column == 2)
+        return sizeNumber(left) - sizeNumber(right);
+    return left.compare(right, Qt::CaseInsensitive);
+}

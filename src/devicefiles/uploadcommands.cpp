@@ -1,0 +1,183 @@
+#include "uploadcommands.h"
+
+#include "common/stringroutines.h"
+#include "device/serialcommunication.h"
+#include "editor/editor.h"
+#include "editor/editorcommands.h"
+#include "editor/editorfactory.h"
+#include "editor/highlighterchoice.h"
+#include "filesmanager.h"
+#include "shell/mainform.h"
+#include "shell/messages.h"
+
+#include <Qsci/qsciscintilla.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QFileInfo>
+#include <QMenu>
+#include <QStyle>
+#include <QTimer>
+#include <QToolBar>
+
+namespace
+{
+
+// The Lua files, seventh in the open dialog's list of file types.
+constexpr int luaFilesFilterIndex = 7;
+
+// An editor's text as the lines the dialect sends.
+TFileLines editorLines(const TEditor &editor)
+{
+    TFileLines file;
+    const QString text = editor.EditorControl() ? editor.EditorControl()->text() : QString();
+    file.lines = SplitTextLines(text);
+    file.finalLineBreak =
+        text.isEmpty() || text.endsWith(QLatin1Char('\n')) || text.endsWith(QLatin1Char('\r'));
+    return file;
+}
+
+} // namespace
+
+TUploadCommands::TUploadCommands(TMainForm &mainForm)
+    : QObject(&mainForm), fMainForm(mainForm), fRefreshTimer(new QTimer(this))
+{
+    setObjectName(QStringLiteral("UploadCommands"));
+    QStyle *style = QApplication::style();
+    actFileUploadToESP = makeAction("actFileUploadToESP", QStringLiteral("Save to ESP"),
+                                    QStringLiteral("Save current file to ESP"));
+    actFileUploadToESP->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_U));
+    actFileUploadToESP->setIcon(style->standardIcon(QStyle::SP_ArrowUp));
+    connect(actFileUploadToESP, &QAction::triggered, this, &TUploadCommands::FileUploadToESP);
+    actFileUploadToESPandRun =
+        makeAction("actFileUploadToESPandRun", QStringLiteral("Save to ESP and Run"),
+                   QStringLiteral("Save and Run Current file"));
+    actFileUploadToESPandRun->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
+    actFileUploadToESPandRun->setIcon(style->standardIcon(QStyle::SP_MediaPlay));
+    connect(actFileUploadToESPandRun, &QAction::triggered, this,
+            &TUploadCommands::FileUploadToESPandRun);
+    actFileUploadAllToESP = makeAction("actFileUploadAllToESP",
+                                       QStringLiteral("Save All Opened Files to ESP"), QString());
+    connect(actFileUploadAllToESP, &QAction::triggered, this, &TUploadCommands::FileUploadAllToESP);
+    actUploadFilesToESP =
+        makeAction("actUploadFilesToESP", QStringLiteral("Upload any files to ESP..."),
+                   QStringLiteral("Upload files from computer to ESP..."));
+    actUploadFilesToESP->setIcon(style->standardIcon(QStyle::SP_DialogOpenButton));
+    connect(actUploadFilesToESP, &QAction::triggered, this, &TUploadCommands::UploadFilesToESP);
+
+    fRefreshTimer->setInterval(RefreshInterval);
+    connect(fRefreshTimer, &QTimer::timeout, this, &TUploadCommands::UpdateCommands);
+    fRefreshTimer->start();
+    UpdateCommands();
+}
+
+QAction *TUploadCommands::makeAction(const char *name, const QString &caption, const QString &hint)
+{
+    auto *action = new QAction(caption, &fMainForm);
+    action->setObjectName(QLatin1String(name));
+    if (!hint.isEmpty()) {
+        action->setToolTip(hint);
+        action->setStatusTip(hint);
+    }
+    fMainForm.addAction(action);
+    return action;
+}
+
+void TUploadCommands::placeIn(QMenu &espMenu, QAction *espPlace, QToolBar &toolBar,
+                              QAction *toolPlace)
+{
+    espMenu.insertActions(espPlace, {actFileUploadToESP, actFileUploadToESPandRun,
+                                     actFileUploadAllToESP, actUploadFilesToESP});
+    toolBar.insertActions(toolPlace, {actFileUploadToESP, actFileUploadToESPandRun});
+}
+
+void TUploadCommands::UpdateCommands()
+{
+    const TSerialCommunication *link = fMainForm.serialCommunication();
+    const bool ready = link && link->connected() && !sendInProgress;
+    const bool editorOpen = fMainForm.editorCommands()->factory().EditorCount() > 0;
+    actFileUploadToESP->setEnabled(ready && editorOpen);
+    actFileUploadToESPandRun->setEnabled(ready && editorOpen);
+    actFileUploadAllToESP->setEnabled(ready && editorOpen);
+    actUploadFilesToESP->setEnabled(ready);
+}
+
+bool TUploadCommands::filesPanelVisible() const
+{
+    const TFilesManager *panel = fMainForm.filesManager();
+    return panel && panel->isPanelVisible();
+}
+
+bool TUploadCommands::uploadCurrentEditor()
+{
+    TEditor *editor = fMainForm.editorCommands()->CurrentEditor();
+    if (!editor || !editor->EditorControl())
+        return false;
+    // The upload goes on whatever the save did: the editor's text is what is sent. Only an
+    // untitled text whose save was cancelled has no name to give the board file.
+    editor->ExecuteSave();
+    if (editor->FileName().isEmpty())
+        return false;
+    return fMainForm.uploadFileToESP(editor->FileName(), editorLines(*editor), true,
+                                     filesPanelVisible());
+}
+
+void TUploadCommands::FileUploadToESP()
+{
+    uploadCurrentEditor();
+}
+
+void TUploadCommands::FileUploadToESPandRun()
+{
+    if (!uploadCurrentEditor())
+        return;
+    const TEditor *editor = fMainForm.editorCommands()->CurrentEditor();
+    if (editor)
+        fMainForm.espRunFile(QFileInfo(editor->FileName()).fileName());
+}
+
+void TUploadCommands::FileUploadAllToESP()
+{
+    const TEditorFactory &factory = fMainForm.editorCommands()->factory();
+    const int count = factory.EditorCount();
+    for (int i = 0; i < count; ++i) {
+        const std::shared_ptr<TEditor> editor = factory.editorAt(i);
+        const bool last = i == count - 1;
+        if (editor && editor->FileName().isEmpty())
+            continue; // an untitled text has no name for the board
+        if (!editor || !fMainForm.uploadFileToESP(editor->FileName(), editorLines(*editor), true,
+                                                  last && filesPanelVisible()))
+            return;
+    }
+}
+
+bool TUploadCommands::uploadLocalFiles(const QStringList &files)
+{
+    for (const QString &file : files) {
+        if (!fMainForm.uploadFileToESP(file, std::nullopt, true, false))
+            return false;
+    }
+    return true;
+}
+
+void TUploadCommands::UploadFilesToESP()
+{
+    TFileDialogRequest request;
+    request.title = QStringLiteral("Upload files to ESP");
+    request.filter = THighlighterChoice::openDialogFilter();
+    request.filterIndex = luaFilesFilterIndex;
+    request.multiSelect = true;
+    const QStringList files = MyFileDialog(request);
+    if (files.isEmpty())
+        return;
+    uploadLocalFiles(files);
+    if (filesPanelVisible())
+        fMainForm.filesManager()->RefreshFileList(ChosenFilesReload);
+}
+
+void TUploadCommands::uploadDroppedFiles(const QStringList &files)
+{
+    uploadLocalFiles(files);
+    if (TFilesManager *panel = fMainForm.filesManager())
+        panel->RefreshFileList(DroppedFilesReload);
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QObject>
+#include <QStringList>
+
+class QAction;
+class QMenu;
+class QTimer;
+class QToolBar;
+class TMainForm;
+
+// The ways to put files on the board: the current editor's file ("Save to ESP", also with a
+// run), every open editor's text, files chosen on the computer, and files dropped onto the
+// files panel. Each ends in the current dialect's upload; the first failure stops the rest.
+class TUploadCommands : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr int RefreshInterval = 100;
+    // After dropped files the list reloads later than after chosen ones: the board is still
+    // busy closing the last file.
+    static constexpr int ChosenFilesReload = 100;
+    static constexpr int DroppedFilesReload = 500;
+
+    explicit TUploadCommands(TMainForm &mainForm);
+
+    QAction *actFileUploadToESP;
+    QAction *actFileUploadToESPandRun;
+    QAction *actFileUploadAllToESP;
+    QAction *actUploadFilesToESP;
+
+    // The four commands into the "E&SP" menu before espPlace, the two editor ones onto the
+    // tool bar before toolPlace.
+    void placeIn(QMenu &espMenu, QAction *espPlace, QToolBar &toolBar, QAction *toolPlace);
+
+    void FileUploadToESP();
+    void FileUploadToESPandRun();
+    void FileUploadAllToESP();
+    void UploadFilesToESP();
+    void uploadDroppedFiles(const QStringList &files);
+
+    // Re-evaluates the enabled states (also run every RefreshInterval ms).
+    void UpdateCommands();
+
+private:
+    QAction *makeAction(const char *name, const QString &caption, const QString &hint);
+    // Saves and uploads the current editor's file; false when there is none or it fails.
+    bool uploadCurrentEditor();
+    // Uploads files read from the computer in order; false at the first failure.
+    bool uploadLocalFiles(const QStringList &files);
+    bool filesPanelVisible() const;
+
+    TMainForm &fMainForm;
+    QTimer *fRefreshTimer;
+};

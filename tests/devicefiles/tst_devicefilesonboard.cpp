@@ -1,0 +1,554 @@
+#include "device/exchange.h"
+#include "device/serialcommunication.h"
+#include "devicefiles/boarddownload.h"
+#include "devicefiles/filedownloads.h"
+#include "devicefiles/filesmanager.h"
+#include "devicefiles/fileview.h"
+#include "devicefiles/uploadcommands.h"
+#include "editor/editor.h"
+#include "editor/editorcommands.h"
+#include "editor/editorfactory.h"
+#include "editor/tabpages.h"
+#include "shell/progressform.h"
+#include "shell/sessionsettings.h"
+#include "shell/settingsvalues.h"
+#include "support/listedport.h"
+#include "support/scriptedanswerer.h"
+#include "support/startedmainform.h"
+#include "support/virtualboard.h"
+
+#include <Qsci/qscilexer.h>
+#include <Qsci/qsciscintilla.h>
+
+#include <QAbstractItemView>
+#include <QAction>
+#include <QMimeData>
+#include <QtTest>
+#include <functional>
+
+namespace
+{
+
+// Answers from a script and runs a step of the test when the Abort/Retry/Ignore question
+// comes, as a user would do something before answering Retry.
+class THookedAnswerer final : public IAnswerer
+{
+public:
+    explicit THookedAnswerer(TScriptedAnswerer &script) : fScript(script) { setAnswerer(this); }
+    ~THookedAnswerer() override { setAnswerer(nullptr); }
+    std::function<void()> beforeRetryQuestion;
+
+    TModalResult messageDlg(const QString &text, TMsgDlgType kind, TMsgDlgButtons buttons) override
+    {
+        if (buttons == TMsgDlgButtons::AbortRetryIgnore && beforeRetryQuestion)
+            beforeRetryQuestion();
+        return fScript.messageDlg(text, kind, buttons);
+    }
+    void showMessage(const QString &text) override { fScript.showMessage(text); }
+    bool inputQuery(const QString &caption, const QString &prompt, QString &value,
+                    bool selectAll) override
+    {
+        return fScript.inputQuery(caption, prompt, value, selectAll);
+    }
+    QStringList fileDialog(const TFileDialogRequest &request) override
+    {
+        return fScript.fileDialog(request);
+    }
+
+private:
+    TScriptedAnswerer &fScript;
+};
+
+// A started main window connected to a virtual board, its files list loaded.
+class TBoardWindow
+{
+public:
+    explicit TBoardWindow(TVirtualBoard::Firmware firmware)
+        : board(firmware), fListed(board.portPath()), fFirmware(firmware)
+    {
+    }
+
+    bool start()
+    {
+        if (!board.isReady())
+            return false;
+        const int language = fFirmware == TVirtualBoard::NodeMCU ? 1 : 2;
+        // Sorted by name: the board lists its files in an order of its own.
+        form = std::make_unique<TStartedMainForm>(
+            folders, QStringLiteral("[Main]\nAutoConnectOnPortApear=1\ncurrentESPLanguage=%1\n"
+                                    "[FileManager]\nColumnToSort=0\n")
+                         .arg(language)
+                         .toUtf8());
+        return form->waitStarted() &&
+               form->waitForLog(QStringLiteral("Loading files list."), 30000) &&
+               QTest::qWaitFor(
+                   [this] {
+                       return !sendInProgress && !progressShown() &&
+                              !panel().findChild<QTimer *>("RefreshListTimer")->isActive();
+                   },
+                   10000);
+    }
+
+    TMainForm &main() { return **form; }
+    // Why start() failed: the board's error or the window's log.
+    QString why() const { return board.isReady() && form ? form->log().join('\n') : board.error(); }
+    TFilesManager &panel() { return *main().filesManager(); }
+    TUploadCommands &uploads() { return *main().uploadCommands(); }
+    bool progressShown() { return main().progressForm()->isVisible(); }
+    QString flashFile(const QString &name) const { return board.flashFolder() + '/' + name; }
+    int codePage() { return main().serialCommunication()->codePage(); }
+    QString local(const QString &name) const { return folders.root() + "/local/" + name; }
+    QString makeLocal(const QString &name, const QByteArray &content) const
+    {
+        QDir().mkpath(folders.root() + "/local");
+        writeTextFile(local(name), content);
+        return local(name);
+    }
+    // Reloads the list now and gives its names.
+    QStringList reload()
+    {
+        main().actFilesListExecute();
+        return panel().rowTexts(0);
+    }
+    bool logHas(const QString &text) const { return form->log().join('\n').contains(text); }
+    TEditor *currentEditor() { return main().editorCommands()->CurrentEditor(); }
+    void trigger(QAction *action)
+    {
+        uploads().UpdateCommands();
+        panel().UpdateCommands();
+        QVERIFY2(action->isEnabled(), qPrintable(action->objectName()));
+        action->trigger();
+    }
+
+    TTestFolders folders;
+    TVirtualBoard board;
+    std::unique_ptr<TStartedMainForm> form;
+
+private:
+    TListedPort fListed;
+    TVirtualBoard::Firmware fFirmware;
+};
+
+bool isPython(TVirtualBoard::Firmware firmware)
+{
+    return firmware == TVirtualBoard::MicroPython;
+}
+
+} // namespace
+
+class TestDeviceFilesOnBoard : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { qputenv("ZARVEX_PORTS_ONLY", "1"); }
+    void editorUploads_data();
+    void editorUploads();
+    void chosenFilesStopAtTheFirstFailure_data();
+    void chosenFilesStopAtTheFirstFailure();
+    void droppedFilesUploadAndReload();
+    void deleteAndFormat();
+    void downloadSeveralIntoAFolder_data();
+    void downloadSeveralIntoAFolder();
+    void failedReadAsksHowToGoOn_data();
+    void failedReadAsksHowToGoOn();
+    void viewAndSaveAs_data();
+    void viewAndSaveAs();
+    void unsafeBoardNameIsRefused();
+    void doubleClickBySetting();
+
+private:
+    void firmwares();
+};
+
+void TestDeviceFilesOnBoard::firmwares()
+{
+    QTest::addColumn<TVirtualBoard::Firmware>("firmware");
+    QTest::newRow("NodeMCU") << TVirtualBoard::NodeMCU;
+    QTest::newRow("MicroPython") << TVirtualBoard::MicroPython;
+}
+
+void TestDeviceFilesOnBoard::editorUploads_data()
+{
+    firmwares();
+}
+
+// "Save to ESP" saves first; "Save to ESP and Run" runs; "Save All Opened Files to ESP" sends
+// the unsaved text and leaves the editors modified.
+void TestDeviceFilesOnBoard::editorUploads()
+{
+    QFETCH(TVirtualBoard::Firmware, firmware);
+    TBoardWindow window(firmware);
+    QVERIFY2(window.start(), qPrintable(window.why()));
+    TScriptedAnswerer answerer;
+    const QString ext = isPython(firmware) ? ".py" : ".lua";
+
+    const QString first = window.makeLocal("first" + ext, "x = 1\n");
+    window.main().DoOpenFile(first);
+    TEditor *editor = window.currentEditor();
+    QVERIFY(editor);
+    const QByteArray saved = "x = 'saved'\nprint(x)\n";
+    editor->EditorControl()->setText(QString::fromUtf8(saved));
+    QVERIFY(editor->IsModified());
+    window.trigger(window.uploads().actFileUploadToESP);
+    QCOMPARE(readFileBytes(first), saved);
+    QVERIFY(!editor->IsModified());
+    QCOMPARE(readFileBytes(window.flashFile("first" + ext)), saved);
+    QVERIFY(window.panel().rowTexts(0).contains("first" + ext));
+
+    const QByteArray program =
+        isPython(firmware) ? "print('ran', 6 * 7)\n" : "print('ran ' .. 6 * 7)\n";
+    editor->EditorControl()->setText(QString::fromUtf8(program));
+    window.trigger(window.uploads().actFileUploadToESPandRun);
+    QCOMPARE(readFileBytes(window.flashFile("first" + ext)), program);
+    QVERIFY2(QTest::qWaitFor([&] { return window.logHas("ran 42"); }, 10000),
+             qPrintable(window.form->log().join('\n')));
+
+    const QString second = window.makeLocal("second.txt", "old\n");
+    window.main().DoOpenFile(second);
+    TEditor *other = window.currentEditor();
+    QVERIFY(other != editor);
+    editor->EditorControl()->setText("first unsaved\n");
+    other->EditorControl()->setText("second unsaved\nno final line end");
+    window.trigger(window.uploads().actFileUploadAllToESP);
+    QCOMPARE(readFileBytes(window.flashFile("first" + ext)), QByteArray("first unsaved\n"));
+    QCOMPARE(readFileBytes(window.flashFile("second.txt")),
+             QByteArray("second unsaved\nno final line end"));
+    QVERIFY(editor->IsModified());
+    QVERIFY(other->IsModified());
+    QCOMPARE(readFileBytes(first), program);
+    QCOMPARE(readFileBytes(second), QByteArray("old\n"));
+    QVERIFY(answerer.shown.isEmpty());
+
+    // An untitled text whose save is cancelled sends nothing: it has no name for the board.
+    const QStringList before = QDir(window.board.flashFolder()).entryList(QDir::Files);
+    window.main().DoOpenFile(QString());
+    window.currentEditor()->EditorControl()->setText("untitled\n");
+    window.trigger(window.uploads().actFileUploadToESP);
+    QCOMPARE(answerer.fileRequests.size(), 1);
+    QCOMPARE(answerer.fileRequests.first().kind, TFileDialogRequest::Kind::Save);
+    window.trigger(window.uploads().actFileUploadAllToESP);
+    QCOMPARE(QDir(window.board.flashFolder()).entryList(QDir::Files), before);
+    QVERIFY(answerer.shown.isEmpty());
+}
+
+void TestDeviceFilesOnBoard::chosenFilesStopAtTheFirstFailure_data()
+{
+    firmwares();
+}
+
+void TestDeviceFilesOnBoard::chosenFilesStopAtTheFirstFailure()
+{
+    QFETCH(TVirtualBoard::Firmware, firmware);
+    TBoardWindow window(firmware);
+    QVERIFY2(window.start(), qPrintable(window.why()));
+    TScriptedAnswerer answerer;
+    // No editor is open: files from the computer go all the same.
+    QCOMPARE(window.main().editorCommands()->factory().EditorCount(), 0);
+    window.uploads().UpdateCommands();
+    QVERIFY(!window.uploads().actFileUploadToESP->isEnabled());
+    answerer.fileAnswers = {{window.makeLocal("one.txt", "1\n"), window.local("two.txt"),
+                             window.makeLocal("three.txt", "3\n")}};
+    window.trigger(window.uploads().actUploadFilesToESP);
+
+    QCOMPARE(answerer.fileRequests.size(), 1);
+    QCOMPARE(answerer.fileRequests.first().title, QStringLiteral("Upload files to ESP"));
+    QCOMPARE(answerer.fileRequests.first().filterIndex, 7);
+    QVERIFY(answerer.fileRequests.first().multiSelect);
+    QCOMPARE(readFileBytes(window.flashFile("one.txt")), QByteArray("1\n"));
+    QCOMPARE(answerer.texts(), QStringList{QStringLiteral("Cannot upload file \"two.txt\".")});
+    QVERIFY(!QFile::exists(window.flashFile("three.txt")));
+    QTRY_VERIFY(window.panel().rowTexts(0).contains("one.txt"));
+}
+
+void TestDeviceFilesOnBoard::droppedFilesUploadAndReload()
+{
+    TBoardWindow window(TVirtualBoard::NodeMCU);
+    QVERIFY2(window.start(), qPrintable(window.why()));
+    TScriptedAnswerer answerer;
+    QVERIFY(window.panel().acceptsFiles());
+    auto *data = new QMimeData;
+    data->setUrls({QUrl::fromLocalFile(window.makeLocal("d1.lua", "print(1)\n")),
+                   QUrl::fromLocalFile(window.makeLocal("d2.txt", "two\n"))});
+    QWidget *target = window.panel().FilesList()->viewport();
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
+
+    QCOMPARE(readFileBytes(window.flashFile("d1.lua")), QByteArray("print(1)\n"));
+    QCOMPARE(readFileBytes(window.flashFile("d2.txt")), QByteArray("two\n"));
+    const auto *reloadTimer = window.panel().findChild<QTimer *>("RefreshListTimer");
+    QVERIFY(reloadTimer->isActive());
+    QCOMPARE(reloadTimer->interval(), TUploadCommands::DroppedFilesReload);
+    QTRY_COMPARE(window.panel().rowTexts(0).size(), 2);
+    QVERIFY(answerer.shown.isEmpty());
+
+    // Disconnected, the panel is empty and uploads no files.
+    window.main().serialCommunication()->setConnected(false);
+    QTRY_VERIFY(!window.panel().acceptsFiles());
+    QTRY_COMPARE(window.panel().rowTexts(0), QStringList());
+    data->setUrls({QUrl::fromLocalFile(window.makeLocal("d3.txt", "three\n"))});
+    QDropEvent refused(QPointF(5, 5), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &refused);
+    QVERIFY(!QFile::exists(window.flashFile("d3.txt")));
+    delete data;
+}
+
+void TestDeviceFilesOnBoard::deleteAndFormat()
+{
+    TBoardWindow window(TVirtualBoard::NodeMCU);
+    QVERIFY2(window.start(), qPrintable(window.why()));
+    TScriptedAnswerer answerer;
+    for (const char *name : {"a.lua", "b.lua", "c.lua"})
+        writeTextFile(window.flashFile(name), "x\n");
+    QCOMPARE(window.reload().size(), 3);
+
+    window.panel().setSelectedFiles(QStringLiteral("a.lua|c.lua"));
+    window.main().activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window.form->get()));
+    window.panel().FilesList()->setFocus();
+    answerer.answers = {TModalResult::Yes};
+    window.trigger(window.panel().mnuDelete);
+    QCOMPARE(answerer.texts(),
+             QStringList{"Are you sure that you want to remove \"a.lua\", \"c.lua\"?"});
+    QCOMPARE(window.panel().rowTexts(0), QStringList{"b.lua"});
+    QVERIFY(!QFile::exists(window.flashFile("a.lua")));
+    QVERIFY(QFile::exists(window.flashFile("b.lua")));
+
+    answerer.shown.clear();
+    answerer.answers = {TModalResult::Yes, TModalResult::OK};
+    window.trigger(window.panel().mnuFormat);
+    QCOMPARE(answerer.texts(), QStringList({"All files will be removed from ESP. Are you sure "
+                                            "that you want to format the ESP file system?",
+                                            "Format done."}));
+    QCOMPARE(QDir(window.board.flashFolder()).entryList(QDir::Files), QStringList());
+    QTRY_COMPARE(window.panel().rowTexts(0), QStringList());
+}
+
+void TestDeviceFilesOnBoard::downloadSeveralIntoAFolder_data()
+{
+    firmwares();
+}
+
+// One folder question for all; each file saved under its name, byte for byte, and opened.
+void TestDeviceFilesOnBoard::downloadSeveralIntoAFolder()
+{
+    QFETCH(TVirtualBoard::Firmware, firmware);
+    TBoardWindow window(firmware);
+    QVERIFY2(window.start(), qPrintable(window.why()));
+    TScriptedAnswerer answerer;
+    QList<QPair<QString, QByteArray>> files{
+        {"a.lua", "x = 1\nprint(x)\n"},
+        {"b.txt", "no final line end"},
+        {"c.txt", "\n\nblank lines first\n"},
+    };
+    QStringList names;
+    for (const auto &[name, content] : files) {
+        writeTextFile(window.flashFile(name), content);
+        names.append(name);
+    }
+    window.reload();
+    window.panel().setSelectedFiles(names.join('|'));
+    const QString folder = window.folders.root() + "/down";
+    QDir().mkpath(folder);
+    answerer.fileAnswers = {{folder}};
+    window.trigger(window.panel().actDownloadFiles);
+
+    QCOMPARE(answerer.fileRequests.size(), 1);
+    const TFileDialogRequest &request = answerer.fileRequests.first();
+    QCOMPARE(request.kind, TFileDialogRequest::Kind::Folder);
+    QCOMPARE(request.title, QStringLiteral("Select folder where the file(s) will be saved"));
+    QCOMPARE(request.okCaption, QStringLiteral("Select"));
+    for (const auto &[name, content] : files)
+        QCOMPARE(readFileBytes(folder + '/' + name), content);
+    const TEditorFactory &editors = window.main().editorCommands()->factory();
+    QCOMPARE(editors.EditorCount(), int(files.size()));
+    for (int i = 0; i < editors.EditorCount(); ++i)
+        QCOMPARE(editors.editorAt(i)->FileName(), folder + '/' + names.at(i));
+    QVERIFY(answerer.shown.isEmpty());
+    QVERIFY(!window.progressShown());
+}
+
+void TestDeviceFilesOnBoard::failedReadAsksHowToGoOn_data()
+{
+    QTest::addColumn<QList<TModalResult>>("answers");
+    QTest::addColumn<bool>("appearsMeanwhile");
+    QTest::addColumn<int>("questions");
+    QTest::addColumn<QStringList>("saved");
+    QTest::newRow("Retry reads again") << QList<TModalResult>{TModalResult::Retry} << true << 1
+                                       << QStringList({"a.py", "c.py", "late.py"});
+    QTest::newRow("Retry, then Ignore")
+        << QList<TModalResult>{TModalResult::Retry, TModalResult::Ignore} << false << 2
+        << QStringList({"a.py", "c.py"});
+    QTest::newRow("Ignore skips to the next")
+        << QList<TModalResult>{TModalResult::Ignore} << false << 1 << QStringList({"a.py", "c.py"});
+    QTest::newRow("Abort stops") << QList<TModalResult>{TModalResult::Abort} << false << 1
+                                 << QStringList({"a.py"});
+}
+
+// The MicroPython board fails the read of a missing file.
+void TestDeviceFilesOnBoard::failedReadAsksHowToGoOn()
+{
+    QFETCH(QList<TModalResult>, answers);
+    QFETCH(bool, appearsMeanwhile);
+    QFETCH(int, questions);
+    QFETCH(QStringList, saved);
+    TBoardWindow window(TVirtualBoard::MicroPython);
+    QVERIFY2(window.start(), qPrintable(window.why()));
+    TScriptedAnswerer script;
+    THookedAnswerer answerer(script);
+    writeTextFile(window.flashFile("a.py"), "a = 1\n");
+    writeTextFile(window.flashFile("c.py"), "c = 3\n");
+    if (appearsMeanwhile)
+        answerer.beforeRetryQuestion = [&] { writeTextFile(window.flashFile("late.py"), "l\n"); };
+    const QString folder = window.folders.root() + "/down";
+    QDir().mkpath(folder);
+    script.fileAnswers = {{folder}};
+    script.answers = answers;
+    window.main().fileDownloads()->espDownloadFilesSaveAsDialog("a.py|late.py|c.py", false);
+
+    const QString question =
+        QStringLiteral("Problem downloading file \"late.py\". Select how to continue.");
+    QCOMPARE(script.texts(), QStringList(questions, question));
+    QCOMPARE(script.shown.first().buttons, TMsgDlgButtons::AbortRetryIgnore);
+    QCOMPARE(script.shown.first().kind, TMsgDlgType::Error);
+    QCOMPARE(QDir(folder).entryList(QDir::Files), saved);
+    QVERIFY(!window.progressShown());
+    // openInEditor false: nothing opened.
+    QCOMPARE(window.main().editorCommands()->factory().EditorCount(), 0);
+}
+
+void TestDeviceFilesOnBoard::viewAndSaveAs_data()
+{
+    firmwares();
+}
+
+void TestDeviceFilesOnBoard::viewAndSaveAs()
+{
+    QFETCH(TVirtualBoard::Firmware, firmware);
+    TBoardWindow window(firmware);
+    QVERIFY2(window.start(), qPrintable(window.why()));
+    TScriptedAnswerer answerer;
+    const QString name = isPython(firmware) ? "view.py" : "view.lua";
+    const QByteArray content = "-- a board file\nprint('viewed')\n";
+    writeTextFile(window.flashFile(name), content);
+
+    QVERIFY(window.main().fileDownloads()->espViewFile(name));
+    QVERIFY(!window.progressShown());
+    const QList<TFileView *> views = window.main().findChildren<TFileView *>();
+    QCOMPARE(views.size(), 1);
+    QPointer<TFileView> view = views.first();
+    QVERIFY(view->isVisible());
+    QVERIFY(view->isReadOnly());
+    QCOMPARE(view->windowTitle(), name);
+    QCOMPARE(boardTextBytes(view->text(), window.codePage()), content);
+    QVERIFY(view->editor()->lexer());
+    QCOMPARE(QString::fromLatin1(view->editor()->lexer()->language()),
+             isPython(firmware) ? QStringLiteral("Python") : QStringLiteral("Lua"));
+
+    const QString saved = window.folders.root() + "/saved-" + name;
+    answerer.fileAnswers = {{saved}};
+    answerer.answers = {TModalResult::Yes};
+    view->findChild<QAction *>("actSaveAs")->trigger();
+    QCOMPARE(answerer.fileRequests.first().kind, TFileDialogRequest::Kind::Save);
+    QCOMPARE(answerer.fileRequests.first().fileName, name);
+    QCOMPARE(readFileBytes(saved), content);
+    QCOMPARE(answerer.texts(), QStringList{"File \"" + saved +
+                                           "\" has been saved. Do you want to open it in editor?"});
+    QTRY_VERIFY(view.isNull());
+    QVERIFY(window.currentEditor());
+    QCOMPARE(window.currentEditor()->FileName(), saved);
+
+    if (!isPython(firmware)) {
+        // Hex View (its menu entry hidden) dumps the file into the log.
+        window.reload();
+        window.panel().setSelectedFiles(name);
+        window.trigger(window.panel().mnuHexView);
+        QVERIFY2(QTest::qWaitFor([&] { return window.logHas("--HexDump done."); }, 10000),
+                 qPrintable(window.form->log().join('\n')));
+        // The dump reaches the log in chunks as it comes; a row may span two log lines.
+        QVERIFY(window.form->log().join(QString()).contains("2D 2D 20 61 20 62 6F 61"));
+    }
+    if (isPython(firmware)) {
+        // A read that fails opens nothing and says nothing.
+        answerer.shown.clear();
+        QVERIFY(!window.main().fileDownloads()->espViewFile("missing.py"));
+        QVERIFY(window.main().findChildren<TFileView *>().isEmpty());
+        QVERIFY(answerer.shown.isEmpty());
+    }
+}
+
+// NodeMCU names may hold "/": the board keeps and lists them, but saving into a folder
+// refuses them and writes nothing outside it.
+void TestDeviceFilesOnBoard::unsafeBoardNameIsRefused()
+{
+    TBoardWindow window(TVirtualBoard::NodeMCU);
+    QVERIFY2(window.start(), qPrintable(window.why()));
+    TScriptedAnswerer answerer;
+    // Files reach the board under their own name; this one is written by a board program.
+    SendToESP(*window.main().serialCommunication(), "file.putcontents('../evil.lua', 'print(1)')",
+              true, ">", 200);
+    writeTextFile(window.flashFile("good.lua"), "print(2)\n");
+    QCOMPARE(window.reload(), QStringList({"../evil.lua", "good.lua"}));
+
+    const QString outer = window.folders.root() + "/outer";
+    const QString folder = outer + "/inner";
+    QDir().mkpath(folder);
+    window.panel().setSelectedFiles(QStringLiteral("../evil.lua|good.lua"));
+    answerer.fileAnswers = {{folder}};
+    window.trigger(window.panel().actDownloadFiles);
+
+    QCOMPARE(answerer.shown.size(), 1);
+    QCOMPARE(answerer.shown.first().kind, TMsgDlgType::Error);
+    QVERIFY2(answerer.texts().first().contains("\"../evil.lua\""),
+             qPrintable(answerer.texts().first()));
+    QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{"good.lua"});
+    QCOMPARE(QDir(outer).entryList(QDir::Files), QStringList());
+    QCOMPARE(window.main().editorCommands()->factory().EditorCount(), 1);
+}
+
+void TestDeviceFilesOnBoard::doubleClickBySetting()
+{
+    TBoardWindow window(TVirtualBoard::MicroPython);
+    QVERIFY2(window.start(), qPrintable(window.why()));
+    TScriptedAnswerer answerer;
+    writeTextFile(window.flashFile("main.py"), "print('main ' + 'ran')\n");
+    writeTextFile(window.flashFile("init.lua"), "print('lua')\n");
+    window.reload();
+
+    // "Run": main.py runs; init.lua is no MicroPython script.
+    window.panel().setSelectedFiles(QStringLiteral("init.lua"));
+    window.panel().FilesListDblClick();
+    window.panel().setSelectedFiles(QStringLiteral("main.py"));
+    window.panel().FilesListDblClick();
+    QVERIFY2(QTest::qWaitFor([&] { return window.logHas("main ran"); }, 10000),
+             qPrintable(window.form->log().join('\n')));
+    QVERIFY(!window.logHas("exec(open('init.lua')"));
+
+    // "Activate editor": the open editor of that name comes to the front ...
+    window.main().session()->layout.fileManagerDblClick = 2;
+    const QString local = window.makeLocal("main.py", "x\n");
+    window.main().DoOpenFile(local);
+    // The board file of the editor that became active is selected.
+    QCOMPARE(window.panel().getActiveFile(), QStringLiteral("main.py"));
+    window.main().DoOpenFile(window.makeLocal("other.py", "y\n"));
+    QCOMPARE(window.panel().getActiveFile(), QString());
+    window.panel().setSelectedFiles(QStringLiteral("main.py"));
+    window.panel().FilesListDblClick();
+    QTRY_COMPARE(window.currentEditor()->FileName(), local);
+    QVERIFY(answerer.fileRequests.isEmpty());
+    // ... and a name without an editor is downloaded: the save dialog asks where.
+    window.panel().setSelectedFiles(QStringLiteral("init.lua"));
+    window.panel().FilesListDblClick();
+    QCOMPARE(answerer.fileRequests.size(), 1);
+    QCOMPARE(answerer.fileRequests.first().title, QStringLiteral("Save init.lua as"));
+
+    // "View": the viewer opens.
+    window.main().session()->layout.fileManagerDblClick = 1;
+    window.panel().FilesListDblClick();
+    QCOMPARE(window.main().findChildren<TFileView *>().size(), 1);
+}
+
+QTEST_MAIN(TestDeviceFilesOnBoard)
+#include "tst_devicefilesonboard.moc"
