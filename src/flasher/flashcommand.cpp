@@ -10,6 +10,8 @@
 #include "shell/settingsvalues.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QStyle>
 #include <QComboBox>
 #include <QDir>
 #include <memory>
@@ -25,6 +27,8 @@ TFlashCommand::TFlashCommand(TMainForm &mainForm) : QObject(&mainForm), fMainFor
 {
     actFlashIt = new QAction(QStringLiteral("Flash It (upload BIN file)..."), this);
     actFlashIt->setObjectName(QStringLiteral("actFlashIt"));
+    // The tool button shows its picture only.
+    actFlashIt->setIcon(QApplication::style()->standardIcon(QStyle::SP_DriveHDIcon));
     actFlashIt->setToolTip(QStringLiteral("Upload New Firmware "));
     actFlashIt->setStatusTip(actFlashIt->toolTip());
     // Port discovery enables the connect command exactly while ports exist.
