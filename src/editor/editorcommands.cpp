@@ -271,6 +271,12 @@ void TEditorCommands::DoOpenFile(const QString &fileName)
             projectOpener(path);
         return;
     }
+    OpenDocument(path);
+}
+
+void TEditorCommands::OpenDocument(const QString &fileName)
+{
+    const QString path = fileName.isEmpty() ? QString() : QFileInfo(fileName).absoluteFilePath();
     if (!path.isEmpty()) {
         for (int i = fFactory->EditorCount() - 1; i >= 0; --i) {
             const std::shared_ptr<TEditor> editor = fFactory->editorAt(i);

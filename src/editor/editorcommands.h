@@ -34,6 +34,8 @@ public:
     // Opens a file in a tab, or activates the tab that already shows it; an empty path gives
     // a new untitled document.
     void DoOpenFile(const QString &fileName);
+    // The same for a document of any name: a ".esp" file opens as text, not as a project.
+    void OpenDocument(const QString &fileName);
     // Closes every document from the last tab to the first; a refusal keeps that one. Then
     // allClosed ends the current project.
     void CloseAll();

@@ -15,7 +15,7 @@ TLineNumberGutter::TLineNumberGutter(QsciScintilla &control) : QObject(&control)
 {
     connect(&fControl, &QsciScintilla::linesChanged, this, &TLineNumberGutter::refresh);
     connect(&fControl, &QsciScintilla::SCN_UPDATEUI, this, [this] {
-        if (fOptions.needsOwnLineNumbers())
+        if (fOptions.lineNumbers && fOptions.needsOwnLineNumbers())
             writeVisibleNumbers();
     });
     apply(fOptions);

@@ -3,7 +3,6 @@
 #include "apppaths.h"
 #include "inifile.h"
 #include "mainsettings.h"
-#include "settingsvalues.h"
 
 #include <QWidget>
 #include <memory>
@@ -30,11 +29,11 @@ public:
         fIni = given;
     }
     TIniFile &ini() { return *fIni; }
-    // Writes the file back when it was opened here.
+    // Writes the file back when it was opened here; a failure leaves the window's old place.
     void saveOwn()
     {
         if (fOwn)
-            saveSettingsFile(*fOwn);
+            fOwn->UpdateFile();
     }
 
 private:

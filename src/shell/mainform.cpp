@@ -69,24 +69,18 @@ TMainForm::TMainForm(const QStringList &arguments, QWidget *parent)
     fProjects = new TProjects(*this, *fSession);
     fEditorCommands->projectOpener = [this](const QString &path) { fProjects->OpenProject(path); };
     connect(fEditorCommands, &TEditorCommands::allClosed, fProjects, &TProjects::CloseProject);
-    // Files named on the command line open once the settings file is known: a project among
-    // them is remembered there.
-    QStringList filesToOpen;
-    param_dont_check_updates = ReadCommandLine(arguments, [&filesToOpen](const QString &file) {
-                                   filesToOpen.append(file);
+    // Files named on the command line open once the settings are loaded: the remembered open
+    // files or project would otherwise close them again.
+    param_dont_check_updates = ReadCommandLine(arguments, [this](const QString &file) {
+                                   fCommandLineFiles.append(QFileInfo(file).absoluteFilePath());
                                }).param_dont_check_updates;
     TAppPaths &paths = appPaths();
     if (paths.programFolder.isEmpty())
         paths.programFolder = findProgramFolder(QCoreApplication::applicationDirPath());
     forceCreateUsersFolder(paths);
-    for (const QString &file : filesToOpen)
-        DoOpenFile(file);
     inUpdateProcedure_dontSaveIniOnExit = true;
     firstInstance = IsFirstInstance(QLatin1String(ProgramName), true);
     setWindowTitle(QStringLiteral("Zarvex v0.78"));
-    // Files given on the command line are open already: the caption follows the active one.
-    if (fEditorCommands->pages()->count() > 0)
-        fEditorCommands->pages()->SwitchHandling();
     fProgressForm = std::make_unique<TProgressForm>();
     createDeviceConsole();
     createMenus();
@@ -267,7 +261,7 @@ void TMainForm::StartupTimerTimer()
     fDialectHost->readSettings(settings);
     fDeviceConsole->ansiCodePage = fDialectHost->ansiCodePage();
     TEditor::ansiCodePage = fDialectHost->ansiCodePage();
-    fSession->load(settings);
+    openCommandLineFiles(settings);
     fDeviceConsole->loadCommandsList();
 
     fLeftPanel->show(); // the files panel
@@ -302,6 +296,24 @@ void TMainForm::StartupTimerTimer()
         splash->close();
     fStartupFinished = true;
     emit startupDone();
+}
+
+void TMainForm::openCommandLineFiles(const TIniFile &settings)
+{
+    // A project named there opens in place of the remembered one; the other files join what
+    // the settings restored.
+    QString project;
+    QStringList documents;
+    for (const QString &file : std::as_const(fCommandLineFiles)) {
+        if (QFileInfo(file).suffix().compare(QLatin1String("esp"), Qt::CaseInsensitive) == 0)
+            project = file;
+        else
+            documents.append(file);
+    }
+    fSession->load(settings, project);
+    for (const QString &file : documents)
+        DoOpenFile(file);
+    fCommandLineFiles.clear();
 }
 
 void TMainForm::SetFormOrientation()

@@ -22,6 +22,7 @@ class TFlashCommand;
 class TFileDownloads;
 class TFilesManager;
 class TUploadCommands;
+class TIniFile;
 class TLanguageButton;
 class TMainDialectHost;
 class TProgressForm;
@@ -134,6 +135,8 @@ private:
     void createDeviceConsole();
     void createDeviceFiles();
     void StartupTimerTimer();
+    // Loads the settings and the last open files, then opens the files named on the command line.
+    void openCommandLineFiles(const TIniFile &settings);
     bool FormCloseQuery();
     void FormClose();
     void showAbout();
@@ -163,6 +166,7 @@ private:
     TVirtualBoardLauncher *fVirtualBoards = nullptr;
     TEditorCommands *fEditorCommands = nullptr;
     std::unique_ptr<TSessionSettings> fSession;
+    QStringList fCommandLineFiles; // opened after the settings, see openCommandLineFiles
     TProjects *fProjects = nullptr;
     TFlashCommand *fFlashCommand = nullptr;
     TUploadCommands *fUploadCommands = nullptr;

@@ -19,9 +19,13 @@ namespace
 
 const QString programTitle = QStringLiteral("Zarvex");
 
+// The path with the extension ".esp"; a project extension in another case stays, so that a
+// project opened as "Work.ESP" is saved back into the same file.
 QString withProjectExtension(const QString &path)
 {
     const QFileInfo info(path);
+    if (info.suffix().compare(QLatin1String("esp"), Qt::CaseInsensitive) == 0)
+        return path;
     const QString base =
         info.suffix().isEmpty() ? path : path.left(path.size() - info.suffix().size() - 1);
     return base + QStringLiteral(".esp");

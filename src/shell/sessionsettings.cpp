@@ -29,11 +29,14 @@ const QString filesManagerSection = QStringLiteral("FilesManager");
 
 TSessionSettings::TSessionSettings(TMainForm &form) : fForm(form) {}
 
-void TSessionSettings::load(const TIniFile &settings)
+void TSessionSettings::load(const TIniFile &settings, const QString &projectToOpen)
 {
     loadLayout(settings);
     fForm.editorCommands()->recentFiles().loadFrom(settings);
-    const QString project = settings.ReadString(mainSection, QStringLiteral("project"), QString());
+    const QString project =
+        projectToOpen.isEmpty()
+            ? settings.ReadString(mainSection, QStringLiteral("project"), QString())
+            : projectToOpen;
     const bool projectExists = !project.isEmpty() && QFileInfo(project).isFile();
     if (!projectExists)
         restoreOpenFiles(settings);
@@ -103,7 +106,8 @@ void TSessionSettings::restoreOpenFiles(const TIniFile &ini)
                          TMsgDlgType::Warning, TMsgDlgButtons::OK);
             continue;
         }
-        commands.DoOpenFile(file.fileName);
+        // A remembered document is opened as one, whatever its name says.
+        commands.OpenDocument(file.fileName);
         if (TEditor *editor = commands.CurrentEditor()) {
             editor->SetCaretPosition(file.caret.x(), file.caret.y());
             editor->ApplyBookmarksText(file.bookmarks);

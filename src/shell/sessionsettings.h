@@ -14,8 +14,9 @@ public:
     explicit TSessionSettings(TMainForm &form);
 
     // Start-up: layout, recent files, the open files (unless a project is remembered, which is
-    // opened instead) and the switches.
-    void load(const TIniFile &settings);
+    // opened instead) and the switches. A project named on the command line takes the place of
+    // the remembered one.
+    void load(const TIniFile &settings, const QString &projectToOpen = {});
     // Closing: writes the layout, recent files, project, open files and switches to the settings
     // file. False when the file could not be written (the user is told once).
     bool save();

@@ -422,6 +422,8 @@ void TestEditorWorkspace::argumentsOpen()
     const QString two = makeFile("argument2.py", "b\n");
     fForm.reset(); // one main window at a time
     TMainForm form({one, two});
+    // They open once the settings have restored what was open before.
+    QVERIFY(QTest::qWaitFor([&] { return form.startupFinished(); }, 10000));
     TEditorCommands &workspace = *form.editorCommands();
     QCOMPARE(workspace.factory().EditorCount(), 2);
     QCOMPARE(workspace.factory().editorAt(0)->FileName(), one);

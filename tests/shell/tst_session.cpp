@@ -58,11 +58,13 @@ private slots:
     void projectSaveAndReopen();
     void projectFromRecentFilesReplacesTheCurrentOne();
     void projectReopensAtStartInsteadOfTheOpenFiles();
+    void commandLineProjectOpensOnce();
     void unreadableProjectGivesAnEmptyWorkspace();
     void unwritableSettingsFileSaysSoOnceAndKeepsTheOldOne();
 
 private:
-    void startProgram(const QByteArray &settingsText = "[Main]\nAutoConnectOnPortApear=0\n");
+    void startProgram(const QByteArray &settingsText = "[Main]\nAutoConnectOnPortApear=0\n",
+                      const QStringList &arguments = {});
     // Closes the window the way the user does (the settings are saved), answering No to every
     // question.
     void closeProgram();
@@ -93,9 +95,9 @@ void TestSession::cleanup()
     fFolders.reset();
 }
 
-void TestSession::startProgram(const QByteArray &settingsText)
+void TestSession::startProgram(const QByteArray &settingsText, const QStringList &arguments)
 {
-    fForm = std::make_unique<TStartedMainForm>(*fFolders, settingsText);
+    fForm = std::make_unique<TStartedMainForm>(*fFolders, settingsText, arguments);
     QVERIFY(fForm->waitStarted());
 }
 
@@ -181,13 +183,16 @@ void TestSession::wholeStateSurvivesARestart()
 void TestSession::restoreSkipsMissingFilesAndKeepsTheLastOneCurrent()
 {
     const QString a = makeFile("a.lua"), b = makeFile("b.lua");
+    // A script saved under a project's extension is still a document.
+    const QString notes = makeFile("notes.esp", "print('my work')\n");
     const QString missing = fFolders->root() + QStringLiteral("/files/gone.lua");
     // The remembered active file differs in case: it does not count.
     startProgram(("[Main]\nAutoConnectOnPortApear=0\nActiveEditor=" + a.toUpper() +
-                  "\n[Files]\nFile0=" + a + "\nFile4=" + missing + "\nFile9=" + b + "\n[" + a +
-                  "]\ncaret=2,3\n")
+                  "\n[Files]\nFile0=" + a + "\nFile2=" + notes + "\nFile4=" + missing +
+                  "\nFile9=" + b + "\n[" + a + "]\ncaret=2,3\n")
                      .toUtf8());
-    QCOMPARE(openFiles(), (QStringList{"a.lua", "b.lua"}));
+    QCOMPARE(openFiles(), (QStringList{"a.lua", "notes.esp", "b.lua"}));
+    QVERIFY((*fForm)->projects()->currentProjectName().isEmpty());
     QCOMPARE(fAnswerer->texts(), QStringList{QStringLiteral("Cannot open file \"") + missing +
                                              QStringLiteral("\". The file is not found.")});
     QCOMPARE(fAnswerer->shown.first().kind, TMsgDlgType::Warning);
@@ -272,6 +277,10 @@ void TestSession::projectSaveAndReopen()
     QCOMPARE((*fForm)->LastEditor(), editorFor(a));
     QCOMPARE((*fForm)->projects()->currentProjectName(), copy);
     QCOMPARE((*fForm)->windowTitle(), QStringLiteral("Copy - Zarvex"));
+    // Saved again (as on closing), it stays the same file.
+    QVERIFY(projects.SaveProject(copy, false));
+    QCOMPARE(projects.currentProjectName(), copy);
+    QVERIFY(!QFileInfo::exists(fFolders->root() + QStringLiteral("/Copy.esp")));
 }
 
 void TestSession::projectFromRecentFilesReplacesTheCurrentOne()
@@ -321,6 +330,24 @@ void TestSession::projectReopensAtStartInsteadOfTheOpenFiles()
     startProgram();
     QCOMPARE(openFiles(), QStringList{"a.lua"});
     QCOMPARE((*fForm)->windowTitle(), QStringLiteral("p - Zarvex"));
+}
+
+void TestSession::commandLineProjectOpensOnce()
+{
+    const QString a = makeFile("a.lua"), loose = makeFile("loose.lua");
+    const QString missing = fFolders->root() + QStringLiteral("/files/gone.lua");
+    const QString project = fFolders->root() + QStringLiteral("/cli.esp");
+    writeTextFile(project, ("[Files]\nFile0=" + a + "\nFile1=" + missing + "\n").toUtf8());
+    startProgram("[Main]\nAutoConnectOnPortApear=0\n", {project});
+    QCOMPARE(openFiles(), QStringList{"a.lua"});
+    QCOMPARE((*fForm)->projects()->currentProjectName(), project);
+    QCOMPARE(fAnswerer->texts().size(), 1); // the missing file, reported once
+    closeProgram();
+    // Next time the remembered project opens by itself, and a file named on the command line
+    // joins it.
+    startProgram("[Main]\nAutoConnectOnPortApear=0\n", {loose});
+    QCOMPARE(openFiles(), (QStringList{"a.lua", "loose.lua"}));
+    QCOMPARE((*fForm)->projects()->currentProjectName(), project);
 }
 
 void TestSession::unreadableProjectGivesAnEmptyWorkspace()

@@ -12,11 +12,12 @@
 class TStartedMainForm
 {
 public:
-    TStartedMainForm(const TTestFolders &folders, const QByteArray &settingsText)
+    TStartedMainForm(const TTestFolders &folders, const QByteArray &settingsText,
+                     const QStringList &arguments = {})
     {
         writeTextFile(folders.programFolder() + QStringLiteral("zarvex.ini"), settingsText);
         folders.applyToAppPaths();
-        fForm = std::make_unique<TMainForm>(QStringList());
+        fForm = std::make_unique<TMainForm>(arguments);
     }
 
     // False when the start-up sequence did not finish in time.
