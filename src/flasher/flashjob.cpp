@@ -85,6 +85,7 @@ void TFlashJob::startJob()
         return;
     }
     fView.setProgress(0);
+    fJobFinished = false;
     restartWatchdog();
     log(QStringLiteral("Note:Serial port connected."));
     BurnOK = false;
@@ -120,6 +121,8 @@ void TFlashJob::FinishJob(int code, const QString &text)
 {
     if (fShutDown)
         return;
+    // A worker still on its way out may report progress: the watchdog stays off from here.
+    fJobFinished = true;
     WD->stop();
     fLastCode = code;
     fLastText = code == FinishedCode && text.isEmpty() ? finishedText : text;
@@ -208,6 +211,8 @@ void TFlashJob::WDTimer()
 
 void TFlashJob::restartWatchdog()
 {
+    if (fJobFinished)
+        return;
     WD->stop();
     WD->start();
 }

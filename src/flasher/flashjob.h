@@ -121,6 +121,8 @@ private:
 
     // Shared with the worker.
     std::atomic<bool> BurnOK{false};
+    // Set by FinishJob until the next start (user-interface thread only).
+    bool fJobFinished = false;
     std::atomic<bool> LastOperationSuccess{false};
     std::atomic<int> RunState{StateFinished};
     std::atomic<bool> fShutDown{false};

@@ -157,8 +157,10 @@ private slots:
         QCOMPARE(run.job->lastCode(), code);
         QCOMPARE(run.answerer.texts(), QStringList{message});
         QVERIFY(run.view.log.contains(QStringLiteral("Error: ") + message));
-        // Nothing more is reported once the job has timed out.
+        // Nothing more is reported once the job has timed out: the worker's last progress
+        // report must not wake the watchdog again.
         QTest::qWait(500);
+        QVERIFY(!run.job->watchdogActive());
         QCOMPARE(run.answerer.texts(), QStringList{message});
         QCOMPARE(run.view.closes, 1);
     }
