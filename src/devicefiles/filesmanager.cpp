@@ -77,6 +77,11 @@ TFilesManager::TFilesManager(TMainForm &mainForm, QWidget *parent)
     RefreshListTimer->setObjectName(QStringLiteral("RefreshListTimer"));
     RefreshListTimer->setSingleShot(true);
     connect(RefreshListTimer, &QTimer::timeout, this, [this] {
+        // An exchange waiting for the board lets events run: the list waits for its end.
+        if (sendInProgress) {
+            RefreshListTimer->start(RefreshInterval);
+            return;
+        }
         const TSerialCommunication *link = fMainForm.serialCommunication();
         if (link && link->connected())
             fMainForm.actFilesListExecute();
@@ -524,7 +529,8 @@ void TFilesManager::Format()
 void TFilesManager::FilesListDblClick()
 {
     const QString name = getActiveFile();
-    if (name.isEmpty())
+    // Nothing starts while another exchange waits for the board.
+    if (name.isEmpty() || sendInProgress)
         return;
     const int action = fMainForm.session()->layout.fileManagerDblClick;
     UpdateCommands();
@@ -558,7 +564,7 @@ bool TFilesManager::eventFilter(QObject *watched, QEvent *event)
     case QEvent::DragEnter:
     case QEvent::DragMove: {
         auto *drag = static_cast<QDropEvent *>(event);
-        if (fAcceptFiles && drag->mimeData()->hasUrls())
+        if (fAcceptFiles && !sendInProgress && drag->mimeData()->hasUrls())
             drag->acceptProposedAction();
         else
             drag->ignore();
@@ -566,7 +572,7 @@ bool TFilesManager::eventFilter(QObject *watched, QEvent *event)
     }
     case QEvent::Drop: {
         auto *drop = static_cast<QDropEvent *>(event);
-        if (!fAcceptFiles)
+        if (!fAcceptFiles || sendInProgress)
             return true;
         QStringList files;
         for (const QUrl &url : drop->mimeData()->urls()) {

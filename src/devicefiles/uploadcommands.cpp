@@ -108,18 +108,21 @@ bool TUploadCommands::filesPanelVisible() const
     return panel && panel->isPanelVisible();
 }
 
-bool TUploadCommands::uploadCurrentEditor()
+QString TUploadCommands::uploadCurrentEditor()
 {
     TEditor *editor = fMainForm.editorCommands()->CurrentEditor();
     if (!editor || !editor->EditorControl())
-        return false;
+        return QString();
     // The upload goes on whatever the save did: the editor's text is what is sent. Only an
     // untitled text whose save was cancelled has no name to give the board file.
     editor->ExecuteSave();
-    if (editor->FileName().isEmpty())
-        return false;
-    return fMainForm.uploadFileToESP(editor->FileName(), editorLines(*editor), true,
-                                     filesPanelVisible());
+    // Taken now: the upload lets events run, and another tab may become the current one.
+    const QString fileName = editor->FileName();
+    if (fileName.isEmpty())
+        return QString();
+    return fMainForm.uploadFileToESP(fileName, editorLines(*editor), true, filesPanelVisible())
+               ? fileName
+               : QString();
 }
 
 void TUploadCommands::FileUploadToESP()
@@ -129,24 +132,26 @@ void TUploadCommands::FileUploadToESP()
 
 void TUploadCommands::FileUploadToESPandRun()
 {
-    if (!uploadCurrentEditor())
-        return;
-    const TEditor *editor = fMainForm.editorCommands()->CurrentEditor();
-    if (editor)
-        fMainForm.espRunFile(QFileInfo(editor->FileName()).fileName());
+    const QString uploaded = uploadCurrentEditor();
+    if (!uploaded.isEmpty())
+        fMainForm.espRunFile(QFileInfo(uploaded).fileName());
 }
 
 void TUploadCommands::FileUploadAllToESP()
 {
+    // The editors of now: one closed while an upload lets events run is left out, and the
+    // others keep their turn.
     const TEditorFactory &factory = fMainForm.editorCommands()->factory();
-    const int count = factory.EditorCount();
-    for (int i = 0; i < count; ++i) {
-        const std::shared_ptr<TEditor> editor = factory.editorAt(i);
-        const bool last = i == count - 1;
-        if (editor && editor->FileName().isEmpty())
+    QList<std::shared_ptr<TEditor>> editors;
+    for (int i = 0; i < factory.EditorCount(); ++i)
+        editors.append(factory.editorAt(i));
+    for (qsizetype i = 0; i < editors.size(); ++i) {
+        const std::shared_ptr<TEditor> &editor = editors.at(i);
+        if (!editor || !editor->IsOpen() || editor->FileName().isEmpty())
             continue; // an untitled text has no name for the board
-        if (!editor || !fMainForm.uploadFileToESP(editor->FileName(), editorLines(*editor), true,
-                                                  last && filesPanelVisible()))
+        const bool last = i == editors.size() - 1;
+        if (!fMainForm.uploadFileToESP(editor->FileName(), editorLines(*editor), true,
+                                       last && filesPanelVisible()))
             return;
     }
 }

@@ -44,8 +44,8 @@ public:
 
 private:
     QAction *makeAction(const char *name, const QString &caption, const QString &hint);
-    // Saves and uploads the current editor's file; false when there is none or it fails.
-    bool uploadCurrentEditor();
+    // Saves and uploads the current editor; the uploaded file name, or empty on failure.
+    QString uploadCurrentEditor();
     // Uploads files read from the computer in order; false at the first failure.
     bool uploadLocalFiles(const QStringList &files);
     bool filesPanelVisible() const;

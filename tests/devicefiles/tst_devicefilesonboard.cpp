@@ -155,6 +155,7 @@ private slots:
     void viewAndSaveAs();
     void unsafeBoardNameIsRefused();
     void doubleClickBySetting();
+    void reloadWaitsForARunningUpload();
 
 private:
     void firmwares();
@@ -548,6 +549,26 @@ void TestDeviceFilesOnBoard::doubleClickBySetting()
     window.main().session()->layout.fileManagerDblClick = 1;
     window.panel().FilesListDblClick();
     QCOMPARE(window.main().findChildren<TFileView *>().size(), 1);
+}
+
+// The list's reload falls due while an upload waits for the board: it waits for the upload's end
+// instead of breaking into it.
+void TestDeviceFilesOnBoard::reloadWaitsForARunningUpload()
+{
+    TBoardWindow window(TVirtualBoard::NodeMCU);
+    QVERIFY2(window.start(), qPrintable(window.why()));
+    TScriptedAnswerer answerer;
+    QByteArray text;
+    for (int i = 0; i < 300; ++i)
+        text += "x" + QByteArray::number(i) + " = " + QByteArray::number(i) + "\n";
+    const QString local = window.makeLocal("long.lua", text);
+    window.panel().RefreshFileList(20);
+    QVERIFY(window.main().uploadFileToESP(local, std::nullopt, true, false));
+    QCOMPARE(readFileBytes(window.flashFile("long.lua")), text);
+    QVERIFY2(
+        QTest::qWaitFor([&] { return window.panel().rowTexts(0).contains("long.lua"); }, 10000),
+        qPrintable(window.form->log().join('\n')));
+    QVERIFY(answerer.shown.isEmpty());
 }
 
 QTEST_MAIN(TestDeviceFilesOnBoard)
