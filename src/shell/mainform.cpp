@@ -261,7 +261,7 @@ void TMainForm::StartupTimerTimer()
     fDialectHost->readSettings(settings);
     fDeviceConsole->ansiCodePage = fDialectHost->ansiCodePage();
     TEditor::ansiCodePage = fDialectHost->ansiCodePage();
-    openCommandLineFiles(settings);
+    loadSessionAndCommandLineFiles(settings);
     fDeviceConsole->loadCommandsList();
 
     fLeftPanel->show(); // the files panel
@@ -298,7 +298,7 @@ void TMainForm::StartupTimerTimer()
     emit startupDone();
 }
 
-void TMainForm::openCommandLineFiles(const TIniFile &settings)
+void TMainForm::loadSessionAndCommandLineFiles(const TIniFile &settings)
 {
     // A project named there opens in place of the remembered one; the other files join what
     // the settings restored.

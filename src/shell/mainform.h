@@ -136,7 +136,7 @@ private:
     void createDeviceFiles();
     void StartupTimerTimer();
     // Loads the settings and the last open files, then opens the files named on the command line.
-    void openCommandLineFiles(const TIniFile &settings);
+    void loadSessionAndCommandLineFiles(const TIniFile &settings);
     bool FormCloseQuery();
     void FormClose();
     void showAbout();
@@ -166,7 +166,7 @@ private:
     TVirtualBoardLauncher *fVirtualBoards = nullptr;
     TEditorCommands *fEditorCommands = nullptr;
     std::unique_ptr<TSessionSettings> fSession;
-    QStringList fCommandLineFiles; // opened after the settings, see openCommandLineFiles
+    QStringList fCommandLineFiles; // opened once the settings are loaded
     TProjects *fProjects = nullptr;
     TFlashCommand *fFlashCommand = nullptr;
     TUploadCommands *fUploadCommands = nullptr;
