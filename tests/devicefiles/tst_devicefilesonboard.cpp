@@ -468,8 +468,11 @@ void TestDeviceFilesOnBoard::viewAndSaveAs()
         window.trigger(window.panel().mnuHexView);
         QVERIFY2(QTest::qWaitFor([&] { return window.logHas("--HexDump done."); }, 10000),
                  qPrintable(window.form->log().join('\n')));
-        // The dump reaches the log in chunks as it comes; a row may span two log lines.
-        QVERIFY(window.form->log().join(QString()).contains("2D 2D 20 61 20 62 6F 61"));
+        // The dump reaches the log in chunks as it comes: a row may span two log lines, and a
+        // line's blanks at a chunk's edge are not kept. The bytes in their order are.
+        QString dump = window.form->log().join(QString());
+        dump.remove(QLatin1Char(' '));
+        QVERIFY2(dump.contains("2D2D206120626F61"), qPrintable(window.form->log().join('\n')));
     }
     if (isPython(firmware)) {
         // A read that fails opens nothing and says nothing.
