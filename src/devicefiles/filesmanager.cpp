@@ -7,6 +7,8 @@
 #include "editor/editorfactory.h"
 #include "filedownloads.h"
 #include "filelistitems.h"
+#include "shell/apppaths.h"
+#include "shell/inifile.h"
 #include "shell/mainform.h"
 #include "shell/messages.h"
 #include "shell/sessionsettings.h"
@@ -63,14 +65,17 @@ TFilesManager::TFilesManager(TMainForm &mainForm, QWidget *parent)
     layout->addWidget(createButtonBar());
     layout->addWidget(fViews, 1);
 
+    const TIniFile settings(appPaths().mainIniFile);
     bool isNumber = false;
-    ColumnToSort = ReadIniValue(section, QStringLiteral("ColumnToSort"), QStringLiteral("-1"))
-                       .toInt(&isNumber);
+    ColumnToSort =
+        settings.ReadString(section, QStringLiteral("ColumnToSort"), QStringLiteral("-1"))
+            .toInt(&isNumber);
     if (!isNumber || ColumnToSort < -1 || ColumnToSort > 2)
         ColumnToSort = -1;
     SortDirection =
-        ReadIniValue(section, QStringLiteral("SortDirection"), QStringLiteral("0")) == "1";
-    const QString style = ReadIniValue(section, QStringLiteral("ViewStyle"), QStringLiteral("3"));
+        settings.ReadString(section, QStringLiteral("SortDirection"), QStringLiteral("0")) == "1";
+    const QString style =
+        settings.ReadString(section, QStringLiteral("ViewStyle"), QStringLiteral("3"));
     fViewStyle = style == QLatin1String("0") ? vsTiles : vsDetails;
     setViewStyle(fViewStyle);
 

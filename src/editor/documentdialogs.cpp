@@ -57,6 +57,11 @@ QStringList askDocumentsToOpen()
     return MyFileDialog(request);
 }
 
+bool isProjectFile(const QString &path)
+{
+    return QFileInfo(path).suffix().compare(QLatin1String("esp"), Qt::CaseInsensitive) == 0;
+}
+
 QString askProjectToOpen()
 {
     TFileDialogRequest request;

@@ -18,7 +18,8 @@ bool GetSaveFileName(QString &name, THighlighterKind highlighter);
 // several files at once.
 QStringList askDocumentsToOpen();
 
-// Project files (".esp").
+// Project files (".esp", in any case).
+bool isProjectFile(const QString &path);
 QString askProjectToOpen();
 QString askProjectSaveName(const QString &proposed, const QString &title);
 

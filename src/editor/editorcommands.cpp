@@ -266,7 +266,7 @@ TEditor *TEditorCommands::CurrentCommands() const
 void TEditorCommands::DoOpenFile(const QString &fileName)
 {
     const QString path = fileName.isEmpty() ? QString() : QFileInfo(fileName).absoluteFilePath();
-    if (QFileInfo(path).suffix().toLower() == QLatin1String("esp")) {
+    if (isProjectFile(path)) {
         if (projectOpener)
             projectOpener(path);
         return;
@@ -307,7 +307,7 @@ void TEditorCommands::RebuildRecentMenu()
         connect(item, &QAction::triggered, this,
                 [this, index] { DoOpenFile(MRUList->GetMRUEntry(index)); });
         const QList<QAction *> items = fRecentMenu->actions();
-        if (QFileInfo(entry).suffix().toLower() != QLatin1String("esp")) {
+        if (!isProjectFile(entry)) {
             fRecentMenu->insertAction(items.isEmpty() ? nullptr : items.first(), item);
             ++files;
         } else {

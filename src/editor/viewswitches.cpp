@@ -32,9 +32,8 @@ QAction *TViewSwitches::makeSwitch(QWidget &window, const char *name, const QStr
     return action;
 }
 
-void TViewSwitches::load()
+void TViewSwitches::load(const TIniFile &settings)
 {
-    const TIniFile settings(appPaths().mainIniFile);
     fOptions = TEditorDisplayOptions::load(settings);
     for (TEditorForm *form : fAllForms())
         applyTo(*form);

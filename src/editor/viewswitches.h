@@ -8,6 +8,7 @@
 class QAction;
 class QMenu;
 class QWidget;
+class TIniFile;
 class TEditorForm;
 
 // The View menu's switches: "Gutter" with "Visible", "Line Number", "Leading Zeros" and
@@ -23,7 +24,7 @@ public:
                   std::function<QList<TEditorForm *>()> allForms);
 
     // Reads the switches from the settings file (start-up).
-    void load();
+    void load(const TIniFile &settings);
     const TEditorDisplayOptions &options() const { return fOptions; }
     // Gives a newly opened editor the switches.
     void applyTo(TEditorForm &form) const;

@@ -14,6 +14,7 @@
 #include "devicefiles/uploadcommands.h"
 #include "dialects/lualanguage.h"
 #include "dialects/pythonlanguage.h"
+#include "editor/documentdialogs.h"
 #include "editor/editor.h"
 #include "editor/editorcommands.h"
 #include "editor/viewswitches.h"
@@ -281,7 +282,7 @@ void TMainForm::StartupTimerTimer()
     splash->Status(QStringLiteral("Read examples..."));
     fSyntaxCheck =
         settings.ReadString(QStringLiteral("main"), QStringLiteral("SyntaxCheck"), "1") == "1";
-    fEditorCommands->viewSwitches().load();
+    fEditorCommands->viewSwitches().load(settings);
     // Read afresh: a board connected at the serial step may have been recognised meanwhile.
     bool isNumber = false;
     fStoredESPLanguage =
@@ -305,7 +306,7 @@ void TMainForm::loadSessionAndCommandLineFiles(const TIniFile &settings)
     QString project;
     QStringList documents;
     for (const QString &file : std::as_const(fCommandLineFiles)) {
-        if (QFileInfo(file).suffix().compare(QLatin1String("esp"), Qt::CaseInsensitive) == 0)
+        if (isProjectFile(file))
             project = file;
         else
             documents.append(file);

@@ -23,9 +23,9 @@ const QString programTitle = QStringLiteral("Zarvex");
 // project opened as "Work.ESP" is saved back into the same file.
 QString withProjectExtension(const QString &path)
 {
-    const QFileInfo info(path);
-    if (info.suffix().compare(QLatin1String("esp"), Qt::CaseInsensitive) == 0)
+    if (isProjectFile(path))
         return path;
+    const QFileInfo info(path);
     const QString base =
         info.suffix().isEmpty() ? path : path.left(path.size() - info.suffix().size() - 1);
     return base + QStringLiteral(".esp");

@@ -66,7 +66,7 @@ void TestViewSwitches::switchesApplyToEveryEditorAndPersist()
     QVERIFY(!switches().actHighlightText->isChecked());
 
     // The next start reads them back.
-    switches().load();
+    switches().load(TIniFile(appPaths().mainIniFile));
     QVERIFY(!switches().options().gutterVisible);
     QVERIFY(switches().options().specialChars);
 }
