@@ -466,10 +466,12 @@ void TestDeviceFilesOnBoard::viewAndSaveAs()
         window.reload();
         window.panel().setSelectedFiles(name);
         window.trigger(window.panel().mnuHexView);
-        QVERIFY2(QTest::qWaitFor([&] { return window.logHas("--HexDump done."); }, 10000),
+        // The line the dump prints at its end, not the echo of the script line that prints it.
+        QVERIFY2(QTest::qWaitFor(
+                     [&] { return window.form->log().contains(QStringLiteral("--HexDump done.")); },
+                     10000),
                  qPrintable(window.form->log().join('\n')));
-        // The dump reaches the log in chunks as it comes: a row may span two log lines, and a
-        // line's blanks at a chunk's edge are not kept. The bytes in their order are.
+        // The dump reaches the log in chunks as it comes: a row may span two log lines.
         QString dump = window.form->log().join(QString());
         dump.remove(QLatin1Char(' '));
         QVERIFY2(dump.contains("2D2D206120626F61"), qPrintable(window.form->log().join('\n')));
