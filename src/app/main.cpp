@@ -1,7 +1,7 @@
 #include "about/artwork.h"
 #include "shell/mainform.h"
-#include "shell/messages.h"
-#include "shell/widgetanswerer.h"
+#include "platform/messages.h"
+#include "platform/widgetanswerer.h"
 
 #include <QApplication>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/messages.h"
+#include "platform/messages.h"
 
 // Answers the dialects' questions without asking anybody: OK, Yes, or Abort. The command
 // reports its own outcome, so the messages show on standard error only when verbose.

@@ -4,7 +4,7 @@
 #include "clioutput.h"
 #include "device/serialports.h"
 #include "flasher/flashjob.h"
-#include "shell/messages.h"
+#include "platform/messages.h"
 
 #include <QCommandLineParser>
 #include <QEventLoop>

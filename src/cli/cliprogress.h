@@ -1,7 +1,7 @@
 #pragma once
 
 #include "clioutput.h"
-#include "shell/progress.h"
+#include "platform/progress.h"
 
 // The progress window of the command-line tool: the message on standard error when verbose,
 // nothing otherwise.

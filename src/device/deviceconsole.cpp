@@ -8,8 +8,8 @@
 #include "firmwarerecognition.h"
 #include "serialcommunication.h"
 #include "seriallogview.h"
-#include "shell/apppaths.h"
-#include "shell/progress.h"
+#include "platform/apppaths.h"
+#include "platform/progress.h"
 
 #include <QAction>
 #include <QComboBox>

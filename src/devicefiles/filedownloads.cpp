@@ -5,8 +5,8 @@
 #include "editor/documentdialogs.h"
 #include "fileview.h"
 #include "shell/mainform.h"
-#include "shell/messages.h"
-#include "shell/progressform.h"
+#include "platform/messages.h"
+#include "platform/progressform.h"
 
 #include <QFileInfo>
 

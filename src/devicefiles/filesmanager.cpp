@@ -7,12 +7,12 @@
 #include "editor/editorfactory.h"
 #include "filedownloads.h"
 #include "filelistitems.h"
-#include "shell/apppaths.h"
-#include "shell/inifile.h"
+#include "platform/apppaths.h"
+#include "platform/inifile.h"
 #include "shell/mainform.h"
-#include "shell/messages.h"
+#include "platform/messages.h"
 #include "shell/sessionsettings.h"
-#include "shell/settingsvalues.h"
+#include "platform/settingsvalues.h"
 #include "uploadcommands.h"
 
 #include <Qsci/qsciscintilla.h>

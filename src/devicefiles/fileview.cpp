@@ -4,7 +4,7 @@
 #include "common/textfilecodec.h"
 #include "editor/documentdialogs.h"
 #include "editor/editorlexer.h"
-#include "shell/messages.h"
+#include "platform/messages.h"
 
 #include <Qsci/qscicommand.h>
 #include <Qsci/qscicommandset.h>

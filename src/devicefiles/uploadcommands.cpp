@@ -8,7 +8,7 @@
 #include "editor/highlighterchoice.h"
 #include "filesmanager.h"
 #include "shell/mainform.h"
-#include "shell/messages.h"
+#include "platform/messages.h"
 
 #include <Qsci/qsciscintilla.h>
 

@@ -7,9 +7,9 @@
 #include "device/serialcommunication.h"
 #include "dialecthost.h"
 #include "filespanelsink.h"
-#include "shell/apppaths.h"
-#include "shell/messages.h"
-#include "shell/progress.h"
+#include "platform/apppaths.h"
+#include "platform/messages.h"
+#include "platform/progress.h"
 
 #include <QDateTime>
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "documentdialogs.h"
 
-#include "shell/messages.h"
+#include "platform/messages.h"
 
 #include <QFileInfo>
 

@@ -4,7 +4,7 @@
 #include "editor/documentdialogs.h"
 #include "editor/highlighterchoice.h"
 #include "editor/untitledpool.h"
-#include "shell/messages.h"
+#include "platform/messages.h"
 
 #include <Qsci/qsciscintilla.h>
 

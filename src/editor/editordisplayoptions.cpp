@@ -1,6 +1,6 @@
 #include "editordisplayoptions.h"
 
-#include "shell/inifile.h"
+#include "platform/inifile.h"
 
 #include <algorithm>
 

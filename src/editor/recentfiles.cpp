@@ -1,6 +1,6 @@
 #include "recentfiles.h"
 
-#include "shell/inifile.h"
+#include "platform/inifile.h"
 
 namespace
 {

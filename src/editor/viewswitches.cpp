@@ -1,9 +1,9 @@
 #include "viewswitches.h"
 
 #include "editor/editorform.h"
-#include "shell/apppaths.h"
-#include "shell/inifile.h"
-#include "shell/settingsvalues.h"
+#include "platform/apppaths.h"
+#include "platform/inifile.h"
+#include "platform/settingsvalues.h"
 
 #include <QAction>
 #include <QMenu>

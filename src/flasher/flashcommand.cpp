@@ -5,9 +5,9 @@
 #include "device/seriallogview.h"
 #include "editor/documentdialogs.h"
 #include "formmain.h"
-#include "shell/apppaths.h"
+#include "platform/apppaths.h"
 #include "shell/mainform.h"
-#include "shell/settingsvalues.h"
+#include "platform/settingsvalues.h"
 
 #include <QAction>
 #include <QApplication>

@@ -3,7 +3,7 @@
 #include "flasherport.h"
 #include "modemlines.h"
 #include "romprotocol.h"
-#include "shell/messages.h"
+#include "platform/messages.h"
 #include "uithreadqueue.h"
 
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 #include "formmain.h"
 
 #include "qrcodeimage.h"
-#include "shell/messages.h"
+#include "platform/messages.h"
 
 #include <QAction>
 #include <QCloseEvent>

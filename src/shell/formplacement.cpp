@@ -1,7 +1,7 @@
 #include "formplacement.h"
 
-#include "apppaths.h"
-#include "inifile.h"
+#include "platform/apppaths.h"
+#include "platform/inifile.h"
 #include "mainsettings.h"
 
 #include <QWidget>

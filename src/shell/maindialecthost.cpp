@@ -1,6 +1,6 @@
 #include "maindialecthost.h"
 
-#include "inifile.h"
+#include "platform/inifile.h"
 
 TMainDialectHost::TMainDialectHost(IOutputLog &log, IProgress &progress)
     : fLog(log), fProgress(progress)

@@ -2,8 +2,8 @@
 
 #include "about/aboutform.h"
 #include "about/artwork.h"
-#include "apppaths.h"
-#include "commandline.h"
+#include "platform/apppaths.h"
+#include "platform/commandline.h"
 #include "device/consolepanel.h"
 #include "device/deviceconsole.h"
 #include "device/serialcommunication.h"
@@ -19,14 +19,14 @@
 #include "editor/editorcommands.h"
 #include "editor/viewswitches.h"
 #include "flasher/flashcommand.h"
-#include "inifile.h"
-#include "instancecheck.h"
+#include "platform/inifile.h"
+#include "platform/instancecheck.h"
 #include "languagebutton.h"
 #include "maindialecthost.h"
-#include "progressform.h"
+#include "platform/progressform.h"
 #include "projects.h"
 #include "sessionsettings.h"
-#include "settingsvalues.h"
+#include "platform/settingsvalues.h"
 
 #include <QApplication>
 #include <QCloseEvent>

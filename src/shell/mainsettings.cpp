@@ -1,6 +1,6 @@
 #include "mainsettings.h"
 
-#include "inifile.h"
+#include "platform/inifile.h"
 
 namespace
 {

@@ -1,7 +1,7 @@
 #include "openfilesstate.h"
 
 #include "common/stringroutines.h"
-#include "inifile.h"
+#include "platform/inifile.h"
 
 namespace
 {

@@ -1,19 +1,19 @@
 #include "sessionsettings.h"
 
-#include "apppaths.h"
+#include "platform/apppaths.h"
 #include "device/deviceconsole.h"
 #include "editor/editor.h"
 #include "editor/editorcommands.h"
 #include "editor/editorfactory.h"
 #include "editor/recentfiles.h"
 #include "formplacement.h"
-#include "inifile.h"
+#include "platform/inifile.h"
 #include "maindialecthost.h"
 #include "mainform.h"
-#include "messages.h"
+#include "platform/messages.h"
 #include "openfilesstate.h"
 #include "projects.h"
-#include "settingsvalues.h"
+#include "platform/settingsvalues.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

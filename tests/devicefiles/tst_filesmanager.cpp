@@ -2,7 +2,7 @@
 #include "devicefiles/filesmanager.h"
 #include "devicefiles/uploadcommands.h"
 #include "editor/editorcommands.h"
-#include "shell/settingsvalues.h"
+#include "platform/settingsvalues.h"
 #include "support/scriptedanswerer.h"
 #include "support/startedmainform.h"
 

@@ -1,5 +1,5 @@
 #include "editor/editordisplayoptions.h"
-#include "shell/inifile.h"
+#include "platform/inifile.h"
 #include "support/testfolders.h"
 
 #include <QtTest>

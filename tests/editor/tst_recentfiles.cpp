@@ -1,5 +1,5 @@
 #include "editor/recentfiles.h"
-#include "shell/inifile.h"
+#include "platform/inifile.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>

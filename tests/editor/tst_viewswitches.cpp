@@ -1,7 +1,7 @@
 #include "editor/editorform.h"
 #include "editor/viewswitches.h"
-#include "shell/apppaths.h"
-#include "shell/inifile.h"
+#include "platform/apppaths.h"
+#include "platform/inifile.h"
 #include "support/editorworkspacefixture.h"
 
 #include <Qsci/qsciscintilla.h>

@@ -3,7 +3,7 @@
 #include "flasher/flashcommand.h"
 #include "flasher/formmain.h"
 #include "romloaderfixture.h"
-#include "shell/settingsvalues.h"
+#include "platform/settingsvalues.h"
 #include "support/listedport.h"
 #include "support/ptypeer.h"
 #include "support/startedmainform.h"

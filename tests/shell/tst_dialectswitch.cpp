@@ -4,7 +4,7 @@
 #include "devicefiles/fileview.h"
 #include "devicefiles/uploadcommands.h"
 #include "shell/languagebutton.h"
-#include "shell/settingsvalues.h"
+#include "platform/settingsvalues.h"
 #include "support/scriptedanswerer.h"
 #include "support/startedmainform.h"
 

@@ -1,4 +1,4 @@
-#include "shell/inifile.h"
+#include "platform/inifile.h"
 #include "shell/mainsettings.h"
 #include "shell/openfilesstate.h"
 #include "support/testfolders.h"

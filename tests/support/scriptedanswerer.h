@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/messages.h"
+#include "platform/messages.h"
 
 #include <QList>
 #include <QStringList>

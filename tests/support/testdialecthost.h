@@ -4,7 +4,7 @@
 #include "dialects/dialecthost.h"
 #include "dialects/filespanelsink.h"
 #include "recordinglog.h"
-#include "shell/progress.h"
+#include "platform/progress.h"
 
 #include <QList>
 #include <QPair>

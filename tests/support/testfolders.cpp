@@ -1,6 +1,6 @@
 #include "testfolders.h"
 
-#include "shell/apppaths.h"
+#include "platform/apppaths.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
-#include "shell/inputqueryform.h"
-#include "shell/messages.h"
-#include "shell/progressform.h"
-#include "shell/widgetanswerer.h"
+#include "platform/inputqueryform.h"
+#include "platform/messages.h"
+#include "platform/progressform.h"
+#include "platform/widgetanswerer.h"
 
 #include <QApplication>
 #include <QLineEdit>

@@ -1,6 +1,6 @@
-#include "shell/apppaths.h"
-#include "shell/inifile.h"
-#include "shell/settingsvalues.h"
+#include "platform/apppaths.h"
+#include "platform/inifile.h"
+#include "platform/settingsvalues.h"
 #include "support/testfolders.h"
 
 #include <QtTest>

@@ -1,4 +1,4 @@
-#include "shell/openurl.h"
+#include "platform/openurl.h"
 
 #include <QDesktopServices>
 #include <QDir>
