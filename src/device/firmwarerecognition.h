@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dialects/esplanguage.h"
+#include "esplanguage.h"
 
 class IOutputLog;
 class TSerialCommunication;

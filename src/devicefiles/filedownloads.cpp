@@ -1,10 +1,11 @@
 #include "filedownloads.h"
 
 #include "boarddownload.h"
+#include "boardoperations.h"
 #include "device/serialcommunication.h"
 #include "editor/documentdialogs.h"
+#include "editor/documentopener.h"
 #include "fileview.h"
-#include "shell/mainform.h"
 #include "platform/messages.h"
 #include "platform/progressform.h"
 
@@ -20,30 +21,32 @@ QString downloadMessage(const QString &name)
 
 } // namespace
 
-TFileDownloads::TFileDownloads(TMainForm &mainForm) : QObject(&mainForm), fMainForm(mainForm)
+TFileDownloads::TFileDownloads(IBoardOperations &board, IDocumentOpener &documents,
+                               QWidget &window)
+    : QObject(&window), fBoard(board), fDocuments(documents), fWindow(window)
 {
     setObjectName(QStringLiteral("FileDownloads"));
 }
 
 int TFileDownloads::boardCodePage() const
 {
-    const TSerialCommunication *link = fMainForm.serialCommunication();
+    const TSerialCommunication *link = fBoard.serialCommunication();
     return link ? link->codePage() : 1252;
 }
 
 bool TFileDownloads::espViewFile(const QString &fn)
 {
-    TProgressForm &progress = *fMainForm.progressForm();
+    TProgressForm &progress = *fBoard.progressForm();
     progress.ShowMessageMy(downloadMessage(fn), 0, 0);
-    const QString text = fMainForm.espReadFile(fn);
+    const QString text = fBoard.espReadFile(fn);
     const bool read = text != TMyESPLanguage::readFailureText();
     if (read) {
-        auto *view = new TFileView(&fMainForm);
+        auto *view = new TFileView(&fWindow);
         view->setAttribute(Qt::WA_DeleteOnClose);
         view->setCodePage(boardCodePage());
         view->SetFileName(fn);
         view->setReadOnly(true);
-        view->useViewerMenu([this](const QString &file) { fMainForm.DoOpenFile(file); });
+        view->useViewerMenu([this](const QString &file) { fDocuments.DoOpenFile(file); });
         view->show();
         view->setText(text);
     }
@@ -53,7 +56,7 @@ bool TFileDownloads::espViewFile(const QString &fn)
 
 bool TFileDownloads::espDownloadFile(const QString &fn, const QString &saveFN)
 {
-    TMyESPLanguage *dialect = fMainForm.currentESPLanguage();
+    TMyESPLanguage *dialect = fBoard.currentESPLanguage();
     return dialect && downloadBoardFile(*dialect, boardCodePage(), fn, saveFN);
 }
 
@@ -94,18 +97,18 @@ void TFileDownloads::espDownloadFilesSaveAsDialog(const QString &files, bool ope
         if (!downloadWithRetry(names.at(i), targets.at(i).path, openInEditor))
             break;
     }
-    fMainForm.progressForm()->Finish();
+    fBoard.progressForm()->Finish();
 }
 
 bool TFileDownloads::downloadWithRetry(const QString &name, const QString &target,
                                        bool openInEditor)
 {
-    TProgressForm &progress = *fMainForm.progressForm();
+    TProgressForm &progress = *fBoard.progressForm();
     for (;;) {
         progress.ShowMessageMy(downloadMessage(name), 0, 0);
         if (espDownloadFile(name, target)) {
             if (openInEditor)
-                fMainForm.DoOpenFile(target);
+                fDocuments.DoOpenFile(target);
             return true;
         }
         const TModalResult answer =
@@ -123,5 +126,5 @@ bool TFileDownloads::downloadWithRetry(const QString &name, const QString &targe
 
 void TFileDownloads::espHexViewFile(const QString &fn)
 {
-    fMainForm.espHexViewFile(fn);
+    fBoard.espHexViewFile(fn);
 }

@@ -3,7 +3,9 @@
 #include <QObject>
 #include <QString>
 
-class TMainForm;
+class IBoardOperations;
+class IDocumentOpener;
+class QWidget;
 
 // Bringing board files to the computer: a read-only viewer of a board file, saving one or
 // several board files (asking where), and the dialect's hex dump into the output log.
@@ -11,7 +13,8 @@ class TFileDownloads : public QObject
 {
     Q_OBJECT
 public:
-    explicit TFileDownloads(TMainForm &mainForm);
+    // Viewers open over window; saved files open through documents.
+    TFileDownloads(IBoardOperations &board, IDocumentOpener &documents, QWidget &window);
 
     // Shows board file fn in a viewer window of its own; false (and no message) when the
     // board gives no file.
@@ -29,5 +32,7 @@ private:
     // Downloads name to target, asking Abort/Retry/Ignore after each failure. False on Abort.
     bool downloadWithRetry(const QString &name, const QString &target, bool openInEditor);
 
-    TMainForm &fMainForm;
+    IBoardOperations &fBoard;
+    IDocumentOpener &fDocuments;
+    QWidget &fWindow;
 };

@@ -1,6 +1,6 @@
 #include "filesmanager.h"
 
-#include "device/deviceconsole.h"
+#include "boardoperations.h"
 #include "device/serialcommunication.h"
 #include "editor/editor.h"
 #include "editor/editorcommands.h"
@@ -9,11 +9,8 @@
 #include "filelistitems.h"
 #include "platform/apppaths.h"
 #include "platform/inifile.h"
-#include "shell/mainform.h"
 #include "platform/messages.h"
-#include "shell/sessionsettings.h"
 #include "platform/settingsvalues.h"
-#include "uploadcommands.h"
 
 #include <Qsci/qsciscintilla.h>
 
@@ -44,8 +41,8 @@ constexpr int pictureRole = Qt::UserRole + 1;
 
 } // namespace
 
-TFilesManager::TFilesManager(TMainForm &mainForm, QWidget *parent)
-    : QWidget(parent), fMainForm(mainForm), fModel(new QStandardItemModel(0, 3, this)),
+TFilesManager::TFilesManager(const TParts &parts, QWidget *parent)
+    : QWidget(parent), fParts(parts), fModel(new QStandardItemModel(0, 3, this)),
       fSelection(new QItemSelectionModel(fModel, this)), RefreshListTimer(new QTimer(this)),
       LoadFilesListFromStringListTimer(new QTimer(this)), fCommandsTimer(new QTimer(this))
 {
@@ -87,9 +84,9 @@ TFilesManager::TFilesManager(TMainForm &mainForm, QWidget *parent)
             RefreshListTimer->start(RefreshInterval);
             return;
         }
-        const TSerialCommunication *link = fMainForm.serialCommunication();
+        const TSerialCommunication *link = fParts.board.serialCommunication();
         if (link && link->connected())
-            fMainForm.actFilesListExecute();
+            fParts.board.actFilesListExecute();
         else
             ClearFileList();
     });
@@ -154,8 +151,8 @@ void TFilesManager::createActions()
     actFilesList->setObjectName(QStringLiteral("actFilesList"));
     actFilesList->setToolTip(QStringLiteral("Refresh files list"));
     actFilesList->setShortcut(QKeySequence(Qt::Key_F5));
-    fMainForm.addAction(actFilesList);
-    connect(actFilesList, &QAction::triggered, this, [this] { fMainForm.actFilesListExecute(); });
+    fParts.window.addAction(actFilesList);
+    connect(actFilesList, &QAction::triggered, this, [this] { fParts.board.actFilesListExecute(); });
 
     auto *styles = new QActionGroup(this);
     mnuDetails = styles->addAction(QStringLiteral("Details"));
@@ -235,15 +232,15 @@ QWidget *TFilesManager::createButtonBar()
     bar->setToolButtonStyle(Qt::ToolButtonIconOnly);
     bar->setIconSize(QSize(16, 16));
     bar->addActions({mnuRun, mnuView, mnuCompile, mnuDelete});
-    if (TUploadCommands *uploads = fMainForm.uploadCommands())
-        bar->addAction(uploads->actUploadFilesToESP);
+    if (fParts.uploadButton)
+        bar->addAction(fParts.uploadButton);
     bar->addAction(actDownloadFiles);
     auto *stretch = new QWidget(bar);
     stretch->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     bar->addWidget(stretch);
     bar->addAction(actFilesList);
-    if (TDeviceConsole *console = fMainForm.deviceConsole())
-        bar->addAction(console->actNodeRestart);
+    if (fParts.restartButton)
+        bar->addAction(fParts.restartButton);
     return bar;
 }
 
@@ -454,7 +451,7 @@ void TFilesManager::UpdateCommands()
 {
     const bool rowSelected = fSelection->hasSelection();
     const bool ready = rowSelected && !sendInProgress;
-    const TMyESPLanguage *dialect = fMainForm.currentESPLanguage();
+    const TMyESPLanguage *dialect = fParts.board.currentESPLanguage();
     const QString selection = lowerSelection();
     mnuRun->setEnabled(ready && dialect && dialect->canExecuteSelectedFiles(selection));
     mnuView->setEnabled(ready);
@@ -463,7 +460,7 @@ void TFilesManager::UpdateCommands()
     actDownloadFiles->setEnabled(ready);
     mnuHexView->setEnabled(ready);
     mnuFormat->setEnabled(dialect && dialect->can_format);
-    const TSerialCommunication *link = fMainForm.serialCommunication();
+    const TSerialCommunication *link = fParts.board.serialCommunication();
     actFilesList->setEnabled(link && link->connected() && !sendInProgress);
 }
 
@@ -471,21 +468,21 @@ void TFilesManager::Run()
 {
     const QString name = getActiveFile();
     if (!name.isEmpty())
-        fMainForm.espRunFile(name);
+        fParts.board.espRunFile(name);
 }
 
 void TFilesManager::View()
 {
     const QString name = getActiveFile();
     if (!name.isEmpty())
-        fMainForm.fileDownloads()->espViewFile(name);
+        fParts.downloads.espViewFile(name);
 }
 
 void TFilesManager::HexView()
 {
     const QString name = getActiveFile();
     if (!name.isEmpty())
-        fMainForm.fileDownloads()->espHexViewFile(name);
+        fParts.downloads.espHexViewFile(name);
 }
 
 void TFilesManager::Compile()
@@ -493,8 +490,8 @@ void TFilesManager::Compile()
     const QStringList names =
         getSelectedFiles(QStringLiteral(".lua")).split(QLatin1Char('|'), Qt::SkipEmptyParts);
     for (const QString &name : names)
-        fMainForm.espCompileFile(name, false);
-    fMainForm.actFilesListExecute();
+        fParts.board.espCompileFile(name, false);
+    fParts.board.actFilesListExecute();
 }
 
 void TFilesManager::Delete()
@@ -512,15 +509,15 @@ void TFilesManager::Delete()
         TModalResult::Yes)
         return;
     for (const QString &name : names)
-        fMainForm.espDeleteFile(name, false);
-    fMainForm.actFilesListExecute();
+        fParts.board.espDeleteFile(name, false);
+    fParts.board.actFilesListExecute();
 }
 
 void TFilesManager::Download()
 {
     const QString files = getSelectedFiles(QString());
     if (!files.isEmpty())
-        fMainForm.fileDownloads()->espDownloadFilesSaveAsDialog(files, true);
+        fParts.downloads.espDownloadFilesSaveAsDialog(files, true);
 }
 
 void TFilesManager::Format()
@@ -528,7 +525,7 @@ void TFilesManager::Format()
     if (MyMessageDlg(QStringLiteral("All files will be removed from ESP. Are you sure that you "
                                     "want to format the ESP file system?"),
                      TMsgDlgType::Confirmation, TMsgDlgButtons::YesNo) == TModalResult::Yes)
-        fMainForm.espFormatESP();
+        fParts.board.espFormatESP();
 }
 
 void TFilesManager::FilesListDblClick()
@@ -537,7 +534,7 @@ void TFilesManager::FilesListDblClick()
     // Nothing starts while another exchange waits for the board.
     if (name.isEmpty() || sendInProgress)
         return;
-    const int action = fMainForm.session()->layout.fileManagerDblClick;
+    const int action = fParts.doubleClickAction ? fParts.doubleClickAction() : 0;
     UpdateCommands();
     if (action == 1) {
         if (mnuView->isEnabled())
@@ -545,7 +542,7 @@ void TFilesManager::FilesListDblClick()
         return;
     }
     if (action == 2) {
-        const TEditorFactory &factory = fMainForm.editorCommands()->factory();
+        const TEditorFactory &factory = fParts.editors.factory();
         for (int i = 0; i < factory.EditorCount(); ++i) {
             const std::shared_ptr<TEditor> editor = factory.editorAt(i);
             if (editor && QFileInfo(editor->FileName()).fileName() == name) {
@@ -555,12 +552,12 @@ void TFilesManager::FilesListDblClick()
                 return;
             }
         }
-        fMainForm.fileDownloads()->espDownloadFilesSaveAsDialog(name, true);
+        fParts.downloads.espDownloadFilesSaveAsDialog(name, true);
         return;
     }
-    const TMyESPLanguage *dialect = fMainForm.currentESPLanguage();
+    const TMyESPLanguage *dialect = fParts.board.currentESPLanguage();
     if (dialect && dialect->canExecuteSelectedFiles(name.toLower()))
-        fMainForm.espRunFile(name);
+        fParts.board.espRunFile(name);
 }
 
 bool TFilesManager::eventFilter(QObject *watched, QEvent *event)

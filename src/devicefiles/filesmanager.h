@@ -5,6 +5,7 @@
 #include <QList>
 #include <QPair>
 #include <QWidget>
+#include <functional>
 
 class QAction;
 class QActionGroup;
@@ -16,7 +17,9 @@ class QStandardItemModel;
 class QTimer;
 class QTreeView;
 class QAbstractItemView;
-class TMainForm;
+class IBoardOperations;
+class TEditorCommands;
+class TFileDownloads;
 
 // The panel "ESP Files Manager": the board's files with their type and size, in the "Details"
 // or the "Tiles" style, and the commands on the selected files (run, view, compile, delete,
@@ -30,7 +33,20 @@ public:
     static constexpr int RefreshInterval = 100;
     static constexpr int DefaultWidth = 300;
 
-    TFilesManager(TMainForm &mainForm, QWidget *parent);
+    // What the panel works with. extraButtons go on its button bar: the first after the file
+    // commands, the others at its right end. doubleClickAction gives the setting in force
+    // (0 run, 1 view, 2 activate the file's editor). The panel's shortcut lives in window.
+    struct TParts {
+        IBoardOperations &board;
+        TEditorCommands &editors;
+        TFileDownloads &downloads;
+        QWidget &window;
+        QAction *uploadButton = nullptr;
+        QAction *restartButton = nullptr;
+        std::function<int()> doubleClickAction;
+    };
+
+    TFilesManager(const TParts &parts, QWidget *parent);
     ~TFilesManager() override;
 
     // Names as the board reports them, with their size in bytes (-1 unknown).
@@ -117,7 +133,7 @@ private:
     bool listHasFocus() const;
     QString lowerSelection() const;
 
-    TMainForm &fMainForm;
+    TParts fParts;
     QStandardItemModel *fModel;
     QItemSelectionModel *fSelection;
     QTreeView *fDetails;

@@ -6,8 +6,8 @@
 #include "editor/editorcommands.h"
 #include "editor/editorfactory.h"
 #include "editor/highlighterchoice.h"
+#include "boardoperations.h"
 #include "filesmanager.h"
-#include "shell/mainform.h"
 #include "platform/messages.h"
 
 #include <Qsci/qsciscintilla.h>
@@ -39,8 +39,9 @@ TFileLines editorLines(const TEditor &editor)
 
 } // namespace
 
-TUploadCommands::TUploadCommands(TMainForm &mainForm)
-    : QObject(&mainForm), fMainForm(mainForm), fRefreshTimer(new QTimer(this))
+TUploadCommands::TUploadCommands(IBoardOperations &board, TEditorCommands &editors,
+                                 QWidget &window)
+    : QObject(&window), fBoard(board), fEditors(editors), fWindow(window), fRefreshTimer(new QTimer(this))
 {
     setObjectName(QStringLiteral("UploadCommands"));
     QStyle *style = QApplication::style();
@@ -73,13 +74,13 @@ TUploadCommands::TUploadCommands(TMainForm &mainForm)
 
 QAction *TUploadCommands::makeAction(const char *name, const QString &caption, const QString &hint)
 {
-    auto *action = new QAction(caption, &fMainForm);
+    auto *action = new QAction(caption, &fWindow);
     action->setObjectName(QLatin1String(name));
     if (!hint.isEmpty()) {
         action->setToolTip(hint);
         action->setStatusTip(hint);
     }
-    fMainForm.addAction(action);
+    fWindow.addAction(action);
     return action;
 }
 
@@ -93,9 +94,9 @@ void TUploadCommands::placeIn(QMenu &espMenu, QAction *espPlace, QToolBar &toolB
 
 void TUploadCommands::UpdateCommands()
 {
-    const TSerialCommunication *link = fMainForm.serialCommunication();
+    const TSerialCommunication *link = fBoard.serialCommunication();
     const bool ready = link && link->connected() && !sendInProgress;
-    const bool editorOpen = fMainForm.editorCommands()->factory().EditorCount() > 0;
+    const bool editorOpen = fEditors.factory().EditorCount() > 0;
     actFileUploadToESP->setEnabled(ready && editorOpen);
     actFileUploadToESPandRun->setEnabled(ready && editorOpen);
     actFileUploadAllToESP->setEnabled(ready && editorOpen);
@@ -104,13 +105,13 @@ void TUploadCommands::UpdateCommands()
 
 bool TUploadCommands::filesPanelVisible() const
 {
-    const TFilesManager *panel = fMainForm.filesManager();
+    const TFilesManager *panel = fFilesPanel;
     return panel && panel->isPanelVisible();
 }
 
 QString TUploadCommands::uploadCurrentEditor()
 {
-    TEditor *editor = fMainForm.editorCommands()->CurrentEditor();
+    TEditor *editor = fEditors.CurrentEditor();
     if (!editor || !editor->EditorControl())
         return QString();
     // The upload goes on whatever the save did: the editor's text is what is sent. Only an
@@ -120,7 +121,7 @@ QString TUploadCommands::uploadCurrentEditor()
     const QString fileName = editor->FileName();
     if (fileName.isEmpty())
         return QString();
-    return fMainForm.uploadFileToESP(fileName, editorLines(*editor), true, filesPanelVisible())
+    return fBoard.uploadFileToESP(fileName, editorLines(*editor), true, filesPanelVisible())
                ? fileName
                : QString();
 }
@@ -134,14 +135,14 @@ void TUploadCommands::FileUploadToESPandRun()
 {
     const QString uploaded = uploadCurrentEditor();
     if (!uploaded.isEmpty())
-        fMainForm.espRunFile(QFileInfo(uploaded).fileName());
+        fBoard.espRunFile(QFileInfo(uploaded).fileName());
 }
 
 void TUploadCommands::FileUploadAllToESP()
 {
     // The editors of now: one closed while an upload lets events run is left out, and the
     // others keep their turn.
-    const TEditorFactory &factory = fMainForm.editorCommands()->factory();
+    const TEditorFactory &factory = fEditors.factory();
     QList<std::shared_ptr<TEditor>> editors;
     for (int i = 0; i < factory.EditorCount(); ++i)
         editors.append(factory.editorAt(i));
@@ -150,7 +151,7 @@ void TUploadCommands::FileUploadAllToESP()
         if (!editor || !editor->IsOpen() || editor->FileName().isEmpty())
             continue; // an untitled text has no name for the board
         const bool last = i == editors.size() - 1;
-        if (!fMainForm.uploadFileToESP(editor->FileName(), editorLines(*editor), true,
+        if (!fBoard.uploadFileToESP(editor->FileName(), editorLines(*editor), true,
                                        last && filesPanelVisible()))
             return;
     }
@@ -159,7 +160,7 @@ void TUploadCommands::FileUploadAllToESP()
 bool TUploadCommands::uploadLocalFiles(const QStringList &files)
 {
     for (const QString &file : files) {
-        if (!fMainForm.uploadFileToESP(file, std::nullopt, true, false))
+        if (!fBoard.uploadFileToESP(file, std::nullopt, true, false))
             return false;
     }
     return true;
@@ -177,12 +178,12 @@ void TUploadCommands::UploadFilesToESP()
         return;
     uploadLocalFiles(files);
     if (filesPanelVisible())
-        fMainForm.filesManager()->RefreshFileList(ChosenFilesReload);
+        fFilesPanel->RefreshFileList(ChosenFilesReload);
 }
 
 void TUploadCommands::uploadDroppedFiles(const QStringList &files)
 {
     uploadLocalFiles(files);
-    if (TFilesManager *panel = fMainForm.filesManager())
+    if (TFilesManager *panel = fFilesPanel)
         panel->RefreshFileList(DroppedFilesReload);
 }

@@ -7,7 +7,10 @@ class QAction;
 class QMenu;
 class QTimer;
 class QToolBar;
-class TMainForm;
+class IBoardOperations;
+class QWidget;
+class TEditorCommands;
+class TFilesManager;
 
 // The ways to put files on the board: the current editor's file ("Save to ESP", also with a
 // run), every open editor's text, files chosen on the computer, and files dropped onto the
@@ -22,7 +25,11 @@ public:
     static constexpr int ChosenFilesReload = 100;
     static constexpr int DroppedFilesReload = 500;
 
-    explicit TUploadCommands(TMainForm &mainForm);
+    // The commands' shortcuts work anywhere in window.
+    TUploadCommands(IBoardOperations &board, TEditorCommands &editors, QWidget &window);
+
+    // The files panel that lists what was uploaded (may stay null).
+    void setFilesPanel(TFilesManager *panel) { fFilesPanel = panel; }
 
     QAction *actFileUploadToESP;
     QAction *actFileUploadToESPandRun;
@@ -50,6 +57,9 @@ private:
     bool uploadLocalFiles(const QStringList &files);
     bool filesPanelVisible() const;
 
-    TMainForm &fMainForm;
+    IBoardOperations &fBoard;
+    TEditorCommands &fEditors;
+    QWidget &fWindow;
+    TFilesManager *fFilesPanel = nullptr;
     QTimer *fRefreshTimer;
 };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "esplanguage.h"
+#include "device/esplanguage.h"
 
 #include <QString>
 #include <QStringList>

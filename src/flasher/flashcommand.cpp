@@ -1,12 +1,11 @@
 #include "flashcommand.h"
 
-#include "device/deviceconsole.h"
+#include "console/deviceconsole.h"
 #include "device/serialcommunication.h"
-#include "device/seriallogview.h"
+#include "device/outputlog.h"
 #include "editor/documentdialogs.h"
 #include "formmain.h"
 #include "platform/apppaths.h"
-#include "shell/mainform.h"
 #include "platform/settingsvalues.h"
 
 #include <QAction>
@@ -23,7 +22,9 @@ const QString ruler(57, QLatin1Char('='));
 
 } // namespace
 
-TFlashCommand::TFlashCommand(TMainForm &mainForm) : QObject(&mainForm), fMainForm(mainForm)
+TFlashCommand::TFlashCommand(TDeviceConsole &console, IOutputLog &log, bool &inPreflash,
+                             QWidget &window)
+    : QObject(&window), fConsole(console), fLog(log), fInPreflash(inPreflash), fWindow(window)
 {
     actFlashIt = new QAction(QStringLiteral("Flash It (upload BIN file)..."), this);
     actFlashIt->setObjectName(QStringLiteral("actFlashIt"));
@@ -32,7 +33,7 @@ TFlashCommand::TFlashCommand(TMainForm &mainForm) : QObject(&mainForm), fMainFor
     actFlashIt->setToolTip(QStringLiteral("Upload New Firmware "));
     actFlashIt->setStatusTip(actFlashIt->toolTip());
     // Port discovery enables the connect command exactly while ports exist.
-    QAction *connectCommand = mainForm.deviceConsole()->actConnectDisconnect;
+    QAction *connectCommand = console.actConnectDisconnect;
     actFlashIt->setEnabled(connectCommand->isEnabled());
     connect(connectCommand, &QAction::enabledChanged, actFlashIt, &QAction::setEnabled);
     connect(actFlashIt, &QAction::triggered, this, &TFlashCommand::actFlashItExecute);
@@ -40,7 +41,7 @@ TFlashCommand::TFlashCommand(TMainForm &mainForm) : QObject(&mainForm), fMainFor
 
 void TFlashCommand::addLine(const QString &line)
 {
-    fMainForm.serialLog()->addToComWindow(line);
+    fLog.addToComWindow(line);
 }
 
 void TFlashCommand::actFlashItExecute()
@@ -58,7 +59,7 @@ void TFlashCommand::actFlashItExecute()
 
     addLine(ruler);
     addLine(QStringLiteral("Upload Firmware procedure Started."));
-    TSerialCommunication *link = fMainForm.serialCommunication();
+    TSerialCommunication *link = fConsole.link();
     const bool wasConnected = link && link->connected();
     if (wasConnected)
         addLine(QStringLiteral("Disconnecting..."));
@@ -66,10 +67,10 @@ void TFlashCommand::actFlashItExecute()
         link->setConnected(false);
 
     {
-        auto form = std::make_unique<TFormMain>(&fMainForm.InPreflashProcedure, &fMainForm);
+        auto form = std::make_unique<TFormMain>(&fInPreflash, &fWindow);
         fFlasher = form.get();
         form->ComboBoxPath->setEditText(image);
-        form->ComboBoxSerialPortA->setEditText(fMainForm.deviceConsole()->comName()->currentText());
+        form->ComboBoxSerialPortA->setEditText(fConsole.comName()->currentText());
         form->job().ActionBurnExecute(TFlashJob::TSender::None);
         // A job that could not even start has ended already.
         if (!form->closeRequested())
@@ -77,7 +78,7 @@ void TFlashCommand::actFlashItExecute()
         fFlasher = nullptr;
     }
     if (wasConnected)
-        fMainForm.deviceConsole()->actConnectDisconnectExecute();
+        fConsole.actConnectDisconnectExecute();
 
     // The log ignores an empty text; a lone line end gives the empty line.
     addLine(QStringLiteral("\r"));

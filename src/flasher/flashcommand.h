@@ -4,7 +4,9 @@
 
 class QAction;
 class TFormMain;
-class TMainForm;
+class IOutputLog;
+class QWidget;
+class TDeviceConsole;
 
 // The main window's "Flash It (upload BIN file)..." command: picks an image, hands the serial
 // port from the device link to a flash job in the flasher window, and gives it back.
@@ -12,7 +14,9 @@ class TFlashCommand : public QObject
 {
     Q_OBJECT
 public:
-    explicit TFlashCommand(TMainForm &mainForm);
+    // The job borrows console's port and gives it back; its lines go to log. inPreflash is set
+    // while the flasher window runs; the window opens over window.
+    TFlashCommand(TDeviceConsole &console, IOutputLog &log, bool &inPreflash, QWidget &window);
 
     QAction *actFlashIt;
     // The flasher window while a job runs.
@@ -23,6 +27,9 @@ public:
 private:
     void addLine(const QString &line);
 
-    TMainForm &fMainForm;
+    TDeviceConsole &fConsole;
+    IOutputLog &fLog;
+    bool &fInPreflash;
+    QWidget &fWindow;
     TFormMain *fFlasher = nullptr;
 };

@@ -1,6 +1,6 @@
 #include "widgetanswerer.h"
 
-#include "editor/filefilters.h"
+#include "filefilters.h"
 #include "inputqueryform.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dialects/esplanguage.h"
+#include "device/esplanguage.h"
 
 #include <QToolButton>
 

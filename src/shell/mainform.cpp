@@ -5,7 +5,7 @@
 #include "platform/apppaths.h"
 #include "platform/commandline.h"
 #include "device/consolepanel.h"
-#include "device/deviceconsole.h"
+#include "console/deviceconsole.h"
 #include "device/serialcommunication.h"
 #include "device/seriallogview.h"
 #include "device/virtualboardlauncher.h"
@@ -183,12 +183,20 @@ void TMainForm::createDeviceConsole()
 // Upload commands in the menus and on the tool bar, the files panel at the left, downloads.
 void TMainForm::createDeviceFiles()
 {
-    fUploadCommands = new TUploadCommands(*this);
+    fUploadCommands = new TUploadCommands(*this, *fEditorCommands, *this);
     fUploadCommands->placeIn(*fEspMenu, fEspUploadPlace, *fToolBar, fUploadToolPlace);
     fEditorCommands->setUploadCommands(fUploadCommands->actFileUploadToESP,
                                        fUploadCommands->actFileUploadAllToESP);
-    fFileDownloads = new TFileDownloads(*this);
-    fFilesManager = new TFilesManager(*this, fLeftPanel);
+    fFileDownloads = new TFileDownloads(*this, *this, *this);
+    const TFilesManager::TParts parts{*this,
+                                      *fEditorCommands,
+                                      *fFileDownloads,
+                                      *this,
+                                      fUploadCommands->actUploadFilesToESP,
+                                      fDeviceConsole->actNodeRestart,
+                                      [this] { return fSession->layout.fileManagerDblClick; }};
+    fFilesManager = new TFilesManager(parts, fLeftPanel);
+    fUploadCommands->setFilesPanel(fFilesManager);
     (new QHBoxLayout(fLeftPanel))->addWidget(fFilesManager);
     fLeftPanel->layout()->setContentsMargins(0, 0, 0, 0);
     fLeftPanel->setFixedWidth(TFilesManager::DefaultWidth);
@@ -215,7 +223,7 @@ void TMainForm::createMenus()
     fEspMenu->addAction(fDeviceConsole->actConnectDisconnect);
     fEspMenu->addSeparator();
     fEspUploadPlace = fEspMenu->addSeparator(); // the upload commands come before it
-    fFlashCommand = new TFlashCommand(*this);
+    fFlashCommand = new TFlashCommand(*fDeviceConsole, *serialLog(), InPreflashProcedure, *this);
     fEspMenu->addAction(fFlashCommand->actFlashIt);
     fToolBar->addAction(fFlashCommand->actFlashIt);
 

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "dialects/myesplanguage.h"
+#include "devicefiles/boardoperations.h"
+#include "editor/documentopener.h"
 
 #include <QMainWindow>
 #include <QStringList>
@@ -34,7 +35,7 @@ class TVirtualBoardLauncher;
 
 // The main window: creates and wires the program's parts, runs the start-up sequence behind
 // the splash, lays out the console panel and closes in order.
-class TMainForm : public QMainWindow
+class TMainForm : public QMainWindow, public IBoardOperations, public IDocumentOpener
 {
     Q_OBJECT
 public:
@@ -54,7 +55,7 @@ public:
     void setCommunicationPanelSize(int size) { fcommunicationPanelSize = size; }
 
     // Opens a file in an editor.
-    void DoOpenFile(const QString &fileName);
+    void DoOpenFile(const QString &fileName) override;
 
     bool dontCheckUpdates() const { return param_dont_check_updates; }
     bool startupFinished() const { return fStartupFinished; }
@@ -62,9 +63,9 @@ public:
     bool highlightTextOn() const;
     int storedESPLanguage() const { return fStoredESPLanguage; }
 
-    TSerialCommunication *serialCommunication() const { return SerialCommunication.get(); }
+    TSerialCommunication *serialCommunication() const override { return SerialCommunication.get(); }
     TSerialLogView *serialLog() const;
-    TProgressForm *progressForm() const { return fProgressForm.get(); }
+    TProgressForm *progressForm() const override { return fProgressForm.get(); }
     TConsolePanel *consolePanel() const { return fConsole; }
     QWidget *filesPanelArea() const { return fLeftPanel; }
     QToolBar *toolBar() const { return fToolBar; }
@@ -97,20 +98,20 @@ public:
     bool InPreflashProcedure = false;
 
     // The current firmware dialect; every device operation goes through it.
-    TMyESPLanguage *currentESPLanguage() const { return ESPLanguage.get(); }
+    TMyESPLanguage *currentESPLanguage() const override { return ESPLanguage.get(); }
     // Makes dialect langIndex (1 NodeMCU Lua, 2 MicroPython) the current one and stores it.
     void doSelectESPLanguage(int langIndex);
 
     // Device operations of the current dialect, for the files panel and the editors.
     bool uploadFileToESP(const QString &fileName, const std::optional<TFileLines> &fileLines,
-                         bool showErrorDialog, bool refreshFileList);
-    bool espRunFile(const QString &fn);
-    QString espReadFile(const QString &fn);
-    QString espHexViewFile(const QString &fn);
-    bool espDeleteFile(const QString &fn, bool refreshFilesList);
-    bool espCompileFile(const QString &fn, bool refreshFilesList);
-    bool espFormatESP();
-    bool actFilesListExecute();
+                         bool showErrorDialog, bool refreshFileList) override;
+    bool espRunFile(const QString &fn) override;
+    QString espReadFile(const QString &fn) override;
+    QString espHexViewFile(const QString &fn) override;
+    bool espDeleteFile(const QString &fn, bool refreshFilesList) override;
+    bool espCompileFile(const QString &fn, bool refreshFilesList) override;
+    bool espFormatESP() override;
+    bool actFilesListExecute() override;
 
     // The editor's selected text and the line under the mouse pointer, set by the editor's
     // context menu when it opens; it then calls updateSendToESPActions.

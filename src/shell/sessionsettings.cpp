@@ -1,7 +1,7 @@
 #include "sessionsettings.h"
 
 #include "platform/apppaths.h"
-#include "device/deviceconsole.h"
+#include "console/deviceconsole.h"
 #include "editor/editor.h"
 #include "editor/editorcommands.h"
 #include "editor/editorfactory.h"

@@ -150,7 +150,9 @@ void TestFilesManager::storedKeysAreReadBack()
     WriteIniValue("FileManager", "ColumnToSort", "2");
     WriteIniValue("FileManager", "SortDirection", "1");
     WriteIniValue("FileManager", "ViewStyle", "0");
-    TFilesManager stored(**fForm, nullptr);
+    TMainForm &form = **fForm;
+    const TFilesManager::TParts parts{form, *form.editorCommands(), *form.fileDownloads(), form};
+    TFilesManager stored(parts, nullptr);
     QCOMPARE(stored.ColumnToSort, 2);
     QCOMPARE(stored.SortDirection, true);
     QCOMPARE(stored.viewStyle(), TFilesManager::vsTiles);
@@ -158,7 +160,7 @@ void TestFilesManager::storedKeysAreReadBack()
     WriteIniValue("FileManager", "ColumnToSort", "x");
     WriteIniValue("FileManager", "SortDirection", "yes");
     WriteIniValue("FileManager", "ViewStyle", "7");
-    TFilesManager defaults(**fForm, nullptr);
+    TFilesManager defaults(parts, nullptr);
     QCOMPARE(defaults.ColumnToSort, -1);
     QCOMPARE(defaults.SortDirection, false);
     QCOMPARE(defaults.viewStyle(), TFilesManager::vsDetails);

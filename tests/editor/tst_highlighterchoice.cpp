@@ -1,4 +1,4 @@
-#include "editor/filefilters.h"
+#include "platform/filefilters.h"
 #include "editor/highlighterchoice.h"
 
 #include <QtTest>

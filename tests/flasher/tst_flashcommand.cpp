@@ -1,4 +1,4 @@
-#include "device/deviceconsole.h"
+#include "console/deviceconsole.h"
 #include "device/serialcommunication.h"
 #include "flasher/flashcommand.h"
 #include "flasher/formmain.h"

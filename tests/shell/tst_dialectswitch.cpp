@@ -1,5 +1,5 @@
 #include "device/consolepanel.h"
-#include "device/deviceconsole.h"
+#include "console/deviceconsole.h"
 #include "device/serialcommunication.h"
 #include "devicefiles/fileview.h"
 #include "devicefiles/uploadcommands.h"

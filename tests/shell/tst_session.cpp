@@ -1,4 +1,4 @@
-#include "device/deviceconsole.h"
+#include "console/deviceconsole.h"
 #include "editor/editor.h"
 #include "editor/editorcommands.h"
 #include "editor/editorfactory.h"

@@ -43,6 +43,7 @@ public:
 
     // Starts following the link's reports (the link is not owned); nullptr lets go of it.
     void setLink(TSerialCommunication *link);
+    TSerialCommunication *link() const { return fLink; }
 
     QComboBox *comName() const { return fComName; }
     QComboBox *comSpeed() const { return fComSpeed; }

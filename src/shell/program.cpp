@@ -1,0 +1,21 @@
+#include "program.h"
+
+#include "mainform.h"
+#include "platform/messages.h"
+#include "platform/widgetanswerer.h"
+
+#include <QApplication>
+
+int runMainWindow(const QStringList &arguments)
+{
+    TWidgetAnswerer answerer;
+    setAnswerer(&answerer);
+    int result = 0;
+    {
+        // The window shows itself when its start-up sequence has run.
+        TMainForm mainForm(arguments);
+        result = QApplication::exec();
+    }
+    setAnswerer(nullptr);
+    return result;
+}
