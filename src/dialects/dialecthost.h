@@ -30,4 +30,3 @@ public:
     // The system's 8-bit code page (setting "AnsiCodePage"), for reading local text files.
     virtual int ansiCodePage() const = 0;
 };
-#include "shell/mainform.h"
