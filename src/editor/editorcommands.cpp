@@ -342,19 +342,22 @@ void TEditorCommands::setUploadCommands(QAction *uploadCurrent, QAction *uploadA
 {
     fUploadCurrent = uploadCurrent;
     if (fFileMenu) {
-        fFileMenu->insertActions(fFileMenuEnd, {uploadCurrent, uploadAll});
+        fFileMenu->insertActions(fFileMenuEnd, {uploadAll, uploadCurrent});
         fFileMenu->insertSeparator(fFileMenuEnd);
     }
-    TabPopupMenu->addAction(uploadCurrent);
+    TabPopupMenu->insertAction(actFileClose, uploadCurrent);
 }
 
 void TEditorCommands::contextMenuOpening(TEditorForm *form, const QPoint &pos)
 {
     QMenu *menu = form->pmnuEditor;
-    if (!fDeviceContextCommands.isEmpty() &&
-        !menu->actions().contains(fDeviceContextCommands.first())) {
+    // The board commands head the menu: "Save to ESP", then the console's send commands.
+    QList<QAction *> boardCommands = fDeviceContextCommands;
+    if (fUploadCurrent)
+        boardCommands.prepend(fUploadCurrent);
+    if (!boardCommands.isEmpty() && !menu->actions().contains(boardCommands.first())) {
         QAction *first = menu->actions().isEmpty() ? nullptr : menu->actions().first();
-        menu->insertActions(first, fDeviceContextCommands);
+        menu->insertActions(first, boardCommands);
         menu->insertSeparator(first);
     }
     UpdateCommands();

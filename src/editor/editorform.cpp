@@ -3,6 +3,7 @@
 #include "editor/editor.h"
 #include "editor/editorlexer.h"
 #include "editor/linenumbergutter.h"
+#include "editor/programshortcuts.h"
 
 #include <Qsci/qscicommand.h>
 #include <Qsci/qscicommandset.h>
@@ -107,6 +108,7 @@ void TEditorForm::configureControl()
         if (removed(command->alternateKey()))
             command->setAlternateKey(0);
     }
+    new TProgramShortcuts(*SynEditor);
     for (int n = 0; n < BookmarkCount; ++n)
         SynEditor->markerDefine(QsciScintilla::Bookmark, bookmarkMarker + n);
     for (QTimer *timer : {ChangedTimer, SelChangedTimer, CompletionTimer})
@@ -254,7 +256,11 @@ bool TEditorForm::eventFilter(QObject *watched, QEvent *event)
         if (event->type() == QEvent::FocusIn) {
             emit focusChanged(true);
         } else if (event->type() == QEvent::FocusOut) {
-            emit focusChanged(false);
+            // A menu opening over the editor takes the focus only while it is open: the Edit
+            // commands must stay usable from it.
+            const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+            if (reason != Qt::PopupFocusReason && reason != Qt::MenuBarFocusReason)
+                emit focusChanged(false);
         }
     }
     return QWidget::eventFilter(watched, event);

@@ -1,4 +1,5 @@
 #include "console/deviceconsole.h"
+#include "devicefiles/uploadcommands.h"
 #include "editor/editor.h"
 #include "editor/editorcommands.h"
 #include "editor/editorfactory.h"
@@ -13,6 +14,8 @@
 #include <Qsci/qsciscintilla.h>
 
 #include <QAction>
+#include <QClipboard>
+#include <QMenuBar>
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
@@ -38,6 +41,10 @@ private slots:
     void rightClickCloseClosesTheClickedTab();
     void tabHintShowsAtOnceFromTabToTab();
     void editCommandsNeedTheEditorFocus();
+    void programKeysWinInTheEditor_data();
+    void programKeysWinInTheEditor();
+    void editMenuWorksOverTheEditor();
+    void boardCommandsInTheFileAndTabMenus();
     void gotoLine_data();
     void gotoLine();
     void bookmarks();
@@ -291,6 +298,103 @@ void TestEditorCommands::editCommandsNeedTheEditorFocus()
     QVERIFY(commands().actFileSave->isEnabled());
     QVERIFY(commands().actSearchFind->isEnabled());
     QVERIFY(commands().actSearchReplace->isEnabled());
+}
+
+// The editor control binds Ctrl+Shift+U (upper case) and Ctrl+L (cut the line) itself; in a
+// focused editor these keys must run the program's commands instead.
+void TestEditorCommands::programKeysWinInTheEditor_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("after");
+    QTest::newRow("Ctrl+Shift+U unindents")
+        << int(Qt::CTRL | Qt::SHIFT | Qt::Key_U) << "actBlockUnident" << "  Mixed Case\nnext\n";
+    QTest::newRow("Ctrl+Shift+I indents")
+        << int(Qt::CTRL | Qt::SHIFT | Qt::Key_I) << "actBlockIdent"
+        << "      Mixed Case\nnext\n";
+    QTest::newRow("Ctrl+L runs Find Next, cuts nothing")
+        << int(Qt::CTRL | Qt::Key_L) << "actSearchFindNext" << "    Mixed Case\nnext\n";
+}
+
+void TestEditorCommands::programKeysWinInTheEditor()
+{
+    QFETCH(int, key);
+    QFETCH(QString, command);
+    QFETCH(QString, after);
+    TScriptedAnswerer answerer;
+    (*fForm)->DoOpenFile(makeFile("keys.lua", "    Mixed Case\nnext\n"));
+    (*fForm)->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(fForm->get()));
+    QsciScintilla *control = editorAt(0)->EditorControl();
+    control->setFocus();
+    QVERIFY(QTest::qWaitFor([&] { return control->hasFocus(); }, 2000));
+    control->setSelection(0, 0, 0, 14);
+    QGuiApplication::clipboard()->setText(QStringLiteral("kept"));
+    commands().UpdateCommands();
+    auto *action = (*fForm)->findChild<QAction *>(command);
+    QVERIFY(action);
+    QSignalSpy triggered(action, &QAction::triggered);
+
+    const QKeyCombination combination = QKeyCombination::fromCombined(key);
+    QTest::keyClick(control, combination.key(), combination.keyboardModifiers());
+    QCOMPARE(triggered.count(), 1);
+    QCOMPARE(control->text(), after);
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("kept"));
+}
+
+// Opening a menu takes the focus from the editor for a moment; the Edit commands stay usable
+// from the menu bar's Edit menu and from the editor's own context menu.
+void TestEditorCommands::editMenuWorksOverTheEditor()
+{
+    TScriptedAnswerer answerer;
+    (*fForm)->DoOpenFile(makeFile("menu.lua", "alpha\nbeta\n"));
+    (*fForm)->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(fForm->get()));
+    QsciScintilla *control = editorAt(0)->EditorControl();
+    control->setFocus();
+    QVERIFY(QTest::qWaitFor([&] { return control->hasFocus(); }, 2000));
+    control->setCursorPosition(1, 1);
+    auto *edit = (*fForm)->findChild<QMenu *>(QStringLiteral("mnuEdit"));
+    QVERIFY(edit);
+
+    const auto chooseFromMenu = [&](QMenu *menu, QAction *action) {
+        menu->popup((*fForm)->mapToGlobal(QPoint(40, 40)));
+        QVERIFY(QTest::qWaitForWindowExposed(menu));
+        QTest::qWait(2 * 250); // the commands' idle update runs while the menu is open
+        QVERIFY2(action->isEnabled(), qPrintable(action->objectName()));
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+        QVERIFY(QTest::qWaitFor([&] { return !menu->isVisible(); }, 2000));
+    };
+    chooseFromMenu(edit, commands().actEditSelectAll);
+    QCOMPARE(control->selectedText(), QStringLiteral("alpha\nbeta\n"));
+    chooseFromMenu(edit, commands().actEditCopy);
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("alpha\nbeta\n"));
+    QVERIFY(QTest::qWaitFor([&] { return control->hasFocus(); }, 2000));
+
+    // The same through the editor's context menu.
+    control->setSelection(0, 0, 0, 5);
+    QMenu *context = editorAt(0)->HostForm()->pmnuEditor;
+    emit control->customContextMenuRequested(QPoint(20, 5));
+    QVERIFY(QTest::qWaitForWindowExposed(context));
+    QTest::qWait(2 * 250);
+    QVERIFY(commands().actEditCopy->isEnabled());
+    QTest::mouseClick(context, Qt::LeftButton, {},
+                      context->actionGeometry(commands().actEditCopy).center());
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("alpha"));
+}
+
+void TestEditorCommands::boardCommandsInTheFileAndTabMenus()
+{
+    const TUploadCommands &uploads = *(*fForm)->uploadCommands();
+    QMenu *file = (*fForm)->menuBar()->actions().first()->menu();
+    const QList<QAction *> items = file->actions();
+    const qsizetype all = items.indexOf(uploads.actFileUploadAllToESP);
+    QVERIFY(all > 0);
+    QCOMPARE(items.at(all + 1), uploads.actFileUploadToESP);
+    auto *tabMenu = (*fForm)->findChild<QMenu *>(QStringLiteral("TabPopupMenu"));
+    QVERIFY(tabMenu);
+    QCOMPARE(tabMenu->actions(),
+             (QList<QAction *>{uploads.actFileUploadToESP, commands().actFileClose}));
 }
 
 void TestEditorCommands::gotoLine_data()

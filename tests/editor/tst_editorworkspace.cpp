@@ -386,7 +386,7 @@ void TestEditorWorkspace::contextMenu()
     QCOMPARE(captions, (QStringList{"&Close", "-", "&Undo", "&Redo", "-", "Cu&t", "&Copy", "&Paste",
                                     "-", "Toggle boo&kmarks", "&Goto bookmark"}));
 
-    // Opening it puts the send commands on top and hands the selection and the line under
+    // Opening it puts "Save to ESP" and the send commands on top and hands the selection and the line under
     // the pointer to the main window; without a board both stay disabled.
     QVERIFY(QTest::qWaitForWindowExposed(fForm->get()));
     QsciScintilla *control = editorAt(0)->EditorControl();
@@ -401,13 +401,15 @@ void TestEditorWorkspace::contextMenu()
     QVERIFY(menu->isVisible());
     menu->close();
     const QList<QAction *> items = menu->actions();
-    QCOMPARE(items.at(0)->text(), QStringLiteral("Send selected text to ESP"));
-    QCOMPARE(items.at(1)->text(), QStringLiteral("Send current line to ESP"));
-    QVERIFY(items.at(2)->isSeparator());
+    QCOMPARE(items.at(0)->text(), QStringLiteral("Save to ESP"));
+    QCOMPARE(items.at(1)->text(), QStringLiteral("Send selected text to ESP"));
+    QCOMPARE(items.at(2)->text(), QStringLiteral("Send current line to ESP"));
+    QVERIFY(items.at(3)->isSeparator());
     QCOMPARE((*fForm)->selToSent, QStringLiteral("first"));
     QCOMPARE((*fForm)->selLineToSent, QStringLiteral("second = 2"));
     QVERIFY(!items.at(0)->isEnabled());
     QVERIFY(!items.at(1)->isEnabled());
+    QVERIFY(!items.at(2)->isEnabled());
     // Opened again, the send commands are not added twice.
     emit control->customContextMenuRequested(QPoint(margins + 20, 2));
     menu->close();
