@@ -112,6 +112,18 @@ public:
     }
     bool logHas(const QString &text) const { return form->log().join('\n').contains(text); }
     TEditor *currentEditor() { return main().editorCommands()->CurrentEditor(); }
+    // Presses key in the current editor as a user does: window active, editor focused.
+    void pressInEditor(QKeyCombination key)
+    {
+        main().activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&main()));
+        QsciScintilla *control = currentEditor()->EditorControl();
+        control->setFocus();
+        QVERIFY(QTest::qWaitFor([&] { return control->hasFocus(); }, 2000));
+        uploads().UpdateCommands();
+        QTest::keyClick(control, key.key(), key.keyboardModifiers());
+        QVERIFY(QTest::qWaitFor([] { return !sendInProgress; }, 30000));
+    }
     void trigger(QAction *action)
     {
         uploads().UpdateCommands();
@@ -187,10 +199,12 @@ void TestDeviceFilesOnBoard::editorUploads()
     window.main().DoOpenFile(first);
     TEditor *editor = window.currentEditor();
     QVERIFY(editor);
-    const QByteArray saved = "x = 'saved'\nprint(x)\n";
+    const QByteArray saved = "x = 'Saved'\nprint(x)\n";
     editor->EditorControl()->setText(QString::fromUtf8(saved));
     QVERIFY(editor->IsModified());
-    window.trigger(window.uploads().actFileUploadToESP);
+    // Ctrl+U in the editor is "Save to ESP", not the editor control's lower case.
+    editor->EditorControl()->selectAll();
+    window.pressInEditor(Qt::CTRL | Qt::Key_U);
     QCOMPARE(readFileBytes(first), saved);
     QVERIFY(!editor->IsModified());
     QCOMPARE(readFileBytes(window.flashFile("first" + ext)), saved);
