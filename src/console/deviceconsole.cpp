@@ -2,12 +2,13 @@
 
 #include "common/stringroutines.h"
 #include "common/textfilecodec.h"
-#include "devicefiles/fileview.h"
-#include "dialects/myesplanguage.h"
+#include "device/deviceactivity.h"
 #include "device/exchange.h"
 #include "device/firmwarerecognition.h"
 #include "device/serialcommunication.h"
 #include "device/seriallogview.h"
+#include "devicefiles/fileview.h"
+#include "dialects/myesplanguage.h"
 #include "platform/apppaths.h"
 #include "platform/progress.h"
 
@@ -308,6 +309,7 @@ void TDeviceConsole::recogniseAndSelect()
     if (language == lngNone)
         return; // the watchdog lines have said enough
     selectDialect(language);
+    const TDeviceActivity::Scope operation;
     if (TMyESPLanguage *dialect = currentDialect())
         dialect->askEspInfo();
 }
@@ -357,6 +359,7 @@ void TDeviceConsole::actSendCmdExecute()
 void TDeviceConsole::actNodeRestartExecute()
 {
     fLog.addToComWindow(QStringLiteral("Send Restart node command"));
+    const TDeviceActivity::Scope operation;
     if (TMyESPLanguage *dialect = currentDialect())
         dialect->espRestart();
 }

@@ -112,7 +112,7 @@ void TSerialCommunication::setConnected(bool open)
 
 bool TSerialCommunication::Send(const QString &s, const QString &waitfor, int wait)
 {
-    if (!CommPortDriver->isOpen() || fExchangeRunning)
+    if (!CommPortDriver->isOpen() || fExchangeRunning || fCancelled)
         return false;
     fExchangeRunning = true;
     sendInProgress = true;
@@ -135,7 +135,7 @@ bool TSerialCommunication::Send(const QString &s, const QString &waitfor, int wa
             searched = fLines.size();
             result = fLines.indexOf(waitfor, from) >= 0;
             if (result || clock.elapsed() / PollInterval >= wait || WDExit ||
-                !CommPortDriver->isOpen())
+                !CommPortDriver->isOpen() || fCancelled)
                 break;
             pause();
         }
@@ -151,6 +151,12 @@ bool TSerialCommunication::Send(const QString &s, const QString &waitfor, int wa
     sendInProgress = false;
     fExchangeRunning = false;
     return result;
+}
+
+void TSerialCommunication::cancelExchanges()
+{
+    fCancelled = true;
+    endPause();
 }
 
 void TSerialCommunication::WDclear()

@@ -63,6 +63,12 @@ public:
     // The answer gathered since the last exchange began, lines ended by CR LF.
     const QString &Lines() const { return fLines; }
 
+    // True while an exchange runs (until its wait has really ended).
+    bool exchangeRunning() const { return fExchangeRunning; }
+    // Ends the running wait (its exchange returns false) and refuses every later exchange:
+    // the program is closing and nothing may wait for the board any more.
+    void cancelExchanges();
+
     void WDclear();
     void setWatchdogInterval(int ms);
     int watchdogInterval() const;
@@ -101,5 +107,6 @@ private:
     bool oldIsConnected = false;
     bool WDExit = false;
     bool fExchangeRunning = false;
+    bool fCancelled = false;
     QEventLoop *fPauseLoop = nullptr; // the running poll, ended early by received text
 };

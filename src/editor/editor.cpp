@@ -1,7 +1,7 @@
 #include "editor.h"
 
-#include "editor/editorform.h"
 #include "editor/documentdialogs.h"
+#include "editor/editorform.h"
 #include "editor/highlighterchoice.h"
 #include "editor/untitledpool.h"
 #include "platform/messages.h"

@@ -1,8 +1,8 @@
 #include "flashcommand.h"
 
 #include "console/deviceconsole.h"
-#include "device/serialcommunication.h"
 #include "device/outputlog.h"
+#include "device/serialcommunication.h"
 #include "editor/documentdialogs.h"
 #include "formmain.h"
 #include "platform/apppaths.h"
@@ -10,9 +10,9 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QStyle>
 #include <QComboBox>
 #include <QDir>
+#include <QStyle>
 #include <memory>
 
 namespace

@@ -48,7 +48,9 @@ void TProgressForm::ShowMessageMy(const QString &message, int min, int max)
     raise();
     activateWindow();
     repaint();
+    fProcessingEvents = true;
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    fProcessingEvents = false;
 }
 
 void TProgressForm::UpdateProgress(int value)

@@ -25,6 +25,8 @@ public:
     bool barVisible() const;
     int barValue() const;
     bool focusTimerActive() const;
+    // True while showing a message lets events run: whoever showed it is still on its way.
+    bool processingEvents() const { return fProcessingEvents; }
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -38,4 +40,5 @@ private:
     QLabel *fMessage;
     QProgressBar *fBar;
     QTimer *ActiveTimer;
+    bool fProcessingEvents = false;
 };

@@ -1,8 +1,8 @@
 #include "formplacement.h"
 
+#include "mainsettings.h"
 #include "platform/apppaths.h"
 #include "platform/inifile.h"
-#include "mainsettings.h"
 
 #include <QWidget>
 #include <optional>

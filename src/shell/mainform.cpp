@@ -2,10 +2,9 @@
 
 #include "about/aboutform.h"
 #include "about/artwork.h"
-#include "platform/apppaths.h"
-#include "platform/commandline.h"
-#include "device/consolepanel.h"
 #include "console/deviceconsole.h"
+#include "device/consolepanel.h"
+#include "device/deviceactivity.h"
 #include "device/serialcommunication.h"
 #include "device/seriallogview.h"
 #include "device/virtualboardlauncher.h"
@@ -19,14 +18,16 @@
 #include "editor/editorcommands.h"
 #include "editor/viewswitches.h"
 #include "flasher/flashcommand.h"
-#include "platform/inifile.h"
-#include "platform/instancecheck.h"
 #include "languagebutton.h"
 #include "maindialecthost.h"
+#include "platform/apppaths.h"
+#include "platform/commandline.h"
+#include "platform/inifile.h"
+#include "platform/instancecheck.h"
 #include "platform/progressform.h"
+#include "platform/settingsvalues.h"
 #include "projects.h"
 #include "sessionsettings.h"
-#include "platform/settingsvalues.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -37,6 +38,7 @@
 #include <QPointer>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QThread>
 #include <QTimer>
 #include <QToolBar>
 
@@ -46,6 +48,9 @@ namespace
 constexpr int splitterWidth = 10;
 
 // Runs one step of the shutdown; a failure in it must not keep the others from running.
+// How often a close or a firmware switch that waits for the device looks again.
+constexpr int idleRetryInterval = 50;
+
 template <typename Step> void guarded(Step step)
 {
     try {
@@ -57,8 +62,11 @@ template <typename Step> void guarded(Step step)
 } // namespace
 
 TMainForm::TMainForm(const QStringList &arguments, QWidget *parent)
-    : QMainWindow(parent), StartupTimer(new QTimer(this)), FileCheckTimer(new QTimer(this))
+    : QMainWindow(parent), StartupTimer(new QTimer(this)), FileCheckTimer(new QTimer(this)),
+      fIdleTimer(new QTimer(this))
 {
+    fIdleTimer->setInterval(idleRetryInterval);
+    connect(fIdleTimer, &QTimer::timeout, this, &TMainForm::runWhenIdle);
     setObjectName(QStringLiteral("MainForm"));
     setWindowIcon(zarvexIcon(64));
     resize(1000, 700);
@@ -368,6 +376,14 @@ void TMainForm::DoOpenFile(const QString &fileName)
 
 void TMainForm::doSelectESPLanguage(int langIndex)
 {
+    // The running operation still uses the dialect it started with.
+    if (TDeviceActivity::running() ||
+        (SerialCommunication && SerialCommunication->exchangeRunning())) {
+        fPendingDialect = langIndex;
+        fIdleTimer->start();
+        return;
+    }
+    fPendingDialect = 0;
     WriteIniValue(QStringLiteral("main"), QStringLiteral("currentESPLanguage"),
                   QString::number(langIndex));
     guarded([this] { ESPLanguage.reset(); });
@@ -404,42 +420,50 @@ bool TMainForm::highlightTextOn() const
 bool TMainForm::uploadFileToESP(const QString &fileName, const std::optional<TFileLines> &fileLines,
                                 bool showErrorDialog, bool refreshFileList)
 {
+    const TDeviceActivity::Scope operation;
     return ESPLanguage &&
            ESPLanguage->uploadFileToESP(fileName, fileLines, showErrorDialog, refreshFileList);
 }
 
 bool TMainForm::espRunFile(const QString &fn)
 {
+    const TDeviceActivity::Scope operation;
     return ESPLanguage && ESPLanguage->espRunFile(fn);
 }
 
 QString TMainForm::espReadFile(const QString &fn)
 {
+    const TDeviceActivity::Scope operation;
     return ESPLanguage ? ESPLanguage->espReadFile(fn) : QString();
 }
 
 QString TMainForm::espHexViewFile(const QString &fn)
 {
+    const TDeviceActivity::Scope operation;
     return ESPLanguage ? ESPLanguage->espHexView(fn) : QString();
 }
 
 bool TMainForm::espDeleteFile(const QString &fn, bool refreshFilesList)
 {
+    const TDeviceActivity::Scope operation;
     return ESPLanguage && ESPLanguage->espDeleteFile(fn, refreshFilesList);
 }
 
 bool TMainForm::espCompileFile(const QString &fn, bool refreshFilesList)
 {
+    const TDeviceActivity::Scope operation;
     return ESPLanguage && ESPLanguage->espCompileFile(fn, refreshFilesList);
 }
 
 bool TMainForm::espFormatESP()
 {
+    const TDeviceActivity::Scope operation;
     return ESPLanguage && ESPLanguage->formatFS();
 }
 
 bool TMainForm::actFilesListExecute()
 {
+    const TDeviceActivity::Scope operation;
     return ESPLanguage && ESPLanguage->espFileList(QString());
 }
 
@@ -454,6 +478,27 @@ void TMainForm::showAbout()
 {
     auto *about = new TAboutForm(this);
     about->exec();
+}
+
+bool TMainForm::deviceBusy() const
+{
+    return TDeviceActivity::running() ||
+           (SerialCommunication && SerialCommunication->exchangeRunning()) ||
+           (fProgressForm && fProgressForm->processingEvents()) ||
+           QThread::currentThread()->loopLevel() > 1;
+}
+
+void TMainForm::runWhenIdle()
+{
+    if (deviceBusy())
+        return;
+    fIdleTimer->stop();
+    if (fCloseAgreed) {
+        close();
+        return;
+    }
+    if (fPendingDialect != 0)
+        doSelectESPLanguage(fPendingDialect);
 }
 
 bool TMainForm::FormCloseQuery()
@@ -481,10 +526,21 @@ void TMainForm::FormClose()
 
 void TMainForm::closeEvent(QCloseEvent *event)
 {
-    if (!FormCloseQuery()) {
+    if (!fCloseAgreed && !FormCloseQuery()) {
         event->ignore();
         return;
     }
+    if (deviceBusy()) {
+        // The waits end at once, then the window closes from the event loop, with nothing of
+        // the operation left on the stack.
+        fCloseAgreed = true;
+        if (SerialCommunication)
+            SerialCommunication->cancelExchanges();
+        fIdleTimer->start();
+        event->ignore();
+        return;
+    }
+    fIdleTimer->stop();
     FormClose();
     event->accept();
 }

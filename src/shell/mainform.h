@@ -140,6 +140,11 @@ private:
     void loadSessionAndCommandLineFiles(const TIniFile &settings);
     bool FormCloseQuery();
     void FormClose();
+    // A device operation or a modal question is on its way: its waits let events run, and
+    // what it uses must stay until it returns.
+    bool deviceBusy() const;
+    // Runs the close or the firmware switch that waited for the device to become idle.
+    void runWhenIdle();
     void showAbout();
 
     bool inUpdateProcedure_dontSaveIniOnExit = true;
@@ -149,6 +154,9 @@ private:
     bool fSyntaxCheck = true;
     int fStoredESPLanguage = 1;
     bool fStartupFinished = false;
+    bool fCloseAgreed = false; // the user agreed to close; it waits for the device
+    int fPendingDialect = 0;   // a firmware switch that waits for the device (0 none)
+    QTimer *fIdleTimer;
     std::unique_ptr<QStringList> fExamplesList;
 
     std::unique_ptr<TProgressForm> fProgressForm;

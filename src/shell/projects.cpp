@@ -3,12 +3,12 @@
 #include "editor/documentdialogs.h"
 #include "editor/editorcommands.h"
 #include "editor/recentfiles.h"
-#include "platform/inifile.h"
 #include "mainform.h"
-#include "platform/messages.h"
 #include "openfilesstate.h"
-#include "sessionsettings.h"
+#include "platform/inifile.h"
+#include "platform/messages.h"
 #include "platform/settingsvalues.h"
+#include "sessionsettings.h"
 
 #include <QAction>
 #include <QFileInfo>

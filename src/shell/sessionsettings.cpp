@@ -1,19 +1,19 @@
 #include "sessionsettings.h"
 
-#include "platform/apppaths.h"
 #include "console/deviceconsole.h"
 #include "editor/editor.h"
 #include "editor/editorcommands.h"
 #include "editor/editorfactory.h"
 #include "editor/recentfiles.h"
 #include "formplacement.h"
-#include "platform/inifile.h"
 #include "maindialecthost.h"
 #include "mainform.h"
-#include "platform/messages.h"
 #include "openfilesstate.h"
-#include "projects.h"
+#include "platform/apppaths.h"
+#include "platform/inifile.h"
+#include "platform/messages.h"
 #include "platform/settingsvalues.h"
+#include "projects.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

@@ -15,12 +15,12 @@
 
 #include <QAction>
 #include <QClipboard>
-#include <QMenuBar>
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMimeData>
 #include <QToolTip>
 #include <QtTest>
@@ -308,12 +308,14 @@ void TestEditorCommands::programKeysWinInTheEditor_data()
     QTest::addColumn<QString>("command");
     QTest::addColumn<QString>("after");
     QTest::newRow("Ctrl+Shift+U unindents")
-        << int(Qt::CTRL | Qt::SHIFT | Qt::Key_U) << "actBlockUnident" << "  Mixed Case\nnext\n";
+        << int(Qt::CTRL | Qt::SHIFT | Qt::Key_U) << "actBlockUnident"
+        << "  Mixed Case\nnext\n";
     QTest::newRow("Ctrl+Shift+I indents")
         << int(Qt::CTRL | Qt::SHIFT | Qt::Key_I) << "actBlockIdent"
         << "      Mixed Case\nnext\n";
     QTest::newRow("Ctrl+L runs Find Next, cuts nothing")
-        << int(Qt::CTRL | Qt::Key_L) << "actSearchFindNext" << "    Mixed Case\nnext\n";
+        << int(Qt::CTRL | Qt::Key_L) << "actSearchFindNext"
+        << "    Mixed Case\nnext\n";
 }
 
 void TestEditorCommands::programKeysWinInTheEditor()

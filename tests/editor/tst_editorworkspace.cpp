@@ -386,8 +386,8 @@ void TestEditorWorkspace::contextMenu()
     QCOMPARE(captions, (QStringList{"&Close", "-", "&Undo", "&Redo", "-", "Cu&t", "&Copy", "&Paste",
                                     "-", "Toggle boo&kmarks", "&Goto bookmark"}));
 
-    // Opening it puts "Save to ESP" and the send commands on top and hands the selection and the line under
-    // the pointer to the main window; without a board both stay disabled.
+    // Opening it puts "Save to ESP" and the send commands on top and hands the selection and the
+    // line under the pointer to the main window; without a board both stay disabled.
     QVERIFY(QTest::qWaitForWindowExposed(fForm->get()));
     QsciScintilla *control = editorAt(0)->EditorControl();
     control->setText(QStringLiteral("first = 1\r\nsecond = 2\r\n"));

@@ -1,5 +1,5 @@
-#include "platform/filefilters.h"
 #include "editor/highlighterchoice.h"
+#include "platform/filefilters.h"
 
 #include <QtTest>
 

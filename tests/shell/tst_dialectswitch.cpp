@@ -1,10 +1,10 @@
-#include "device/consolepanel.h"
 #include "console/deviceconsole.h"
+#include "device/consolepanel.h"
 #include "device/serialcommunication.h"
 #include "devicefiles/fileview.h"
 #include "devicefiles/uploadcommands.h"
-#include "shell/languagebutton.h"
 #include "platform/settingsvalues.h"
+#include "shell/languagebutton.h"
 #include "support/scriptedanswerer.h"
 #include "support/startedmainform.h"
 

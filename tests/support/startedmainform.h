@@ -21,9 +21,9 @@ public:
     }
 
     // False when the start-up sequence did not finish in time.
-    bool waitStarted()
+    bool waitStarted(int timeout = 10000)
     {
-        return QTest::qWaitFor([this] { return fForm->startupFinished(); }, 10000);
+        return QTest::qWaitFor([this] { return fForm->startupFinished(); }, timeout);
     }
 
     TMainForm &operator*() { return *fForm; }
