@@ -138,6 +138,7 @@ void TDeviceConsole::createControls()
     label->setBuddy(fEspCommands);
     // Enter is taken before the box sees it: the box hands a Return on to its line edit once
     // more, which would send the command twice.
+    fEspCommands->installEventFilter(this);
     fEspCommands->lineEdit()->installEventFilter(this);
     fEspCommands->lineEdit()->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(fEspCommands->lineEdit(), &QWidget::customContextMenuRequested, this,
@@ -164,7 +165,10 @@ void TDeviceConsole::createControls()
 // an empty line).
 bool TDeviceConsole::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == fEspCommands->lineEdit() && event->type() == QEvent::KeyPress) {
+    // The box takes the keys while it has the focus and hands them to its line edit
+    // directly, past any filter: both are watched.
+    const bool commandBox = watched == fEspCommands || watched == fEspCommands->lineEdit();
+    if (commandBox && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             if (!fEspCommands->currentText().isEmpty())

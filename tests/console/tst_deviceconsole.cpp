@@ -1,14 +1,15 @@
 #include "console/deviceconsole.h"
 #include "device/serialcommunication.h"
-#include "shell/languagebutton.h"
 #include "platform/progressform.h"
 #include "platform/settingsvalues.h"
+#include "shell/languagebutton.h"
 #include "support/listedport.h"
 #include "support/ptypeer.h"
 #include "support/scriptedanswerer.h"
 #include "support/startedmainform.h"
 #include "support/virtualboard.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
@@ -232,21 +233,31 @@ void TestDeviceConsole::silentPeerSelectsNothing()
     QTRY_COMPARE(controls(*form), whileConnected);
 }
 
+// As a user does it: click into the box, type, then Enter (or keypad Enter) or the Send
+// button; or pick a command from the drop-down, then Enter.
 void TestDeviceConsole::sendAndEnter_data()
 {
-    QTest::addColumn<QString>("command");
-    QTest::addColumn<bool>("byEnter");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("key"); // 0: the Send button
+    QTest::addColumn<bool>("fromList");
     QTest::addColumn<QByteArray>("sent");
-    QTest::newRow("Send, empty box: an empty line") << "" << false << QByteArray("\r\n");
-    QTest::newRow("Enter, empty box: nothing") << "" << true << QByteArray();
-    QTest::newRow("Send, a command") << "print(1)" << false << QByteArray("print(1)\r\n");
-    QTest::newRow("Enter, a command") << "=node.heap()" << true << QByteArray("=node.heap()\r\n");
+    QTest::newRow("Send, empty box: an empty line") << "" << 0 << false << QByteArray("\r\n");
+    QTest::newRow("Enter, empty box: nothing")
+        << "" << int(Qt::Key_Return) << false << QByteArray();
+    QTest::newRow("Send, a command") << "print(1)" << 0 << false << QByteArray("print(1)\r\n");
+    QTest::newRow("Enter, a command")
+        << "x=(x or 0)+1" << int(Qt::Key_Return) << false << QByteArray("x=(x or 0)+1\r\n");
+    QTest::newRow("keypad Enter, a command")
+        << "=node.heap()" << int(Qt::Key_Enter) << false << QByteArray("=node.heap()\r\n");
+    QTest::newRow("chosen from the list, then Enter")
+        << "" << int(Qt::Key_Return) << true << QByteArray("<second entry>\r\n");
 }
 
 void TestDeviceConsole::sendAndEnter()
 {
-    QFETCH(QString, command);
-    QFETCH(bool, byEnter);
+    QFETCH(QString, typed);
+    QFETCH(int, key);
+    QFETCH(bool, fromList);
     QFETCH(QByteArray, sent);
     TPtyPeer peer;
     TListedPort listed(peer.slavePath());
@@ -256,15 +267,37 @@ void TestDeviceConsole::sendAndEnter()
     peer.read(); // the recognition's empty lines
     TDeviceConsole &console = *form->deviceConsole();
     QTRY_VERIFY(console.actSendCmd->isEnabled());
+    form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
 
-    console.espCommands()->setEditText(command);
-    if (byEnter)
-        QTest::keyClick(console.espCommands()->lineEdit(), Qt::Key_Return);
+    QComboBox *box = console.espCommands();
+    box->setEditText(QString());
+    QTest::mouseClick(box->lineEdit(), Qt::LeftButton);
+    QTRY_VERIFY(box->hasFocus() || box->lineEdit()->hasFocus());
+    if (fromList) {
+        // The test's program folder has no command list: two entries of the user's own.
+        box->addItems({"print(1)", "print(node.heap())"});
+        box->showPopup();
+        QAbstractItemView *list = box->view();
+        QTRY_VERIFY(list->isVisible());
+        list->setCurrentIndex(box->model()->index(1, 0));
+        QTest::keyClick(list, Qt::Key_Return);
+        QTRY_VERIFY(!list->window()->isVisible());
+        sent.replace("<second entry>", box->itemText(1).toUtf8());
+        QCOMPARE(box->currentText(), box->itemText(1));
+    } else {
+        QTest::keyClicks(QApplication::focusWidget(), typed);
+        QCOMPARE(box->currentText(), typed);
+    }
+    const QString command = box->currentText();
+    if (key != 0)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key),
+                        key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
     else
         QTest::mouseClick(form->findChild<QToolButton *>(QStringLiteral("SendButton")),
                           Qt::LeftButton);
     QCOMPARE(peer.read(300), sent);
-    QCOMPARE(console.espCommands()->currentText(), command);
+    QCOMPARE(box->currentText(), command);
 }
 
 void TestDeviceConsole::selectionIsOneExchangePerLine_data()
