@@ -3,6 +3,7 @@
 #include "editor/documentdialogs.h"
 #include "editor/editorcommands.h"
 #include "editor/recentfiles.h"
+#include "platform/apppaths.h"
 #include "platform/inifile.h"
 #include "mainform.h"
 #include "platform/messages.h"
@@ -33,7 +34,9 @@ QString withProjectExtension(const QString &path)
 
 void rememberProject(const QString &path)
 {
-    WriteIniValue(QStringLiteral("Main"), QStringLiteral("project"), path);
+    TIniFile settings(appPaths().mainIniFile);
+    settings.WritePath(QStringLiteral("Main"), QStringLiteral("project"), path);
+    saveSettingsFile(settings);
 }
 
 } // namespace
