@@ -34,18 +34,27 @@ TIniText readableIniText(const QByteArray &raw)
         result.bytes.replace(QByteArrayView("\0", 1), QByteArrayView());
         result.damage.append(QStringLiteral("NUL bytes"));
     }
-    // The reader drops what is no setting without a word; rewritten, such a line would be lost.
+    // The reader drops what is no setting without a word, and a "[" line without "]" can make
+    // it take the next lines into a section name: such lines are left out here (the original
+    // keeps them).
     const QByteArrayView text(result.bytes);
     const qsizetype mark = text.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    QByteArray settings = text.first(mark).toByteArray();
+    bool dropped = false;
     for (qsizetype start = mark; start < text.size();) {
         qsizetype end = start;
         while (end < text.size() && text[end] != '\n' && text[end] != '\r')
             ++end;
-        if (!isIniLine(text.sliced(start, end - start))) {
-            result.damage.append(QStringLiteral("lines that are no setting"));
-            break;
-        }
+        const QByteArrayView line = text.sliced(start, end - start);
+        if (isIniLine(line))
+            settings.append(line).append('\n');
+        else
+            dropped = true;
         start = end + 1;
+    }
+    if (dropped) {
+        result.bytes = settings;
+        result.damage.append(QStringLiteral("lines that are no setting"));
     }
     return result;
 }

@@ -8,6 +8,7 @@
 #include "shell/openfilesstate.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtGlobal>
 
@@ -27,12 +28,16 @@ QString writeFile(const QString &name, const QByteArray &bytes)
 
 using TValues = QList<std::tuple<QString, QString, QString>>;
 
+// A name that is not UTF-8 cannot be asked for by its text: such keys read as missing, before
+// and after alike.
+const QString missing = QStringLiteral("\x01missing");
+
 TValues allValues(const TIniFile &ini)
 {
     TValues values;
     for (const QString &section : ini.ReadSections())
         for (const QString &key : ini.ReadSection(section))
-            values.append({section, key, ini.ReadString(section, key, QString())});
+            values.append({section, key, ini.ReadString(section, key, missing)});
     return values;
 }
 
@@ -40,7 +45,12 @@ TValues allValues(const TIniFile &ini)
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
-    folder = new QTemporaryDir;
+    // The settings file is written through a synced temporary copy: in memory when the machine
+    // has a memory file system, many more runs fit in the time.
+    const QString memory = QStringLiteral("/dev/shm");
+    folder = QFileInfo(memory).isWritable()
+                 ? new QTemporaryDir(memory + QStringLiteral("/zarvex-fuzz-XXXXXX"))
+                 : new QTemporaryDir;
     // The log line about a damaged file would come with every run.
     qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
     return 0;
@@ -76,7 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (section.compare(QStringLiteral("Main"), Qt::CaseInsensitive) == 0 &&
             key.compare(QStringLiteral("currentESPLanguage"), Qt::CaseInsensitive) == 0)
             continue;
-        FUZZ_CHECK(rewritten.ReadString(section, key, QStringLiteral("\x01missing")) == value);
+        FUZZ_CHECK(rewritten.ReadString(section, key, missing) == value);
     }
 
     // Any path comes back exactly with its caret and bookmarks.
