@@ -7,6 +7,8 @@
 #include <QSaveFile>
 #include <QtEndian>
 #include <array>
+#include <map>
+#include <optional>
 #include <vector>
 
 namespace
@@ -108,7 +110,7 @@ QString replaceBreaks(const QString &text, const QString &lineBreak)
 // A single-byte code page as a table, so that every byte reads and writes back unchanged; a byte
 // the page leaves undefined stands for the character of the same number (0x81 is U+0081).
 // Empty for multi-byte pages.
-std::vector<char16_t> singleByteTable(int ansiCodePage)
+std::vector<char16_t> makeSingleByteTable(int ansiCodePage)
 {
     QByteArray all(256, Qt::Uninitialized);
     for (int b = 0; b < 256; ++b)
@@ -126,9 +128,20 @@ std::vector<char16_t> singleByteTable(int ansiCodePage)
     return table;
 }
 
+// The table of a page is made once per thread: opening an ICU converter for every file read
+// and written costs more than the conversion of a small file.
+const std::vector<char16_t> &singleByteTable(int ansiCodePage)
+{
+    thread_local std::map<int, std::vector<char16_t>> tables;
+    const auto known = tables.find(ansiCodePage);
+    if (known != tables.end())
+        return known->second;
+    return tables.emplace(ansiCodePage, makeSingleByteTable(ansiCodePage)).first->second;
+}
+
 QString decodeAnsi(QByteArrayView bytes, int ansiCodePage)
 {
-    const std::vector<char16_t> table = singleByteTable(ansiCodePage);
+    const std::vector<char16_t> &table = singleByteTable(ansiCodePage);
     if (table.empty()) {
         TAnsiCodePage page(ansiCodePage);
         return page.decode(bytes.toByteArray());
@@ -142,10 +155,10 @@ QString decodeAnsi(QByteArrayView bytes, int ansiCodePage)
 
 QByteArray encodeAnsi(const QString &text, int ansiCodePage)
 {
-    TAnsiCodePage page(ansiCodePage);
-    const std::vector<char16_t> table = singleByteTable(ansiCodePage);
+    const std::vector<char16_t> &table = singleByteTable(ansiCodePage);
     if (table.empty())
-        return page.encode(text);
+        return TAnsiCodePage(ansiCodePage).encode(text);
+    std::optional<TAnsiCodePage> page; // opened for the first character the page lacks
     std::vector<int16_t> inverse(0x10000, -1);
     for (int b = 0; b < 256; ++b) {
         if (inverse[table[b]] < 0)
@@ -165,7 +178,9 @@ QByteArray encodeAnsi(const QString &text, int ansiCodePage)
         qsizetype end = i + 1;
         while (end < size && inverse[text.at(end).unicode()] < 0)
             ++end;
-        out.append(page.encode(text.mid(i, end - i)));
+        if (!page)
+            page.emplace(ansiCodePage);
+        out.append(page->encode(text.mid(i, end - i)));
         i = end;
     }
     return out;
