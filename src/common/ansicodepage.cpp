@@ -71,14 +71,25 @@ QByteArray TAnsiCodePage::encode(const QString &text) const
 
 QString TAnsiCodePage::decodeChunk(const QByteArray &bytes)
 {
-    if (bytes.isEmpty())
+    return convert(bytes, false);
+}
+
+QString TAnsiCodePage::decode(const QByteArray &bytes)
+{
+    ucnv_resetToUnicode(fDecoder->handle);
+    return convert(bytes, true);
+}
+
+QString TAnsiCodePage::convert(const QByteArray &bytes, bool flush)
+{
+    if (bytes.isEmpty() && !flush)
         return QString();
     std::vector<UChar> target(static_cast<size_t>(bytes.size()) * 2 + 4);
     UChar *out = target.data();
     const char *in = bytes.constData();
     UErrorCode status = U_ZERO_ERROR;
     ucnv_toUnicode(fDecoder->handle, &out, target.data() + target.size(), &in,
-                   bytes.constData() + bytes.size(), nullptr, false, &status);
+                   bytes.constData() + bytes.size(), nullptr, flush, &status);
     if (U_FAILURE(status)) {
         ucnv_resetToUnicode(fDecoder->handle);
         return QString::fromLatin1(bytes);

@@ -23,8 +23,13 @@ public:
     // Decodes a stream piece by piece: a multi-byte character cut between two pieces is
     // completed by the next one.
     QString decodeChunk(const QByteArray &bytes);
+    // Decodes a whole text: a character cut by its end becomes the substitute character
+    // instead of waiting for more.
+    QString decode(const QByteArray &bytes);
 
 private:
+    QString convert(const QByteArray &bytes, bool flush);
+
     struct Converter;
     std::unique_ptr<Converter> fEncoder;
     std::unique_ptr<Converter> fDecoder;

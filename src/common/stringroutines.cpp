@@ -19,6 +19,9 @@ QString TagContent(const QString &text, const QString &tag, const QString &def)
     if (start < 0 || end < 0)
         return def;
     const int contentStart = start + open.size();
+    // The first closing tag stands before the opening one: nothing lies between them.
+    if (end < contentStart)
+        return QString();
     return text.mid(contentStart, end - contentStart);
 }
 

@@ -8,7 +8,8 @@
 // device operations. Positions are 1-based where a caller expects a position.
 
 // The text between the first "<tag>" and the first "</tag>" (tag found without regard to
-// case, content returned with its case), or def when either is missing.
+// case, content returned with its case), or def when either is missing; empty when the first
+// "</tag>" comes before the first "<tag>".
 QString TagContent(const QString &text, const QString &tag, const QString &def = QString());
 
 // Removes every "<tag>" ... "</tag>" pair with what stands between, first pair first.

@@ -34,7 +34,7 @@ QString decodeTextFile(const QByteArray &bytes, int ansiCodePage, TUnmarkedText 
             return text;
     }
     TAnsiCodePage page(ansiCodePage);
-    return page.decodeChunk(bytes);
+    return page.decode(bytes);
 }
 
 QByteArray encodeTextFile(const QString &text, int ansiCodePage)
@@ -42,7 +42,7 @@ QByteArray encodeTextFile(const QString &text, int ansiCodePage)
     TAnsiCodePage page(ansiCodePage);
     const QByteArray ansi = page.encode(text);
     TAnsiCodePage reader(ansiCodePage);
-    if (reader.decodeChunk(ansi) == text)
+    if (reader.decode(ansi) == text)
         return ansi;
     return utf8Mark + text.toUtf8();
 }

@@ -1,5 +1,6 @@
 #include "myesplanguage.h"
 
+#include "boardfilelist.h"
 #include "common/stringroutines.h"
 #include "common/textfilecodec.h"
 #include "device/exchange.h"
@@ -111,14 +112,9 @@ bool TMyESPLanguage::espFileList(const QString &)
     if (ok) {
         if (panel)
             panel->clearFiles();
-        for (const QString &line : SplitBoardLines(answerWithoutEcho(command))) {
-            const qsizetype bar = line.indexOf(QLatin1Char('|'));
-            if (bar < 0 || !panel)
-                continue;
-            const qsizetype nextBar = line.indexOf(QLatin1Char('|'), bar + 1);
-            const QString size =
-                nextBar < 0 ? line.mid(bar + 1) : line.mid(bar + 1, nextBar - bar - 1);
-            panel->addFile(line.left(bar), size.toLongLong());
+        for (const TBoardFileEntry &file : ParseBoardFileList(answerWithoutEcho(command))) {
+            if (panel)
+                panel->addFile(file.name, file.size);
         }
         if (panel) {
             panel->loadView();

@@ -50,7 +50,7 @@ void TRecentFiles::loadFrom(const TIniFile &ini)
 {
     MRUList.clear();
     for (int key = MaxEntries - 1; key >= 0; --key)
-        append(ini.ReadString(section, keyOf(key), QString()));
+        append(ini.ReadPath(section, keyOf(key)));
     emit OnAfterChangeMRUEntry();
 }
 
@@ -59,5 +59,5 @@ void TRecentFiles::saveTo(TIniFile &ini) const
     ini.EraseSection(section);
     const int size = count();
     for (int key = 0; key < size; ++key)
-        ini.WriteString(section, keyOf(key), MRUList.at(size - 1 - key));
+        ini.WritePath(section, keyOf(key), MRUList.at(size - 1 - key));
 }

@@ -1,11 +1,14 @@
 #include "textdocumentfile.h"
 
 #include "common/ansicodepage.h"
+#include "platform/messages.h"
 
 #include <QFile>
 #include <QSaveFile>
 #include <QtEndian>
 #include <array>
+#include <map>
+#include <optional>
 #include <vector>
 
 namespace
@@ -15,7 +18,6 @@ const QByteArray utf8Mark("\xEF\xBB\xBF");
 const QByteArray utf16LEMark("\xFF\xFE");
 const QByteArray utf16BEMark("\xFE\xFF");
 constexpr char16_t lineSeparator = 0x2028;
-constexpr qsizetype detectionWindow = 16384;
 
 // Number of continuation bytes after a lead byte, and the range allowed for the first of them;
 // -1 when the byte cannot start a well-formed sequence.
@@ -53,11 +55,11 @@ bool isContinuation(uchar byte)
     return byte >= 0x80 && byte <= 0xBF;
 }
 
-// True when the first multi-byte sequence in bytes is well-formed UTF-8; false when an ill-formed
-// one comes first or there is none.
-bool looksLikeUtf8(QByteArrayView bytes)
+// True when bytes are well-formed UTF-8 throughout and hold at least one multi-byte sequence.
+bool isUtf8Text(QByteArrayView bytes)
 {
     const qsizetype size = bytes.size();
+    bool multiByte = false;
     for (qsizetype i = 0; i < size;) {
         const auto lead = static_cast<uchar>(bytes[i]);
         if (lead < 0x80) {
@@ -69,7 +71,6 @@ bool looksLikeUtf8(QByteArrayView bytes)
         const int count = utf8Continuations(lead, low, high);
         if (count < 0 || i + count >= size)
             return false; // cannot start a sequence, or cut off by the end
-
         const auto first = static_cast<uchar>(bytes[i + 1]);
         if (first < low || first > high)
             return false;
@@ -77,10 +78,10 @@ bool looksLikeUtf8(QByteArrayView bytes)
             if (!isContinuation(static_cast<uchar>(bytes[i + k])))
                 return false;
         }
-        const qsizetype next = i + count + 1;
-        return next >= size || !isContinuation(static_cast<uchar>(bytes[next]));
+        multiByte = true;
+        i += count + 1;
     }
-    return false;
+    return multiByte;
 }
 
 bool isBreak(char16_t c)
@@ -109,7 +110,7 @@ QString replaceBreaks(const QString &text, const QString &lineBreak)
 // A single-byte code page as a table, so that every byte reads and writes back unchanged; a byte
 // the page leaves undefined stands for the character of the same number (0x81 is U+0081).
 // Empty for multi-byte pages.
-std::vector<char16_t> singleByteTable(int ansiCodePage)
+std::vector<char16_t> makeSingleByteTable(int ansiCodePage)
 {
     QByteArray all(256, Qt::Uninitialized);
     for (int b = 0; b < 256; ++b)
@@ -127,12 +128,23 @@ std::vector<char16_t> singleByteTable(int ansiCodePage)
     return table;
 }
 
+// The table of a page is made once per thread: opening an ICU converter for every file read
+// and written costs more than the conversion of a small file.
+const std::vector<char16_t> &singleByteTable(int ansiCodePage)
+{
+    thread_local std::map<int, std::vector<char16_t>> tables;
+    const auto known = tables.find(ansiCodePage);
+    if (known != tables.end())
+        return known->second;
+    return tables.emplace(ansiCodePage, makeSingleByteTable(ansiCodePage)).first->second;
+}
+
 QString decodeAnsi(QByteArrayView bytes, int ansiCodePage)
 {
-    const std::vector<char16_t> table = singleByteTable(ansiCodePage);
+    const std::vector<char16_t> &table = singleByteTable(ansiCodePage);
     if (table.empty()) {
         TAnsiCodePage page(ansiCodePage);
-        return page.decodeChunk(bytes.toByteArray());
+        return page.decode(bytes.toByteArray());
     }
     QString out(bytes.size(), Qt::Uninitialized);
     QChar *target = out.data();
@@ -143,10 +155,10 @@ QString decodeAnsi(QByteArrayView bytes, int ansiCodePage)
 
 QByteArray encodeAnsi(const QString &text, int ansiCodePage)
 {
-    TAnsiCodePage page(ansiCodePage);
-    const std::vector<char16_t> table = singleByteTable(ansiCodePage);
+    const std::vector<char16_t> &table = singleByteTable(ansiCodePage);
     if (table.empty())
-        return page.encode(text);
+        return TAnsiCodePage(ansiCodePage).encode(text);
+    std::optional<TAnsiCodePage> page; // opened for the first character the page lacks
     std::vector<int16_t> inverse(0x10000, -1);
     for (int b = 0; b < 256; ++b) {
         if (inverse[table[b]] < 0)
@@ -166,7 +178,9 @@ QByteArray encodeAnsi(const QString &text, int ansiCodePage)
         qsizetype end = i + 1;
         while (end < size && inverse[text.at(end).unicode()] < 0)
             ++end;
-        out.append(page.encode(text.mid(i, end - i)));
+        if (!page)
+            page.emplace(ansiCodePage);
+        out.append(page->encode(text.mid(i, end - i)));
         i = end;
     }
     return out;
@@ -205,22 +219,22 @@ QByteArray encodeUtf16(const QString &text, bool bigEndian)
 void detectTextEncoding(const QByteArray &bytes, TSynEncoding &encoding, bool &withBom)
 {
     withBom = false;
-    const QByteArrayView head = QByteArrayView(bytes).first(qMin(bytes.size(), detectionWindow));
-    if (head.startsWith(utf8Mark)) {
+    if (bytes.startsWith(utf8Mark)) {
         encoding = seUTF8;
         withBom = true;
         return;
     }
-    if (looksLikeUtf8(head)) {
+    // Only a file that is UTF-8 to its end: a later stray byte would not survive saving.
+    if (isUtf8Text(bytes)) {
         encoding = seUTF8;
         return;
     }
-    if (head.startsWith(utf16LEMark)) {
+    if (bytes.startsWith(utf16LEMark)) {
         encoding = seUTF16LE;
         withBom = true;
         return;
     }
-    if (head.startsWith(utf16BEMark)) {
+    if (bytes.startsWith(utf16BEMark)) {
         encoding = seUTF16BE;
         withBom = true;
         return;
@@ -298,17 +312,24 @@ bool readTextFile(const QString &path, int ansiCodePage, TTextFileContent &out, 
             *error = file.errorString();
         return false;
     }
+    out = decodeTextFileContent(bytes, ansiCodePage);
+    const QString loss = savingLossWarning(path, bytes, out, ansiCodePage);
+    if (!loss.isEmpty())
+        MyMessageDlg(loss, TMsgDlgType::Warning, TMsgDlgButtons::OK);
+    return true;
+}
+
+TTextFileContent decodeTextFileContent(const QByteArray &bytes, int ansiCodePage)
+{
     TTextFileContent content;
     detectTextEncoding(bytes, content.encoding, content.withBom);
     content.text = decodeText(bytes, content.encoding, ansiCodePage);
     content.lineBreak = lineBreakStyle(content.text);
     content.finalLineBreak = !content.text.isEmpty() && isBreak(content.text.back().unicode());
-    out = content;
-    return true;
+    return content;
 }
 
-bool writeTextFile(const QString &path, int ansiCodePage, const TTextFileContent &content,
-                   QString *error)
+QByteArray textFileBytes(const TTextFileContent &content, int ansiCodePage)
 {
     // Breaks in CR and LF styles are left alone while the text keeps its style: a file with
     // mixed breaks (or a binary file opened as text) is written back byte for byte.
@@ -316,7 +337,39 @@ bool writeTextFile(const QString &path, int ansiCodePage, const TTextFileContent
                             content.lineBreak != QString(QChar(lineSeparator));
     const QString text = keepBreaks ? content.text : replaceBreaks(content.text, content.lineBreak);
     const bool mark = content.withBom && content.encoding != seAnsi;
-    const QByteArray bytes = encodeText(text, content.encoding, mark, ansiCodePage);
+    return encodeText(text, content.encoding, mark, ansiCodePage);
+}
+
+QString savingLossWarning(const QString &path, const QByteArray &bytes,
+                          const TTextFileContent &content, int ansiCodePage)
+{
+    // The editor keeps its text as UTF-8: what cannot pass through it (a lone surrogate of a
+    // UTF-16 file) is lost there already.
+    TTextFileContent kept = content;
+    kept.text = QString::fromUtf8(content.text.toUtf8());
+    const QByteArray saved = textFileBytes(kept, ansiCodePage);
+    if (saved == bytes)
+        return QString();
+    const QString encoding = content.encoding == seAnsi
+                                 ? QStringLiteral("code page %1").arg(ansiCodePage)
+                                 : encodingName(content.encoding);
+    qsizetype first = 0;
+    while (first < saved.size() && first < bytes.size() && saved[first] == bytes[first])
+        ++first;
+    const bool oddUtf16 = (content.encoding == seUTF16LE || content.encoding == seUTF16BE) &&
+                          bytes.size() % 2 == 1 && first == bytes.size() - 1;
+    const QString change =
+        oddUtf16 ? QStringLiteral("its last byte, left over from the pairs of bytes, is dropped")
+                 : QStringLiteral("the file changes from byte %1 on").arg(first);
+    return QStringLiteral("The file \"%1\" holds bytes that %2 cannot keep: when it is saved, "
+                          "%3.")
+        .arg(path, encoding, change);
+}
+
+bool writeTextFile(const QString &path, int ansiCodePage, const TTextFileContent &content,
+                   QString *error)
+{
+    const QByteArray bytes = textFileBytes(content, ansiCodePage);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
         if (error)

@@ -19,7 +19,8 @@ struct TTextFileContent {
     bool finalLineBreak = true;
 };
 
-// The encoding and byte-order mark of a file's first bytes (at most 16384 are looked at).
+// The encoding and byte-order mark of a file's bytes: UTF-8 only when the whole file is
+// well-formed UTF-8 with at least one multi-byte sequence (or starts with its mark).
 void detectTextEncoding(const QByteArray &bytes, TSynEncoding &encoding, bool &withBom);
 
 // The line-break style of a text: U+2028 if it holds one; else CR when it has CR but no LF;
@@ -32,8 +33,18 @@ QString decodeText(const QByteArray &bytes, TSynEncoding encoding, int ansiCodeP
 QByteArray encodeText(const QString &text, TSynEncoding encoding, bool withBom, int ansiCodePage);
 
 // Reads a file: detects its encoding, decodes it (seAnsi through the ANSI code page) and tells
-// its line-break style. False with the reason in error when the file cannot be read.
+// its line-break style. False with the reason in error when the file cannot be read. A file that
+// would not be saved back byte for byte is read all the same, with a warning that says so.
 bool readTextFile(const QString &path, int ansiCodePage, TTextFileContent &out, QString *error);
+// The content readTextFile gives for bytes.
+TTextFileContent decodeTextFileContent(const QByteArray &bytes, int ansiCodePage);
+// The bytes writeTextFile writes for content.
+QByteArray textFileBytes(const TTextFileContent &content, int ansiCodePage);
+// The warning for a file whose bytes the editor cannot save back unchanged (a byte that the
+// encoding cannot hold, a lone surrogate, an odd UTF-16 length), naming the file and what saving
+// it would change; empty when saving it unedited writes the bytes that were read.
+QString savingLossWarning(const QString &path, const QByteArray &bytes,
+                          const TTextFileContent &content, int ansiCodePage);
 
 // Writes content in its encoding, mark and line-break style through a QSaveFile: every break
 // (CR LF, LF, CR, U+2028) becomes content.lineBreak, except that a text whose own style already

@@ -14,12 +14,31 @@
 namespace
 {
 
+QString hexByte(quint8 byte)
+{
+    return QStringLiteral("%1").arg(byte, 2, 16, QLatin1Char('0')).toUpper();
+}
+
 QString hexBytes(const QByteArray &bytes)
 {
     QString text;
     for (const char byte : bytes)
-        text += QStringLiteral("%1 ").arg(quint8(byte), 2, 16, QLatin1Char('0')).toUpper();
+        text += hexByte(quint8(byte)) + QLatin1Char(' ');
     return text;
+}
+
+QString commandName(quint8 command)
+{
+    switch (command) {
+    case RomProtocol::CommandReadReg:
+        return QStringLiteral("READ_REG");
+    case RomProtocol::CommandFlashBegin:
+        return QStringLiteral("FLASH_BEGIN");
+    case RomProtocol::CommandFlashData:
+        return QStringLiteral("FLASH_DATA");
+    default:
+        return QStringLiteral("0x") + hexByte(command);
+    }
 }
 
 } // namespace
@@ -72,18 +91,19 @@ void TFlashJob::FlashImage(const TFlashSettings &settings)
 
 void TFlashJob::ReadReg(quint32 address)
 {
-    synchronous([this, address] {
-        LastOperationSuccess = false;
-        CurrentAddress = address;
-    });
+    expectAnswer(RomProtocol::CommandReadReg);
+    synchronous([this, address] { CurrentAddress = address; });
     const QByteArray frame = ReadRegFrame(address);
     fPort->write(frame);
     synchronous([this, &frame] { log(QStringLiteral("SEND:") + hexBytes(frame)); });
-    if (!waitForAnswer())
+    const TWaitResult result = waitForAnswer();
+    if (result == TWaitResult::TimedOut)
         synchronous([this] {
             log(QStringLiteral("Error: Read ESP8266 register timeout."));
             FinishJob(-1, QStringLiteral("Read ESP8266 register timeout."));
         });
+    else if (result == TWaitResult::Refused)
+        reportRefusal(RomProtocol::CommandReadReg);
 }
 
 void TFlashJob::FlashStream(QByteArray image, quint32 offset, const TFlashSettings &settings)
@@ -92,7 +112,7 @@ void TFlashJob::FlashStream(QByteArray image, quint32 offset, const TFlashSettin
     if (BurnOK)
         return;
     const qint64 size = image.size();
-    synchronous([this] { LastOperationSuccess = false; });
+    expectAnswer(RomProtocol::CommandFlashBegin);
     queued([this, offset, size] {
         fView.setStatusText(QStringLiteral("Addr:0x%1  Size:%2 Bytes")
                                 .arg(offset, 5, 16, QLatin1Char('0'))
@@ -100,11 +120,14 @@ void TFlashJob::FlashStream(QByteArray image, quint32 offset, const TFlashSettin
                                 .arg(FlashEraseSize(quint32(size))));
     });
     fPort->write(EncodeFrame(FlashBeginPacket(quint32(size), offset)));
-    if (!waitForAnswer())
+    const TWaitResult begun = waitForAnswer();
+    if (begun == TWaitResult::TimedOut)
         synchronous([this] {
             log(QStringLiteral("Error: Set ESP8266 Address timeout."));
             FinishJob(-2, QStringLiteral("Set ESP8266 Address timeout."));
         });
+    else if (begun == TWaitResult::Refused)
+        reportRefusal(RomProtocol::CommandFlashBegin);
 
     if (offset == 0) {
         // The header's mode and size bytes; an image too short to hold them keeps its bytes.
@@ -126,13 +149,16 @@ void TFlashJob::FlashStream(QByteArray image, quint32 offset, const TFlashSettin
     QByteArray block = readBlock();
     quint32 sequence = 0;
     while (!BurnOK && !block.isEmpty()) {
-        synchronous([this] { LastOperationSuccess = false; });
+        expectAnswer(RomProtocol::CommandFlashData);
         fPort->write(EncodeFrame(FlashDataPacket(block, sequence)));
-        if (!waitForAnswer())
+        const TWaitResult written = waitForAnswer();
+        if (written == TWaitResult::TimedOut)
             queued([this] {
                 log(QStringLiteral("Error: Write flash timeout."));
                 FinishJob(-3, QStringLiteral("Write flash timeout."));
             });
+        else if (written == TWaitResult::Refused)
+            reportRefusal(RomProtocol::CommandFlashData);
         block = readBlock();
         ++sequence;
         if (size > 0 && position % progressStep <= RomProtocol::FlashBlockSize)
@@ -152,17 +178,42 @@ void TFlashJob::sendProgress(qint64 position, qint64 size, bool roundUp)
     });
 }
 
-bool TFlashJob::waitForAnswer()
+void TFlashJob::expectAnswer(quint8 command)
+{
+    synchronous([this, command] {
+        LastOperationSuccess = false;
+        fRefusal = -1;
+        fAwaitedCommand = command;
+    });
+}
+
+TFlashJob::TWaitResult TFlashJob::waitForAnswer()
 {
     int polls = 0;
     while (!BurnOK && !LastOperationSuccess) {
+        if (fRefusal >= 0) {
+            BurnOK = true;
+            return TWaitResult::Refused;
+        }
         QThread::msleep(1);
         if (++polls > AnswerPolls) {
             BurnOK = true;
-            return false;
+            return TWaitResult::TimedOut;
         }
     }
-    return true;
+    return TWaitResult::Answered;
+}
+
+void TFlashJob::reportRefusal(quint8 command)
+{
+    const int refusal = fRefusal;
+    const QString text = QStringLiteral("ESP8266 refused the %1 command (status 0x%2, error 0x%3).")
+                             .arg(commandName(command), hexByte(quint8(refusal >> 8)),
+                                  hexByte(quint8(refusal)));
+    synchronous([this, &text] {
+        log(QStringLiteral("Error: ") + text);
+        FinishJob(ChipRefused, text);
+    });
 }
 
 QString TFlashJob::LoadImage(const TFlashSettings &settings, QByteArray &image,

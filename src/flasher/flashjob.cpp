@@ -219,30 +219,43 @@ void TFlashJob::restartWatchdog()
 
 void TFlashJob::CommReceiveData(const QByteArray &chunk)
 {
-    for (const TRomAnswer &answer : fAnswers.CommReceiveData(chunk)) {
-        switch (answer.kind) {
-        case TRomAnswer::Sync:
+    for (const TRomAnswer &answer : fAnswers.CommReceiveData(chunk))
+        answerReceived(answer);
+}
+
+void TFlashJob::answerReceived(const TRomAnswer &answer)
+{
+    if (answer.command == RomProtocol::CommandSync) {
+        // The loader answers each SYNC several times, and late answers to earlier SYNC frames
+        // must not restart a job that went on: only the first one counts.
+        if (answer.succeeded() && RunState == StateHandshake) {
             log(QStringLiteral("ESP8266 ACK success."));
-            // Late answers to earlier SYNC frames must not restart a job that went on.
-            if (RunState == StateHandshake)
-                RunState = StateBurn;
-            break;
-        case TRomAnswer::FlashBegin:
-            log(QStringLiteral("Set base address success."));
-            LastOperationSuccess = true;
-            break;
-        case TRomAnswer::FlashData:
-            log(QStringLiteral("Sent bytes ") + QString::number(fStreamPosition.load()) +
-                QStringLiteral(" - success"));
-            LastOperationSuccess = true;
-            break;
-        case TRomAnswer::ReadReg:
-            if (answer.value)
-                fMacs.store(CurrentAddress, *answer.value);
-            LastOperationSuccess = true;
-            break;
+            RunState = StateBurn;
         }
+        return;
     }
+    if (answer.command != fAwaitedCommand)
+        return;
+    fAwaitedCommand = -1;
+    if (!answer.succeeded()) {
+        fRefusal = answer.status << 8 | answer.error;
+        return;
+    }
+    switch (answer.command) {
+    case RomProtocol::CommandFlashBegin:
+        log(QStringLiteral("Set base address success."));
+        break;
+    case RomProtocol::CommandFlashData:
+        log(QStringLiteral("Sent bytes ") + QString::number(fStreamPosition.load()) +
+            QStringLiteral(" - success"));
+        break;
+    case RomProtocol::CommandReadReg:
+        fMacs.store(CurrentAddress, answer.value);
+        break;
+    default:
+        break;
+    }
+    LastOperationSuccess = true;
 }
 
 // Waits for the worker to end. It may be waiting for the user-interface thread: its calls for

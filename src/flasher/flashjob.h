@@ -63,6 +63,7 @@ public:
     static constexpr int AnswerPolls = 5000;
     static constexpr int FinishedCode = 1;
     static constexpr int ImageLoadFailed = -8;
+    static constexpr int ChipRefused = -9;
 
     explicit TFlashJob(IFlashJobView &view, QObject *parent = nullptr);
     // Stops everything and waits for the worker.
@@ -96,14 +97,20 @@ private:
     void restartWatchdog();
     void handshakeTick();
     void CommReceiveData(const QByteArray &chunk);
+    void answerReceived(const TRomAnswer &answer);
     void log(const QString &line) { fView.addLog(line); }
     void endWorker();
 
     // The worker's side (flashimage.cpp).
     void FlashImage(const TFlashSettings &settings);
+    enum class TWaitResult { Answered, TimedOut, Refused };
     void ReadReg(quint32 address);
     void FlashStream(QByteArray image, quint32 offset, const TFlashSettings &settings);
-    bool waitForAnswer();
+    // Clears the last answer and names the command whose answer counts next.
+    void expectAnswer(quint8 command);
+    TWaitResult waitForAnswer();
+    // The chip answered the command with a failure status: the job ends with its bytes.
+    void reportRefusal(quint8 command);
     // The image and its offset; a failure text when either cannot be had.
     QString LoadImage(const TFlashSettings &settings, QByteArray &image, quint32 &offset) const;
     void sendProgress(qint64 position, qint64 size, bool roundUp);
@@ -124,6 +131,8 @@ private:
     // Set by FinishJob until the next start (user-interface thread only).
     bool fJobFinished = false;
     std::atomic<bool> LastOperationSuccess{false};
+    // The awaited command's failure: status << 8 | error, -1 while there is none.
+    std::atomic<int> fRefusal{-1};
     std::atomic<int> RunState{StateFinished};
     std::atomic<bool> fShutDown{false};
     // The image stream's position, for the "Sent bytes" lines.
@@ -135,6 +144,8 @@ private:
     // User-interface thread only.
     bool IsThreadStarted = false;
     quint32 CurrentAddress = 0;
+    // The command whose answer the worker waits for; -1 for none.
+    int fAwaitedCommand = -1;
     TRomAnswerRecogniser fAnswers;
     TMacRegisters fMacs;
     int fLastCode = 0;

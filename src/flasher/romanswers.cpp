@@ -4,21 +4,68 @@
 
 #include <QStringList>
 
+namespace
+{
+
+constexpr char slipEnd = char(0xC0);
+constexpr quint8 answerDirection = 0x01;
+// Direction, command, length (2), value (4).
+constexpr qsizetype answerHeaderSize = 8;
+// An answer is 10 bytes, at most 20 once escaped; longer frames are something else.
+constexpr qsizetype maxAnswerFrame = 64;
+
+quint32 littleEndian32(const QByteArray &bytes, qsizetype at)
+{
+    quint32 value = 0;
+    for (int i = 3; i >= 0; --i)
+        value = (value << 8) | quint8(bytes[at + i]);
+    return value;
+}
+
+} // namespace
+
+std::optional<TRomAnswer> ParseAnswerFrame(const QByteArray &escapedFrame)
+{
+    if (escapedFrame.size() > maxAnswerFrame)
+        return std::nullopt;
+    const QByteArray packet = DecodeSlipEscapes(escapedFrame);
+    if (packet.size() < answerHeaderSize || quint8(packet[0]) != answerDirection)
+        return std::nullopt;
+    // The status bytes follow the value; the frame is exactly as long as its length says.
+    const qsizetype length = quint8(packet[2]) | (quint8(packet[3]) << 8);
+    if (length < 2 || packet.size() != answerHeaderSize + length)
+        return std::nullopt;
+    TRomAnswer answer;
+    answer.command = quint8(packet[1]);
+    answer.value = littleEndian32(packet, 4);
+    answer.status = quint8(packet[answerHeaderSize]);
+    answer.error = quint8(packet[answerHeaderSize + 1]);
+    return answer;
+}
+
 QList<TRomAnswer> TRomAnswerRecogniser::CommReceiveData(const QByteArray &bytes)
 {
     SerailBufferA.append(bytes);
     QList<TRomAnswer> found;
-    if (SerailBufferA.isEmpty() || !SerailBufferA.contains(QByteArray::fromHex("00C0")))
+    // The buffer starts with the delimiter of a frame not yet ended, or is empty; bytes
+    // before a first delimiter belong to no frame that can still be read.
+    qsizetype start = SerailBufferA.indexOf(slipEnd);
+    if (start < 0) {
+        SerailBufferA.clear();
         return found;
-    if (SerailBufferA.contains(RomProtocol::syncAnswer()))
-        found.append({TRomAnswer::Sync, std::nullopt});
-    if (SerailBufferA.contains(QByteArray::fromHex("C001020200")))
-        found.append({TRomAnswer::FlashBegin, std::nullopt});
-    if (SerailBufferA.contains(QByteArray::fromHex("C001030200")))
-        found.append({TRomAnswer::FlashData, std::nullopt});
-    if (SerailBufferA.contains(QByteArray::fromHex("C0010A0200")))
-        found.append({TRomAnswer::ReadReg, RegisterValue(SerailBufferA)});
-    SerailBufferA.clear();
+    }
+    // A delimiter both ends a frame and may begin the next one.
+    for (qsizetype end = SerailBufferA.indexOf(slipEnd, start + 1); end >= 0;
+         end = SerailBufferA.indexOf(slipEnd, start + 1)) {
+        if (const auto answer = ParseAnswerFrame(SerailBufferA.mid(start + 1, end - start - 1)))
+            found.append(*answer);
+        start = end;
+    }
+    SerailBufferA.remove(0, start);
+    // A frame this long is no answer: its bytes are dropped up to the next delimiter, as
+    // they would be once it ended.
+    if (SerailBufferA.size() > 1 + maxAnswerFrame)
+        SerailBufferA.clear();
     return found;
 }
 

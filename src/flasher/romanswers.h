@@ -6,20 +6,29 @@
 #include <QtGlobal>
 #include <optional>
 
-// One answer recognised in the receive buffer.
+// One answer of the loader: a whole SLIP frame whose direction byte is 01.
 struct TRomAnswer {
-    enum Kind { Sync, FlashBegin, FlashData, ReadReg };
-    Kind kind;
-    std::optional<quint32> value; // READ_REG: the register's contents, when complete
+    quint8 command = 0;
+    quint32 value = 0;  // READ_REG: the register's contents
+    quint8 status = 0;  // 0: the command succeeded
+    quint8 error = 0;   // the loader's reason when it did not
+
+    bool succeeded() const { return status == 0; }
+    bool operator==(const TRomAnswer &other) const = default;
 };
 
-// Collects the loader's bytes and recognises its answers. Evaluation waits for the bytes
-// 00 C0 (the end of an answer whose last status byte is 0); then each known answer counts
-// once, however often it appears, and the buffer starts afresh.
+// The answer held by one frame's bytes (between its two C0 delimiters, still escaped);
+// nothing when they are no answer (a request, noise, a frame cut short).
+std::optional<TRomAnswer> ParseAnswerFrame(const QByteArray &escapedFrame);
+
+// Collects the loader's bytes and recognises its answers frame by frame: bytes outside a
+// frame are noise, a frame may arrive in any number of chunks and a chunk may hold any number
+// of frames. Each answer is reported once, in the order received.
 class TRomAnswerRecogniser
 {
 public:
     QList<TRomAnswer> CommReceiveData(const QByteArray &bytes);
+    // What waits for the rest of its frame.
     const QByteArray &buffer() const { return SerailBufferA; }
 
 private:

@@ -167,20 +167,6 @@ QByteArray FlashDataPacket(QByteArray block, quint32 sequence)
     return packet(RomProtocol::CommandFlashData, checksumField, payload);
 }
 
-std::optional<quint32> RegisterValue(const QByteArray &buffer)
-{
-    const qsizetype start = buffer.indexOf(QByteArray::fromHex("C0010A0200"));
-    if (start < 0)
-        return std::nullopt;
-    const QByteArray answer = DecodeSlipEscapes(buffer.mid(start));
-    if (answer.size() < 12)
-        return std::nullopt;
-    quint32 value = 0;
-    for (int i = 3; i >= 0; --i)
-        value = (value << 8) | quint8(answer[5 + i]);
-    return value;
-}
-
 namespace
 {
 

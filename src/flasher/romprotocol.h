@@ -48,10 +48,6 @@ QByteArray FlashBeginPacket(quint32 imageSize, quint32 offset);
 // block: the image bytes of one block; it is filled with 0xFF to a multiple of 4 here.
 QByteArray FlashDataPacket(QByteArray block, quint32 sequence);
 
-// The value field of the first READ_REG answer in buffer, escapes removed; nothing when the
-// answer is cut short.
-std::optional<quint32> RegisterValue(const QByteArray &buffer);
-
 // The flash offset typed by the user: "0x" (any case) removed, one trailing "H" removed, the
 // rest read as hexadecimal; any other character gives 0. Nothing for an empty text.
 std::optional<quint32> OffsetFromText(const QString &text);

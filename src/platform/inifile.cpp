@@ -1,7 +1,11 @@
 #include "inifile.h"
 
+#include "initext.h"
+#include "inipath.h"
+
 #include <QFile>
 #include <QSaveFile>
+#include <QtDebug>
 // Names and values are UTF-8 already; section and key names compare without case.
 #define SI_NO_CONVERSION
 #include <SimpleIni.h>
@@ -25,8 +29,13 @@ TIniFile::TIniFile(const QString &fileName) : d(std::make_unique<Data>()), fFile
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         return;
-    const QByteArray content = file.readAll();
-    d->ini.LoadData(content.constData(), static_cast<size_t>(content.size()));
+    const QByteArray raw = file.readAll();
+    const TIniText text = readableIniText(raw);
+    d->ini.LoadData(text.bytes.constData(), static_cast<size_t>(text.bytes.size()));
+    if (!text.damage.isEmpty()) {
+        fDamage = text.damage;
+        fDamagedOriginal = raw;
+    }
 }
 
 TIniFile::~TIniFile() = default;
@@ -65,6 +74,17 @@ QStringList TIniFile::ReadSections() const
     return names;
 }
 
+QStringList TIniFile::ReadSection(const QString &section) const
+{
+    CSimpleIniA::TNamesDepend keys;
+    d->ini.GetAllKeys(utf8(section).c_str(), keys);
+    keys.sort(CSimpleIniA::Entry::LoadOrder());
+    QStringList names;
+    for (const auto &entry : keys)
+        names.append(QString::fromUtf8(entry.pItem));
+    return names;
+}
+
 void TIniFile::WriteString(const QString &section, const QString &key, const QString &value)
 {
     d->ini.SetValue(utf8(section).c_str(), utf8(key).c_str(), utf8(value).c_str());
@@ -93,11 +113,79 @@ void TIniFile::EraseSection(const QString &section)
         fModified = true;
 }
 
+namespace
+{
+
+const QString escapedSuffix = QStringLiteral(".Escaped");
+
+bool writeWhole(const QString &fileName, const QByteArray &bytes)
+{
+    QSaveFile file(fileName);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+}
+
+} // namespace
+
+QString TIniFile::ReadPath(const QString &section, const QString &key) const
+{
+    const char *escaped =
+        d->ini.GetValue(utf8(section).c_str(), utf8(key + escapedSuffix).c_str(), nullptr);
+    if (escaped)
+        return unescapeIniPath(QString::fromUtf8(escaped));
+    return ReadString(section, key, QString());
+}
+
+void TIniFile::WritePath(const QString &section, const QString &key, const QString &path)
+{
+    if (isPlainIniPath(path)) {
+        DeleteKey(section, key + escapedSuffix);
+        WriteString(section, key, path);
+    } else {
+        DeleteKey(section, key);
+        WriteString(section, key + escapedSuffix, escapeIniPath(path));
+    }
+}
+
+void TIniFile::DeletePath(const QString &section, const QString &key)
+{
+    DeleteKey(section, key);
+    DeleteKey(section, key + escapedSuffix);
+}
+
+QString TIniFile::PathSection(const QString &path)
+{
+    return escapeIniPath(path);
+}
+
+QString TIniFile::ReadPathSectionString(const QString &path, const QString &key,
+                                        const QString &def) const
+{
+    const QString section = PathSection(path);
+    if (section != path && ValueExists(section, key))
+        return ReadString(section, key, def);
+    return ReadString(path, key, def);
+}
+
 bool TIniFile::UpdateFile()
 {
     std::string content;
     if (d->ini.Save(content) < 0)
         return false;
+    if (!fDamage.isEmpty()) {
+        // What the reader could not take stays beside the new file, for the user to look at.
+        const QString bad = fFileName + QStringLiteral(".bad");
+        if (!writeWhole(bad, fDamagedOriginal))
+            return false;
+        qWarning().noquote() << QStringLiteral("Settings file \"%1\" could not be read in full "
+                                               "(%2); its old content is kept as \"%3\".")
+                                    .arg(fFileName, fDamage.join(QStringLiteral(", ")), bad);
+        fDamage.clear();
+        fDamagedOriginal.clear();
+    }
+    // A first key whose name starts with the bytes of a UTF-16 mark would make the file read
+    // as UTF-16: a blank line before it keeps it 8-bit text.
+    if (content.starts_with("\xFF\xFE") || content.starts_with("\xFE\xFF"))
+        content.insert(0, "\n");
     QSaveFile file(fFileName);
     if (!file.open(QIODevice::WriteOnly))
         return false;

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QPoint>
 #include <QString>
+#include <QStringList>
 
 class TIniFile;
 
@@ -15,6 +16,8 @@ struct TOpenFile {
 
 // The open files: keys "File0" … "File717" of section "Files", the caret and bookmarks in a
 // section named by each file's full path, and the active file as "ActiveEditor" of "Main".
+// Paths the file would not keep as they are (a "]", blanks at an end, a line break) are stored
+// escaped (TIniFile::WritePath, TIniFile::PathSection).
 struct TOpenFilesState {
     static constexpr int maxFiles = 718;
 
@@ -28,3 +31,7 @@ struct TOpenFilesState {
     // bookmarks.
     static TOpenFilesState read(const TIniFile &ini);
 };
+
+// The one warning about remembered files that have gone: the message for one file, or a list of
+// the first twenty and how many more.
+QString MissingFilesText(const QStringList &paths);

@@ -5,6 +5,7 @@
 #include "editor/recentfiles.h"
 #include "mainform.h"
 #include "openfilesstate.h"
+#include "platform/apppaths.h"
 #include "platform/inifile.h"
 #include "platform/messages.h"
 #include "platform/settingsvalues.h"
@@ -33,7 +34,9 @@ QString withProjectExtension(const QString &path)
 
 void rememberProject(const QString &path)
 {
-    WriteIniValue(QStringLiteral("Main"), QStringLiteral("project"), path);
+    TIniFile settings(appPaths().mainIniFile);
+    settings.WritePath(QStringLiteral("Main"), QStringLiteral("project"), path);
+    saveSettingsFile(settings);
 }
 
 } // namespace

@@ -35,7 +35,7 @@ void TSessionSettings::load(const TIniFile &settings, const QString &projectToOp
     fForm.editorCommands()->recentFiles().loadFrom(settings);
     const QString project =
         projectToOpen.isEmpty()
-            ? settings.ReadString(mainSection, QStringLiteral("project"), QString())
+            ? settings.ReadPath(mainSection, QStringLiteral("project"))
             : projectToOpen;
     const bool projectExists = !project.isEmpty() && QFileInfo(project).isFile();
     if (!projectExists)
@@ -51,8 +51,8 @@ bool TSessionSettings::save()
     TIniFile settings(appPaths().mainIniFile);
     saveLayout(settings);
     fForm.editorCommands()->recentFiles().saveTo(settings);
-    settings.WriteString(mainSection, QStringLiteral("project"),
-                         fForm.projects()->currentProjectName());
+    settings.WritePath(mainSection, QStringLiteral("project"),
+                       fForm.projects()->currentProjectName());
     saveOpenFiles(settings);
     switches.save(settings);
     settings.WriteInteger(filesManagerSection, QStringLiteral("Visible"),
@@ -99,11 +99,10 @@ void TSessionSettings::restoreOpenFiles(const TIniFile &ini)
 {
     TEditorCommands &commands = *fForm.editorCommands();
     const TOpenFilesState state = TOpenFilesState::read(ini);
+    QStringList missing;
     for (const TOpenFile &file : state.files) {
         if (!QFileInfo(file.fileName).isFile()) {
-            MyMessageDlg(QStringLiteral("Cannot open file \"") + file.fileName +
-                             QStringLiteral("\". The file is not found."),
-                         TMsgDlgType::Warning, TMsgDlgButtons::OK);
+            missing.append(file.fileName);
             continue;
         }
         // A remembered document is opened as one, whatever its name says.
@@ -114,6 +113,9 @@ void TSessionSettings::restoreOpenFiles(const TIniFile &ini)
         }
     }
     QCoreApplication::processEvents();
+    // One warning for all files that have gone, however many they are.
+    if (!missing.isEmpty())
+        MyMessageDlg(MissingFilesText(missing), TMsgDlgType::Warning, TMsgDlgButtons::OK);
     if (state.activeEditor.isEmpty())
         return;
     TEditorFactory &factory = commands.factory();

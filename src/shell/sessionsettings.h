@@ -26,8 +26,8 @@ public:
     void saveLayout(TIniFile &ini);
     // Every open editor's file, caret and bookmarks, and the active one.
     void saveOpenFiles(TIniFile &ini);
-    // Opens the remembered files (a missing one is reported and skipped), restores their
-    // carets and bookmarks and makes the remembered active file current.
+    // Opens the remembered files (the missing ones are skipped and reported in one warning),
+    // restores their carets and bookmarks and makes the remembered active file current.
     void restoreOpenFiles(const TIniFile &ini);
 
     TProgramSwitches switches;

@@ -51,6 +51,12 @@ void TestStringRoutines::tagContent_data()
     QTest::newRow("empty text gives default") << ""
                                               << "t"
                                               << "none";
+    QTest::newRow("closing tag before the opening one") << "a</b>x<b>y"
+                                                        << "b"
+                                                        << "";
+    QTest::newRow("closing tag before both") << "a</b>x<b>y</b>"
+                                             << "b"
+                                             << "";
 }
 
 void TestStringRoutines::tagContent()

@@ -1,3 +1,4 @@
+#include "dialects/boardfilelist.h"
 #include "dialects/lualanguage.h"
 #include "dialects/pythonlanguage.h"
 #include "support/testdialecthost.h"
@@ -19,6 +20,7 @@ private slots:
     void selectionTests();
     void readMarker();
     void hexDumpScript();
+    void boardFileList();
 
 private:
     TTestDialectHost fHost;
@@ -201,6 +203,17 @@ void TestDialectCommands::hexDumpScript()
     QCOMPARE(script.size(), 34);
     QCOMPARE(script.at(1), QStringLiteral("   if file.open('init.lua', 'r') then"));
     QCOMPARE(script.last(), QStringLiteral(" _dump=nil"));
+}
+
+void TestDialectCommands::boardFileList()
+{
+    const QList<TBoardFileEntry> files =
+        ParseBoardFileList(QStringLiteral("init.lua|1234\r\n\r\nno bar here\r\ndata.txt|x\r\n"));
+    QCOMPARE(files.size(), 2);
+    QCOMPARE(files[0].name, QStringLiteral("init.lua"));
+    QCOMPARE(files[0].size, 1234);
+    QCOMPARE(files[1].name, QStringLiteral("data.txt"));
+    QCOMPARE(files[1].size, 0); // a size that is no number
 }
 
 QTEST_GUILESS_MAIN(TestDialectCommands)

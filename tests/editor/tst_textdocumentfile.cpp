@@ -1,4 +1,5 @@
 #include "editor/textdocumentfile.h"
+#include "support/scriptedanswerer.h"
 
 #include <QFile>
 #include <QRandomGenerator>
@@ -38,6 +39,9 @@ private slots:
     void ansiKeepsEveryByte();
     void ansiWritesWhatThePageLacks_data();
     void ansiWritesWhatThePageLacks();
+    void savedBackUnedited_data();
+    void savedBackUnedited();
+    void warningNamesTheFileAndTheChange();
     void unreadableFile_data();
     void unreadableFile();
     void unwritableFile();
@@ -94,9 +98,9 @@ void TestTextDocumentFile::detection_data()
                            << seUTF16LE << true;
     QTest::newRow("FE FF") << bytes("\xFE\xFF\0a", 4) << seUTF16BE << true;
     QTest::newRow("FF alone") << QByteArray("\xFF") << seAnsi << false;
-    QTest::newRow("ill-formed after well-formed: the first decides")
-        << QByteArray("\xC3\xA9 then \xE9x") << seUTF8 << false;
-    QTest::newRow("well-formed after ill-formed: the first decides")
+    QTest::newRow("ill-formed after well-formed: not UTF-8")
+        << QByteArray("\xC3\xA9 then \xE9x") << seAnsi << false;
+    QTest::newRow("well-formed after ill-formed: not UTF-8")
         << QByteArray("\xE9x then \xC3\xA9") << seAnsi << false;
     QTest::newRow("continuation byte right after a sequence")
         << QByteArray("a\xC3\xA9\xA9") << seAnsi << false;
@@ -117,10 +121,10 @@ void TestTextDocumentFile::detection_data()
     QTest::newRow("line separator") << QByteArray("a\xE2\x80\xA8"
                                                   "b")
                                     << seUTF8 << false;
-    QTest::newRow("UTF-8 beyond the first 16384 bytes")
-        << QByteArray(16384, 'a') + "\xC3\xA9" << seAnsi << false;
-    QTest::newRow("UTF-8 within the first 16384 bytes")
-        << QByteArray(16382, 'a') + "\xC3\xA9" << seUTF8 << false;
+    QTest::newRow("UTF-8 far into a long file")
+        << QByteArray(100000, 'a') + "\xC3\xA9" << seUTF8 << false;
+    QTest::newRow("ill-formed far into a long UTF-8 file")
+        << "\xC3\xA9" + QByteArray(100000, 'a') + "\xE9" << seAnsi << false;
 }
 
 void TestTextDocumentFile::detection()
@@ -405,6 +409,75 @@ void TestTextDocumentFile::ansiWritesWhatThePageLacks()
     QFETCH(QString, text);
     QFETCH(QByteArray, expected);
     QCOMPARE(encodeText(text, seAnsi, false, 1252), expected);
+}
+
+// A file opened and saved without an edit is written back byte for byte; where its encoding
+// cannot carry a byte, the user is told so when it opens.
+void TestTextDocumentFile::savedBackUnedited_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<int>("codePage");
+    QTest::addColumn<TSynEncoding>("encoding");
+    QTest::addColumn<bool>("warned");
+    QTest::newRow("UTF-8 valid") << QByteArray("caf\xC3\xA9 na\xC3\xAFve\n") << 1252 << seUTF8
+                                 << false;
+    QTest::newRow("UTF-8, invalid byte late: the code page keeps it")
+        << QByteArray::fromHex("636166c3a9206e61ef7665") << 1252 << seAnsi << false;
+    QTest::newRow("UTF-8 mark, invalid byte late")
+        << QByteArray("\xEF\xBB\xBF\xC3\xA9 \xEF!") << 1252 << seUTF8 << true;
+    QTest::newRow("UTF-16 LE, odd length") << bytes("\xFF\xFE" "a\0b\0c", 7) << 1252 << seUTF16LE
+                                           << true;
+    QTest::newRow("UTF-16 BE, odd length") << bytes("\xFE\xFF\0a\0", 5) << 1252 << seUTF16BE
+                                           << true;
+    QTest::newRow("UTF-16 LE, lone surrogate") << bytes("\xFF\xFE\x00\xD8" "a\0", 6) << 1252
+                                               << seUTF16LE << true;
+    QTest::newRow("932, double-byte") << QByteArray("\x93\xFA\x96\x7B\r\n") << 932 << seAnsi
+                                      << false;
+    QTest::newRow("932, trailing lead byte") << QByteArray("\x93\xFA\x96\x7B\r\n\x82") << 932
+                                             << seAnsi << true;
+    QTest::newRow("936, trailing lead byte") << QByteArray("\xC4\xE3\xBA\xC3\xC4") << 936
+                                             << seAnsi << true;
+    QTest::newRow("936, invalid pair") << QByteArray("\xC4\xE3\x81\x20x") << 936 << seAnsi
+                                       << true;
+    QTest::newRow("1251, every byte kept") << QByteArray("\x98\xCF\xF0\x81\n") << 1251 << seAnsi
+                                           << false;
+}
+
+void TestTextDocumentFile::savedBackUnedited()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(int, codePage);
+    QFETCH(TSynEncoding, encoding);
+    QFETCH(bool, warned);
+    const QString path = writeFixture(content);
+    TScriptedAnswerer answerer;
+    TTextFileContent read;
+    QString error;
+    QVERIFY2(readTextFile(path, codePage, read, &error), qPrintable(error));
+    QCOMPARE(encodingName(read.encoding), encodingName(encoding));
+    QCOMPARE(answerer.shown.size(), warned ? 1 : 0);
+    if (warned) {
+        QCOMPARE(answerer.shown.first().kind, TMsgDlgType::Warning);
+        QVERIFY(answerer.shown.first().text.startsWith(
+            QStringLiteral("The file \"%1\" holds bytes that ").arg(path)));
+    }
+    // Saved as the editor holds the text.
+    read.text = QString::fromUtf8(read.text.toUtf8());
+    QVERIFY2(writeTextFile(path, codePage, read, &error), qPrintable(error));
+    QCOMPARE(fileBytes(path) == content, !warned);
+}
+
+void TestTextDocumentFile::warningNamesTheFileAndTheChange()
+{
+    const QByteArray odd = bytes("\xFF\xFE" "a\0b\0c", 7);
+    QCOMPARE(savingLossWarning("/w/a.txt", odd, decodeTextFileContent(odd, 1252), 1252),
+             QStringLiteral("The file \"/w/a.txt\" holds bytes that UTF16LE cannot keep: when it "
+                            "is saved, its last byte, left over from the pairs of bytes, is "
+                            "dropped."));
+    const QByteArray cut("\x93\xFA\x96\x7B\r\n\x82");
+    QCOMPARE(savingLossWarning("/w/b.txt", cut, decodeTextFileContent(cut, 932), 932),
+             QStringLiteral("The file \"/w/b.txt\" holds bytes that code page 932 cannot keep: "
+                            "when it is saved, the file changes from byte 6 on."));
 }
 
 void TestTextDocumentFile::unreadableFile_data()

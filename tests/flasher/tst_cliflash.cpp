@@ -71,6 +71,10 @@ private slots:
             << QStringList{"--silent", "flash_begin"}
             << QStringList{"--port", "%PORT%", "flash", "%IMAGE%"} << 4
             << "error: Set ESP8266 Address timeout.";
+        QTest::newRow("FLASH_BEGIN refused")
+            << QStringList{"--fail", "flash_begin"}
+            << QStringList{"--port", "%PORT%", "flash", "%IMAGE%"} << 1
+            << "error: ESP8266 refused the FLASH_BEGIN command (status 0x01, error 0x06).";
         QTest::newRow("missing image")
             << QStringList() << QStringList{"--port", "%PORT%", "flash", "%IMAGE%.gone"} << 1
             << "error: Image file \"%IMAGE%.gone\" not found.";

@@ -60,8 +60,8 @@ private slots:
         QTest::addColumn<QStringList>("loaderOptions");
         QTest::newRow("1 MB at 0") << 1024 * 1024 << "0x00000" << 0 << QStringList();
         QTest::newRow("1025 bytes at 10000H") << 1025 << "10000H" << 0x10000 << QStringList();
-        QTest::newRow("noise between answers")
-            << 5000 << "0x3C000" << 0x3C000 << QStringList{"--noise"};
+        QTest::newRow("noise between answers, answers split and joined")
+            << 50000 << "0x3C000" << 0x3C000 << QStringList{"--noise"};
         QTest::newRow("3 bytes at 0: header byte 3 lies beyond")
             << 3 << "0x00000" << 0 << QStringList();
     }
@@ -130,7 +130,7 @@ private slots:
         QCOMPARE(run.view.ap, QStringLiteral("A3-B2-C3-11-22-33"));
     }
 
-    void timeOuts_data()
+    void failedCommands_data()
     {
         QTest::addColumn<QStringList>("loaderOptions");
         QTest::addColumn<int>("code");
@@ -141,10 +141,17 @@ private slots:
             << QStringList{"--silent", "flash_begin"} << -2 << "Set ESP8266 Address timeout.";
         QTest::newRow("block write")
             << QStringList{"--silent", "flash_data:2"} << -3 << "Write flash timeout.";
-        QTest::newRow("block refused by its status")
-            << QStringList{"--fail", "flash_data:1"} << -3 << "Write flash timeout.";
+        QTest::newRow("flash begin refused")
+            << QStringList{"--fail", "flash_begin"} << -9
+            << "ESP8266 refused the FLASH_BEGIN command (status 0x01, error 0x06).";
+        QTest::newRow("block refused")
+            << QStringList{"--fail", "flash_data:2"} << -9
+            << "ESP8266 refused the FLASH_DATA command (status 0x01, error 0x06).";
+        QTest::newRow("register read refused")
+            << QStringList{"--fail", "read_reg:3"} << -9
+            << "ESP8266 refused the READ_REG command (status 0x01, error 0x06).";
     }
-    void timeOuts()
+    void failedCommands()
     {
         QFETCH(QStringList, loaderOptions);
         QFETCH(int, code);

@@ -1,5 +1,6 @@
 // The virtual ROM loader driven without a pty: request frames in, answer frames out.
 
+#include "flasher/romanswers.h"
 #include "flasher/romprotocol.h"
 #include "romloader.h"
 
@@ -13,8 +14,14 @@ namespace
 class StringConsole : public Console
 {
 public:
-    void write(std::string_view piece) override { output.append(piece.data(), piece.size()); }
+    void write(std::string_view piece) override
+    {
+        output.append(piece.data(), piece.size());
+        pieces.append(QByteArray(piece.data(), qsizetype(piece.size())));
+    }
+    void busyWait(std::chrono::microseconds) override {}
     QByteArray output;
+    QList<QByteArray> pieces;
 };
 
 QByteArray answer(quint8 command, const QByteArray &value, const QByteArray &status)
@@ -135,6 +142,36 @@ private slots:
                  answer(0x08, QByteArray::fromHex("07071220"), QByteArray::fromHex("0106")));
         // Noise outside frames and answers of the chip itself are ignored.
         QVERIFY(rig.send(QByteArray("\x55\x12") + RomProtocol::syncAnswer()).isEmpty());
+    }
+
+    // With --noise the answers come with random bytes between them, cut into pieces at random
+    // bytes: some piece ends inside a frame, some holds the end of one answer and the start of
+    // the next. The recogniser still finds every answer.
+    void noiseSplitsAndJoinsAnswers()
+    {
+        RomOptions options;
+        options.noise = true;
+        TRig rig(options);
+        TRomAnswerRecogniser recogniser;
+        int syncs = 0;
+        bool splitInsideAFrame = false;
+        bool joined = false;
+        for (int run = 0; run < 40; ++run) {
+            rig.console.pieces.clear();
+            const QByteArray output = rig.send(SyncFrame());
+            QVERIFY(output.count(char(0xC0)) == 16);
+            for (const QByteArray &piece : rig.console.pieces) {
+                for (const TRomAnswer &answer : recogniser.CommReceiveData(piece)) {
+                    QCOMPARE(answer.command, RomProtocol::CommandSync);
+                    ++syncs;
+                }
+                splitInsideAFrame |= piece.count(char(0xC0)) % 2 == 1;
+                joined |= piece.count(char(0xC0)) >= 3;
+            }
+        }
+        QCOMPARE(syncs, 40 * 8);
+        QVERIFY(splitInsideAFrame);
+        QVERIFY(joined);
     }
 };
 

@@ -223,67 +223,83 @@ private slots:
             QCOMPARE(qint64(*value), offset);
     }
 
-    // Chunks arrive one by one; after each, the answers found so far.
-    void answers_data()
+    // A stream of answers gives the same answers however the line cuts it: at every single
+    // split point, and byte by byte.
+    void answersInAnyChunking_data()
     {
-        QTest::addColumn<QList<QByteArray>>("chunks");
-        QTest::addColumn<QList<QList<int>>>("found");
+        QTest::addColumn<QByteArray>("stream");
+        QTest::addColumn<QList<TRomAnswer>>("expected");
         const QByteArray sync = RomProtocol::syncAnswer();
+        const TRomAnswer syncOk{RomProtocol::CommandSync, 0x20120707, 0, 0};
+        const QByteArray dataFailure = EncodeFrame(hex("01030200000000000105"));
         const QByteArray begin = EncodeFrame(hex("01020200000000000000"));
-        const QByteArray data = EncodeFrame(hex("01030200000000000000"));
-        QTest::newRow("sync split over two chunks") << QList<QByteArray>{sync.left(7), sync.mid(7)}
-                                                    << QList<QList<int>>{{}, {TRomAnswer::Sync}};
-        QTest::newRow("eight syncs evaluate once")
-            << QList<QByteArray>{sync.repeated(8)} << QList<QList<int>>{{TRomAnswer::Sync}};
-        QTest::newRow("begin and data in one buffer")
-            << QList<QByteArray>{data + begin}
-            << QList<QList<int>>{{TRomAnswer::FlashBegin, TRomAnswer::FlashData}};
-        QTest::newRow("failure status waits")
-            << QList<QByteArray>{EncodeFrame(hex("01030200000000000106")), sync}
-            << QList<QList<int>>{{}, {TRomAnswer::Sync, TRomAnswer::FlashData}};
-        QTest::newRow("noise before an answer") << QList<QByteArray>{hex("5A17") + begin}
-                                                << QList<QList<int>>{{TRomAnswer::FlashBegin}};
+        QTest::newRow("sync then register")
+            << sync + readRegAnswer(0x12345678)
+            << QList<TRomAnswer>{syncOk, {RomProtocol::CommandReadReg, 0x12345678, 0, 0}};
+        QTest::newRow("failure then success")
+            << dataFailure + begin
+            << QList<TRomAnswer>{{RomProtocol::CommandFlashData, 0, 1, 5},
+                                 {RomProtocol::CommandFlashBegin, 0, 0, 0}};
+        QTest::newRow("escaped value between noise")
+            << hex("5A17") + readRegAnswer(0xC0DBC0DB) + hex("7E")
+            << QList<TRomAnswer>{{RomProtocol::CommandReadReg, 0xC0DBC0DB, 0, 0}};
+        QTest::newRow("eight syncs") << sync.repeated(8) << QList<TRomAnswer>(8, syncOk);
+        QTest::newRow("one delimiter between two answers")
+            << sync.chopped(1) + readRegAnswer(7)
+            << QList<TRomAnswer>{syncOk, {RomProtocol::CommandReadReg, 7, 0, 0}};
+        QTest::newRow("requests and cut answers are none")
+            << SyncFrame() + hex("C0010A0200C0") + hex("C001080200070712200000FFC0") + begin
+            << QList<TRomAnswer>{{RomProtocol::CommandFlashBegin, 0, 0, 0}};
+        QTest::newRow("an overlong frame hides nothing after it")
+            << hex("C0") + QByteArray(300, 'x') + sync
+            << QList<TRomAnswer>{syncOk};
     }
-    void answers()
+    void answersInAnyChunking()
     {
-        QFETCH(QList<QByteArray>, chunks);
-        QFETCH(QList<QList<int>>, found);
-        TRomAnswerRecogniser recogniser;
-        for (qsizetype i = 0; i < chunks.size(); ++i) {
-            QList<int> kinds;
-            for (const TRomAnswer &answer : recogniser.CommReceiveData(chunks[i]))
-                kinds.append(answer.kind);
-            QCOMPARE(kinds, found[i]);
+        QFETCH(QByteArray, stream);
+        QFETCH(QList<TRomAnswer>, expected);
+        const auto answersOf = [](const QList<QByteArray> &chunks) {
+            TRomAnswerRecogniser recogniser;
+            QList<TRomAnswer> found;
+            for (const QByteArray &chunk : chunks)
+                found += recogniser.CommReceiveData(chunk);
+            return found;
+        };
+        for (qsizetype split = 0; split <= stream.size(); ++split) {
+            const QList<TRomAnswer> found = answersOf({stream.left(split), stream.mid(split)});
+            if (found != expected)
+                QFAIL(qPrintable(QStringLiteral("split after %1 bytes").arg(split)));
         }
-        QVERIFY(recogniser.buffer().isEmpty());
+        QList<QByteArray> bytes;
+        for (const char byte : stream)
+            bytes.append(QByteArray(1, byte));
+        QVERIFY(answersOf(bytes) == expected);
     }
 
-    void registerValues_data()
+    void answerFrames_data()
     {
-        QTest::addColumn<QByteArray>("buffer");
-        QTest::addColumn<qint64>("value"); // -1: none
-        QTest::newRow("plain") << readRegAnswer(0x12345678) << qint64(0x12345678);
-        QTest::newRow("escaped C0 and DB") << readRegAnswer(0xC0DBC0DB) << qint64(0xC0DBC0DB);
-        QTest::newRow("after noise") << hex("7E") + readRegAnswer(0xAB) << qint64(0xAB);
-        QTest::newRow("cut short") << readRegAnswer(0x01020304).left(10) << qint64(-1);
+        QTest::addColumn<QByteArray>("frame"); // between the delimiters, escaped
+        QTest::addColumn<bool>("isAnswer");
+        QTest::addColumn<qint64>("value");
+        QTest::newRow("plain") << readRegAnswer(0x12345678).mid(1).chopped(1) << true
+                               << qint64(0x12345678);
+        QTest::newRow("escaped C0 and DB")
+            << readRegAnswer(0xC0DBC0DB).mid(1).chopped(1) << true << qint64(0xC0DBC0DB);
+        QTest::newRow("cut short") << hex("010A020078563412") << false << qint64(0);
+        QTest::newRow("longer than its length") << hex("010A0200785634120000FF") << false
+                                                << qint64(0);
+        QTest::newRow("a request") << hex("000A0400070712205000F03F") << false << qint64(0);
+        QTest::newRow("empty") << QByteArray() << false << qint64(0);
     }
-    void registerValues()
+    void answerFrames()
     {
-        QFETCH(QByteArray, buffer);
+        QFETCH(QByteArray, frame);
+        QFETCH(bool, isAnswer);
         QFETCH(qint64, value);
-        const std::optional<quint32> got = RegisterValue(buffer);
-        QCOMPARE(got.has_value(), value >= 0);
-        if (got)
-            QCOMPARE(qint64(*got), value);
-    }
-
-    void escapedRegisterValueThroughTheRecogniser()
-    {
-        TRomAnswerRecogniser recogniser;
-        const QList<TRomAnswer> found = recogniser.CommReceiveData(readRegAnswer(0x00DB00C0));
-        QCOMPARE(found.size(), 1);
-        QCOMPARE(found[0].kind, TRomAnswer::ReadReg);
-        QCOMPARE(found[0].value.value_or(0), 0x00DB00C0u);
+        const std::optional<TRomAnswer> answer = ParseAnswerFrame(frame);
+        QCOMPARE(answer.has_value(), isAnswer);
+        if (answer)
+            QCOMPARE(qint64(answer->value), value);
     }
 
     void macAddresses_data()

@@ -1,5 +1,6 @@
 #include "platform/apppaths.h"
 #include "platform/inifile.h"
+#include "platform/inipath.h"
 #include "platform/settingsvalues.h"
 #include "support/testfolders.h"
 
@@ -18,6 +19,11 @@ private slots:
     void missingOrDamagedFileGivesDefaults_data();
     void missingOrDamagedFileGivesDefaults();
     void unwritableFileKeepsTheOldOne();
+    void damagedFileIsReadAndKept_data();
+    void damagedFileIsReadAndKept();
+    void escapedPaths_data();
+    void escapedPaths();
+    void pathValuesComeBackExactly();
 
 private:
     std::unique_ptr<TTestFolders> fFolders;
@@ -105,6 +111,136 @@ void TestSettingsFile::unwritableFileKeepsTheOldOne()
     ini.WriteString("Main", "A", "2");
     QVERIFY(!ini.UpdateFile());
     QCOMPARE(TIniFile(appPaths().mainIniFile).ReadString("Main", "A", ""), QStringLiteral("1"));
+}
+
+namespace
+{
+
+// A settings file as the program writes it, with values the program never changes.
+const QString soundSettings = QStringLiteral(
+    "[Main]\nproject=\nActiveEditor=/home/me/init.lua\nShowStatusbar=1\n"
+    "communicationPanel.Orientation=1\ncommunicationPanel.Size=200\nfileManager.Size=300\n"
+    "AutoConnectOnPortApear=1\nCheckForUpdates=1\nAnsiCodePage=1252\nName=Grüße\n"
+    "[MRUFiles]\nMRUFile0=/home/me/old.lua\n[Files]\nFile0=/home/me/init.lua\n"
+    "[/home/me/init.lua]\ncaret=4,12\nbookmarks=1,1,3\n"
+    "[Window.MainForm]\nLeft=10\nTop=20\nWidth=800\nHeight=600\nMaximized=0\n");
+
+QByteArray utf16(const QString &text, bool bigEndian)
+{
+    QByteArray out(bigEndian ? "\xFE\xFF" : "\xFF\xFE");
+    for (const QChar c : text) {
+        const char high = char(c.unicode() >> 8), low = char(c.unicode() & 0xFF);
+        out += bigEndian ? QByteArray{&high, 1} + QByteArray{&low, 1}
+                         : QByteArray{&low, 1} + QByteArray{&high, 1};
+    }
+    return out;
+}
+
+} // namespace
+
+// A damaged file is read as far as it goes; writing one key keeps every other value, and the
+// file as it was stays beside it as ".bad", said once in the log.
+void TestSettingsFile::damagedFileIsReadAndKept_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("damage");
+    const QByteArray sound = soundSettings.toUtf8();
+    QByteArray withNul = sound;
+    withNul.insert(sound.indexOf("ShowStatusbar"), QByteArray(1, '\0'));
+    QTest::newRow("NUL byte in the middle") << withNul << "NUL bytes";
+    QTest::newRow("UTF-16 LE with mark") << utf16(soundSettings, false) << "UTF-16";
+    QTest::newRow("UTF-16 BE with mark") << utf16(soundSettings, true) << "UTF-16";
+    QByteArray stray = sound;
+    stray.insert(sound.indexOf("[Files]"), "this line is no setting\n");
+    QTest::newRow("a line that is no setting") << stray << "lines that are no setting";
+}
+
+void TestSettingsFile::damagedFileIsReadAndKept()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, damage);
+    const QString file = appPaths().mainIniFile;
+    writeTextFile(file, content);
+    QCOMPARE(TIniFile(file).damage(), QStringList{damage});
+
+    QTest::ignoreMessage(QtWarningMsg,
+                         qPrintable(QStringLiteral("Settings file \"%1\" could not be read in full "
+                                                   "(%2); its old content is kept as \"%1.bad\".")
+                                        .arg(file, damage)));
+    WriteIniValue("Main", "currentESPLanguage", "2");
+    QCOMPARE(readFileBytes(file + ".bad"), content);
+
+    // Every value the file held is there, the new one too, and the file is sound now.
+    const TIniFile written(file);
+    QVERIFY(written.damage().isEmpty());
+    writeTextFile(fFolders->root() + "/sound.ini", soundSettings.toUtf8());
+    const TIniFile sound(fFolders->root() + "/sound.ini");
+    for (const QString &section : sound.ReadSections())
+        for (const QString &key : {"ActiveEditor", "ShowStatusbar", "communicationPanel.Size",
+                                   "CheckForUpdates", "Name", "MRUFile0", "File0", "caret",
+                                   "bookmarks", "Left", "Maximized"})
+            QCOMPARE(written.ReadString(section, key, "?"), sound.ReadString(section, key, "?"));
+    QCOMPARE(written.ReadString("Main", "currentESPLanguage", ""), QStringLiteral("2"));
+
+    // Written once; later writes say nothing.
+    QTest::failOnWarning(QRegularExpression(".*"));
+    WriteIniValue("Main", "currentESPLanguage", "1");
+    QCOMPARE(readFileBytes(file + ".bad"), content);
+}
+
+void TestSettingsFile::escapedPaths_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("plain") << "/home/me/init.lua" << "/home/me/init.lua";
+    QTest::newRow("closing bracket") << "/tmp/a]b.lua" << "/tmp/a%5Db.lua";
+    QTest::newRow("opening bracket") << "/tmp/[x].lua" << "/tmp/%5Bx%5D.lua";
+    QTest::newRow("trailing blank") << "/tmp/x.lua " << "/tmp/x.lua%20";
+    QTest::newRow("leading blanks and tab") << " \t/tmp/x" << "%20%09/tmp/x";
+    QTest::newRow("blank inside stays") << "/tmp/my file.lua" << "/tmp/my file.lua";
+    QTest::newRow("line break") << "/tmp/a\nb\r.lua" << "/tmp/a%0Ab%0D.lua";
+    QTest::newRow("percent") << "/tmp/50%5Doff" << "/tmp/50%255Doff";
+    QTest::newRow("not ASCII") << "/tmp/Grüße ✓" << "/tmp/Grüße ✓";
+    QTest::newRow("empty") << "" << "";
+}
+
+void TestSettingsFile::escapedPaths()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, stored);
+    QCOMPARE(escapeIniPath(path), stored);
+    QCOMPARE(unescapeIniPath(stored), path);
+    QCOMPARE(isPlainIniPath(path), path == stored);
+}
+
+// Paths as values and as section names come back exactly through the file; the form written
+// before escaping is read too.
+void TestSettingsFile::pathValuesComeBackExactly()
+{
+    const QStringList paths{"/tmp/a]b.lua", "/tmp/x.lua ", " /tmp/y", "/tmp/a\nb", "/tmp/%41",
+                            "/tmp/plain.lua"};
+    const QString file = appPaths().mainIniFile;
+    {
+        TIniFile ini(file);
+        ini.WriteString("Files", "File1", "stale");
+        for (int i = 0; i < paths.size(); ++i) {
+            ini.WritePath("Files", QStringLiteral("File%1").arg(i), paths[i]);
+            ini.WriteString(TIniFile::PathSection(paths[i]), "caret", QString::number(i));
+        }
+        QVERIFY(ini.UpdateFile());
+    }
+    const TIniFile ini(file);
+    QVERIFY(ini.damage().isEmpty());
+    for (int i = 0; i < paths.size(); ++i) {
+        QCOMPARE(ini.ReadPath("Files", QStringLiteral("File%1").arg(i)), paths[i]);
+        QCOMPARE(ini.ReadPathSectionString(paths[i], "caret", ""), QString::number(i));
+    }
+    QVERIFY(!ini.ValueExists("Files", "File1")); // replaced by its escaped form
+
+    writeTextFile(file, "[Files]\nFile0=/tmp/50%41off.lua\n[/tmp/50%41off.lua]\ncaret=3,4\n");
+    const TIniFile old(file);
+    QCOMPARE(old.ReadPath("Files", "File0"), QStringLiteral("/tmp/50%41off.lua"));
+    QCOMPARE(old.ReadPathSectionString("/tmp/50%41off.lua", "caret", ""), QStringLiteral("3,4"));
 }
 
 QTEST_GUILESS_MAIN(TestSettingsFile)

@@ -19,6 +19,9 @@ private slots:
     void switchesRoundTrip();
     void openFilesKeepGapsForUntitledEditors();
     void openFilesReadInKeyOrder();
+    void openFilesWithOddPathsComeBackExactly();
+    void missingFilesText_data();
+    void missingFilesText();
     void placement_data();
     void placement();
 
@@ -162,6 +165,57 @@ void TestMainSettings::openFilesReadInKeyOrder()
     QCOMPARE(names, (QStringList{"/a.lua", "/b.lua", "/z.lua"}));
     QCOMPARE(state.files.at(1).caret, QPoint(4, 0)); // a part that is no number counts as 0
     QCOMPARE(state.files.at(0).caret, QPoint(0, 0));
+}
+
+// Paths the INI file would trim, cut or break are stored escaped; each file keeps its caret and
+// bookmarks, and the active one is found again.
+void TestMainSettings::openFilesWithOddPathsComeBackExactly()
+{
+    const QList<TOpenFile> editors{{"/work/a]b.lua", QPoint(3, 7), "0,1,2"},
+                                   {"/work/trailing.lua ", QPoint(1, 2), "1,1,1"},
+                                   {"/work/line\nbreak.py", QPoint(5, 6), QString()},
+                                   {"/work/[50%].lua", QPoint(8, 9), "2,2,2"},
+                                   {"/work/plain.lua", QPoint(4, 4), "3,3,3"}};
+    const QString path = fileWith("");
+    {
+        TIniFile ini(path);
+        TOpenFilesState::save(ini, editors, "/work/trailing.lua ");
+        QVERIFY(ini.UpdateFile());
+    }
+    const TOpenFilesState state = TOpenFilesState::read(TIniFile(path));
+    QCOMPARE(state.files.size(), editors.size());
+    for (int i = 0; i < editors.size(); ++i) {
+        QCOMPARE(state.files[i].fileName, editors[i].fileName);
+        QCOMPARE(state.files[i].caret, editors[i].caret);
+        QCOMPARE(state.files[i].bookmarks, editors[i].bookmarks);
+    }
+    QCOMPARE(state.activeEditor, QStringLiteral("/work/trailing.lua "));
+    // A plain path keeps the form every earlier version wrote.
+    QCOMPARE(TIniFile(path).ReadString("/work/plain.lua", "caret", ""), QStringLiteral("4,4"));
+}
+
+void TestMainSettings::missingFilesText_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("one") << 1 << "Cannot open file \"/gone/0.lua\". The file is not found.";
+    QString two = "Cannot open 2 files. The files are not found:\n\"/gone/0.lua\"\n\"/gone/1.lua\"";
+    QTest::newRow("two") << 2 << two;
+    QString many = "Cannot open 5000 files. The files are not found:";
+    for (int i = 0; i < 20; ++i)
+        many += QStringLiteral("\n\"/gone/%1.lua\"").arg(i);
+    many += "\n... and 4980 more.";
+    QTest::newRow("5000: the first twenty and a count") << 5000 << many;
+}
+
+void TestMainSettings::missingFilesText()
+{
+    QFETCH(int, count);
+    QFETCH(QString, expected);
+    QStringList paths;
+    for (int i = 0; i < count; ++i)
+        paths.append(QStringLiteral("/gone/%1.lua").arg(i));
+    QCOMPARE(MissingFilesText(paths), expected);
 }
 
 void TestMainSettings::placement_data()

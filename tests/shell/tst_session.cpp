@@ -8,6 +8,7 @@
 #include "platform/inifile.h"
 #include "shell/formplacement.h"
 #include "shell/maindialecthost.h"
+#include "shell/openfilesstate.h"
 #include "shell/projects.h"
 #include "shell/sessionsettings.h"
 #include "support/scriptedanswerer.h"
@@ -61,6 +62,8 @@ private slots:
     void commandLineProjectOpensOnce();
     void unreadableProjectGivesAnEmptyWorkspace();
     void unwritableSettingsFileSaysSoOnceAndKeepsTheOldOne();
+    void oddPathsSurviveARestart();
+    void damagedSettingsWithThousandsOfMissingFiles();
 
 private:
     void startProgram(const QByteArray &settingsText = "[Main]\nAutoConnectOnPortApear=0\n",
@@ -381,6 +384,65 @@ void TestSession::unwritableSettingsFileSaysSoOnceAndKeepsTheOldOne()
                 .entryList(QDir::Files)
                 .filter(QStringLiteral("zarvex.ini."))
                 .isEmpty()); // no temporary file left behind
+}
+
+// Files whose names hold "]" or end in a blank come back with their carets and bookmarks, also
+// as the active one and in a project.
+void TestSession::oddPathsSurviveARestart()
+{
+    const QString bracket = makeFile("a]b.lua"), blank = makeFile("t.lua "),
+                  plain = makeFile("plain.lua");
+    startProgram();
+    for (const QString &path : {bracket, blank, plain})
+        (*fForm)->DoOpenFile(path);
+    editorFor(bracket)->SetCaretPosition(2, 3);
+    editorFor(bracket)->ApplyBookmarksText(QStringLiteral("4,1,2"));
+    editorFor(blank)->SetCaretPosition(3, 4);
+    editorFor(blank)->Activate();
+    const QString project = fFolders->root() + QStringLiteral("/odd ]project.esp");
+    QVERIFY((*fForm)->projects()->SaveProject(project, false));
+    const QString bookmarks = editorFor(bracket)->BookmarksText();
+    closeProgram();
+
+    startProgram();
+    QCOMPARE((*fForm)->projects()->currentProjectName(), project);
+    QCOMPARE(openFiles(), (QStringList{"a]b.lua", "t.lua ", "plain.lua"}));
+    QCOMPARE(editorFor(bracket)->CaretPosition(), QPoint(2, 3));
+    QCOMPARE(editorFor(bracket)->BookmarksText(), bookmarks);
+    QCOMPARE(editorFor(blank)->CaretPosition(), QPoint(3, 4));
+    QCOMPARE((*fForm)->LastEditor(), editorFor(blank));
+    QVERIFY(fAnswerer->shown.isEmpty());
+}
+
+// A settings file with a NUL byte that remembers 5,000 files that have gone: one warning with
+// the first twenty, the remaining file opens, start-up completes, and the file as it was stays
+// beside the rewritten one.
+void TestSession::damagedSettingsWithThousandsOfMissingFiles()
+{
+    const QString a = makeFile("a.lua");
+    QByteArray settings = "[Main]\nAutoConnectOnPortApear=0\nCheckForUpdates=0\n";
+    settings += QByteArray(1, '\0') + "[Files]\nFile0=" + a.toUtf8() + "\n";
+    QStringList gone;
+    for (int i = 1; i < 5000; ++i) {
+        const QString path = QStringLiteral("/gone/%1.lua").arg(i);
+        settings += QStringLiteral("File%1=%2\n").arg(i).arg(path).toUtf8();
+        if (i < TOpenFilesState::maxFiles)
+            gone.append(path);
+    }
+    settings += "[" + a.toUtf8() + "]\ncaret=2,3\n";
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("could not be read in full"));
+    startProgram(settings);
+    QCOMPARE(openFiles(), QStringList{"a.lua"});
+    QCOMPARE(editorFor(a)->CaretPosition(), QPoint(2, 3));
+    QCOMPARE(fAnswerer->texts(), QStringList{MissingFilesText(gone)});
+    QCOMPARE(fAnswerer->shown.first().kind, TMsgDlgType::Warning);
+
+    const QString file = appPaths().mainIniFile;
+    closeProgram();
+    QCOMPARE(readFileBytes(file + QStringLiteral(".bad")), settings);
+    const TIniFile rewritten(file);
+    QVERIFY(rewritten.damage().isEmpty());
+    QCOMPARE(rewritten.ReadString("Main", "CheckForUpdates", "?"), QStringLiteral("0"));
 }
 
 QTEST_MAIN(TestSession)

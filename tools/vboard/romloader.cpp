@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 #include <stdexcept>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -88,6 +89,12 @@ RomLoader::~RomLoader()
 }
 
 void RomLoader::input(std::string_view bytes)
+{
+    receive(bytes);
+    send();
+}
+
+void RomLoader::receive(std::string_view bytes)
 {
     for (const char c : bytes) {
         if (c == slipEnd) {
@@ -174,9 +181,32 @@ void RomLoader::answer(std::uint8_t command, std::uint32_t value, std::uint8_t e
                 c = static_cast<char>(random_() % 256);
             while (c == 0 || c == slipEnd || c == slipEscape);
         }
-        console_.write(noise);
+        output_ += noise;
     }
-    console_.write(slipFrame(packet));
+    output_ += slipFrame(packet);
+}
+
+void RomLoader::send()
+{
+    if (output_.empty())
+        return;
+    if (options_.noise) {
+        // A real line splits and joins answers anywhere: up to three cuts at random bytes,
+        // each piece sent a moment after the one before, so the reader sees them apart.
+        std::vector<std::size_t> cuts;
+        for (std::size_t n = random_() % 4; n > 0; --n)
+            cuts.push_back(1 + random_() % output_.size());
+        std::sort(cuts.begin(), cuts.end());
+        std::size_t from = 0;
+        for (const std::size_t cut : cuts) {
+            console_.write(std::string_view(output_).substr(from, cut - from));
+            console_.busyWait(std::chrono::milliseconds(2));
+            from = cut;
+        }
+        output_.erase(0, from);
+    }
+    console_.write(output_);
+    output_.clear();
 }
 
 std::uint8_t RomLoader::flashBegin(std::string_view payload)

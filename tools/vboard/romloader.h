@@ -12,7 +12,8 @@
 
 // The ESP8266 boot ROM's serial loader: SLIP-framed requests in, answers out, the flash kept
 // in a host file. It answers SYNC eight times, as the chip does, and READ_REG, FLASH_BEGIN,
-// FLASH_DATA and FLASH_END; anything else gets a failure status.
+// FLASH_DATA and FLASH_END; anything else gets a failure status. The answers to one piece of
+// input leave together.
 class RomLoader : public Firmware
 {
 public:
@@ -26,6 +27,10 @@ public:
     void input(std::string_view bytes) override;
 
 private:
+    // Reads the frames in bytes and handles each one; the answers collect in output_.
+    void receive(std::string_view bytes);
+    // Sends the answers collected (with --noise in pieces cut at random bytes).
+    void send();
     void handle(const std::string &packet);
     // Success is status 00 00; a failure is 01 followed by the reason.
     void answer(std::uint8_t command, std::uint32_t value, std::uint8_t error = 0);
@@ -38,6 +43,7 @@ private:
     RomOptions options_;
     int fd_ = -1;
 
+    std::string output_;
     std::string frame_;
     bool inFrame_ = false;
     bool escaped_ = false;

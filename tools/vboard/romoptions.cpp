@@ -110,5 +110,5 @@ const char *romUsage()
            "  --silent CMD[:N]    no answer to the N-th CMD (every CMD without N)\n"
            "  --fail CMD[:N]      a failure status for the N-th CMD\n"
            "                      CMD: sync, read_reg, flash_begin, flash_data, flash_end\n"
-           "  --noise             random bytes between answers\n";
+           "  --noise             random bytes between answers, answers split and joined anywhere\n";
 }

@@ -16,7 +16,7 @@ struct RomOptions {
     // 0 means every one.
     std::map<int, long> silent;
     std::map<int, long> fail;
-    bool noise = false; // random bytes between answer frames
+    bool noise = false; // random bytes between answer frames, answers cut at random bytes
 };
 
 // For the option parser: whether name is one of the loader's options taking a value, and
