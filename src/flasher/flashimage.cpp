@@ -114,9 +114,11 @@ void TFlashJob::FlashStream(QByteArray image, quint32 offset, const TFlashSettin
     const qint64 size = image.size();
     expectAnswer(RomProtocol::CommandFlashBegin);
     queued([this, offset, size] {
+        // Only the address's hexadecimal digits are upper case.
+        const QString address =
+            QString::number(offset, 16).toUpper().rightJustified(5, QLatin1Char('0'));
         fView.setStatusText(QStringLiteral("Addr:0x%1  Size:%2 Bytes")
-                                .arg(offset, 5, 16, QLatin1Char('0'))
-                                .toUpper()
+                                .arg(address)
                                 .arg(FlashEraseSize(quint32(size))));
     });
     fPort->write(EncodeFrame(FlashBeginPacket(quint32(size), offset)));
@@ -207,9 +209,9 @@ TFlashJob::TWaitResult TFlashJob::waitForAnswer()
 void TFlashJob::reportRefusal(quint8 command)
 {
     const int refusal = fRefusal;
-    const QString text = QStringLiteral("ESP8266 refused the %1 command (status 0x%2, error 0x%3).")
-                             .arg(commandName(command), hexByte(quint8(refusal >> 8)),
-                                  hexByte(quint8(refusal)));
+    const QString text =
+        QStringLiteral("ESP8266 refused the %1 command (status 0x%2, error 0x%3).")
+            .arg(commandName(command), hexByte(quint8(refusal >> 8)), hexByte(quint8(refusal)));
     synchronous([this, &text] {
         log(QStringLiteral("Error: ") + text);
         FinishJob(ChipRefused, text);

@@ -2,8 +2,8 @@
 
 #include "flasherport.h"
 #include "modemlines.h"
-#include "romprotocol.h"
 #include "platform/messages.h"
+#include "romprotocol.h"
 #include "uithreadqueue.h"
 
 #include <QCoreApplication>
@@ -126,6 +126,7 @@ void TFlashJob::FinishJob(int code, const QString &text)
     WD->stop();
     fLastCode = code;
     fLastText = code == FinishedCode && text.isEmpty() ? finishedText : text;
+    fView.jobEnded();
     MyMessageDlg(fLastText, TMsgDlgType::Information, TMsgDlgButtons::OK);
     fView.closeJob();
 }

@@ -42,6 +42,9 @@ public:
     virtual void showMacAddresses(const QString &sta, const QString &ap) = 0;
     // "Flash(&F)" or "Stop(&S)".
     virtual void setFlashCaption(const QString &caption) = 0;
+    // The job has ended, before its closing message shows: questions about the running job
+    // no longer apply.
+    virtual void jobEnded() {}
     // The job is over and its window closes. Called once the message is answered; the close
     // itself should happen later, from the event loop.
     virtual void closeJob() = 0;

@@ -1,7 +1,8 @@
 #include "formmain.h"
 
-#include "qrcodeimage.h"
 #include "platform/messages.h"
+#include "qrcodeimage.h"
+#include "qrcodeview.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -107,9 +108,8 @@ QWidget *TFormMain::createLogPanel()
     fields->addRow(QStringLiteral("AP"), fAp);
     column->addLayout(fields);
     // The QR code sits with the addresses it carries, where it can be seen.
-    fQr = new QLabel(fLogPanel);
+    fQr = new TQrCodeView(fLogPanel);
     fQr->setObjectName(QStringLiteral("ImageQR"));
-    fQr->setAlignment(Qt::AlignCenter);
     column->addWidget(fQr, 1);
     fStatus = new QLabel(QStringLiteral("Ready"), fLogPanel);
     fStatus->setObjectName(QStringLiteral("LabelStatus"));
@@ -218,7 +218,7 @@ void TFormMain::setProgress(int percent)
 
 void TFormMain::showMacAddresses(const QString &sta, const QString &ap)
 {
-    fQr->setPixmap(QPixmap::fromImage(QrCodeImage(MacQrText(sta, ap))));
+    fQr->setImage(QrCodeImage(MacQrText(sta, ap)));
     fSta->setText(sta);
     fAp->setText(ap);
 }
@@ -226,6 +226,13 @@ void TFormMain::showMacAddresses(const QString &sta, const QString &ap)
 void TFormMain::setFlashCaption(const QString &caption)
 {
     ActionBurn->setText(caption);
+}
+
+void TFormMain::jobEnded()
+{
+    // "Stop it?" is moot once the job has ended; it closes as a No, under the end message.
+    if (fStopQuestionOpen)
+        MyWithdrawOpenQuestions();
 }
 
 void TFormMain::closeJob()
@@ -239,9 +246,13 @@ bool TFormMain::FormCloseQuery()
 {
     if (fJob->runState() == StateFinished)
         return true;
-    return MyMessageDlg(QStringLiteral("The upload procedure is not finished yet. Do you realy "
-                                       "want to stop it?"),
-                        TMsgDlgType::Confirmation, TMsgDlgButtons::YesNo) == TModalResult::Yes;
+    fStopQuestionOpen = true;
+    const TModalResult answer =
+        MyMessageDlg(QStringLiteral("The upload procedure is not finished yet. Do you realy "
+                                    "want to stop it?"),
+                     TMsgDlgType::Confirmation, TMsgDlgButtons::YesNo);
+    fStopQuestionOpen = false;
+    return answer == TModalResult::Yes;
 }
 
 void TFormMain::FormClose()
@@ -257,7 +268,7 @@ void TFormMain::FormClose()
 void TFormMain::reject()
 {
     if (!fClosed) {
-        if (!FormCloseQuery())
+        if (!FormCloseQuery() && !fCloseRequested)
             return;
         FormClose();
     }
@@ -267,7 +278,8 @@ void TFormMain::reject()
 void TFormMain::closeEvent(QCloseEvent *event)
 {
     if (!fClosed) {
-        if (!FormCloseQuery()) {
+        // A job that ended while the question was open closes the window all the same.
+        if (!FormCloseQuery() && !fCloseRequested) {
             event->ignore();
             return;
         }

@@ -13,6 +13,7 @@ class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
 class QToolButton;
+class TQrCodeView;
 class QWidget;
 
 // The flasher's window: progress, log, MAC addresses and status of one flash job at a time,
@@ -41,7 +42,7 @@ public:
     QLineEdit *staField() const { return fSta; }
     QLineEdit *apField() const { return fAp; }
     QLabel *statusLine() const { return fStatus; }
-    QLabel *qrImage() const { return fQr; }
+    TQrCodeView *qrImage() const { return fQr; }
     QComboBox *ComboBoxSerialPortA = nullptr;
     QComboBox *ComboBoxFlashBaudrate = nullptr;
     QComboBox *ComboBoxFlashSize = nullptr;
@@ -66,6 +67,7 @@ private:
     void setProgress(int percent) override;
     void showMacAddresses(const QString &sta, const QString &ap) override;
     void setFlashCaption(const QString &caption) override;
+    void jobEnded() override;
     void closeJob() override;
 
     QWidget *createProgressPanel();
@@ -84,7 +86,8 @@ private:
     QLineEdit *fSta = nullptr;
     QLineEdit *fAp = nullptr;
     QLabel *fStatus = nullptr;
-    QLabel *fQr = nullptr;
+    TQrCodeView *fQr = nullptr;
     bool fCloseRequested = false;
     bool fClosed = false;
+    bool fStopQuestionOpen = false;
 };

@@ -9,9 +9,9 @@
 // One answer of the loader: a whole SLIP frame whose direction byte is 01.
 struct TRomAnswer {
     quint8 command = 0;
-    quint32 value = 0;  // READ_REG: the register's contents
-    quint8 status = 0;  // 0: the command succeeded
-    quint8 error = 0;   // the loader's reason when it did not
+    quint32 value = 0; // READ_REG: the register's contents
+    quint8 status = 0; // 0: the command succeeded
+    quint8 error = 0;  // the loader's reason when it did not
 
     bool succeeded() const { return status == 0; }
     bool operator==(const TRomAnswer &other) const = default;

@@ -56,6 +56,11 @@ TModalResult MyMessageDlg(const QString &text, TMsgDlgType kind, TMsgDlgButtons 
     return installed->messageDlg(text, kind, buttons);
 }
 
+void MyWithdrawOpenQuestions()
+{
+    installed->withdrawOpenQuestions();
+}
+
 void MyShowMessage(const QString &text)
 {
     TModalScope scope;

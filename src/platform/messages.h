@@ -37,6 +37,9 @@ public:
                             bool selectAll) = 0;
     // The chosen paths (absolute), or nothing when the user cancels.
     virtual QStringList fileDialog(const TFileDialogRequest &request) = 0;
+    // Closes the message boxes that are open: what they asked no longer applies. Each counts
+    // as answered with its cancelling button (No for a Yes/No question).
+    virtual void withdrawOpenQuestions() {}
 };
 
 // Installs the answerer (not owned); nullptr restores the console answerer, which writes the
@@ -52,6 +55,7 @@ void MyShowMessage(const QString &text);
 bool MyInputQuery(const QString &caption, const QString &prompt, QString &value,
                   bool selectAll = true);
 QStringList MyFileDialog(const TFileDialogRequest &request);
+void MyWithdrawOpenQuestions();
 
 // The box's title for a kind: "Warning", "Error", "Information", "Confirm".
 QString messageTitle(TMsgDlgType kind);

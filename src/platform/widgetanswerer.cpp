@@ -3,6 +3,7 @@
 #include "filefilters.h"
 #include "inputqueryform.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -69,7 +70,25 @@ TModalResult TWidgetAnswerer::messageDlg(const QString &text, TMsgDlgType kind,
 {
     QMessageBox box(iconFor(kind), messageTitle(kind), text, buttonsFor(buttons),
                     QApplication::activeWindow());
-    return resultFor(box.exec());
+    fOpenBoxes.append(&box);
+    const int result = box.exec();
+    fOpenBoxes.removeAll(&box);
+    return resultFor(result);
+}
+
+void TWidgetAnswerer::withdrawOpenQuestions()
+{
+    for (const QPointer<QMessageBox> &box : std::as_const(fOpenBoxes)) {
+        if (!box)
+            continue;
+        for (const QMessageBox::StandardButton cancelling :
+             {QMessageBox::Cancel, QMessageBox::No, QMessageBox::Abort, QMessageBox::Ok}) {
+            if (QAbstractButton *button = box->button(cancelling)) {
+                button->click();
+                break;
+            }
+        }
+    }
 }
 
 void TWidgetAnswerer::showMessage(const QString &text)

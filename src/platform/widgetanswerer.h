@@ -2,6 +2,11 @@
 
 #include "messages.h"
 
+#include <QList>
+#include <QPointer>
+
+class QMessageBox;
+
 // Asks the user with real dialogs.
 class TWidgetAnswerer final : public IAnswerer
 {
@@ -11,4 +16,8 @@ public:
     bool inputQuery(const QString &caption, const QString &prompt, QString &value,
                     bool selectAll) override;
     QStringList fileDialog(const TFileDialogRequest &request) override;
+    void withdrawOpenQuestions() override;
+
+private:
+    QList<QPointer<QMessageBox>> fOpenBoxes;
 };

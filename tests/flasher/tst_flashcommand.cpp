@@ -2,8 +2,9 @@
 #include "device/serialcommunication.h"
 #include "flasher/flashcommand.h"
 #include "flasher/formmain.h"
-#include "romloaderfixture.h"
+#include "flasher/qrcodeview.h"
 #include "platform/settingsvalues.h"
+#include "romloaderfixture.h"
 #include "support/listedport.h"
 #include "support/ptypeer.h"
 #include "support/startedmainform.h"
@@ -41,7 +42,7 @@ struct TWindowWatch {
             if (TFormMain *window = form.flashCommand()->flasher()) {
                 sta = window->staField()->text();
                 ap = window->apField()->text();
-                qrSize = window->qrImage()->pixmap().size();
+                qrSize = window->qrImage()->image().size();
                 sawPreflash = sawPreflash || form.InPreflashProcedure;
             }
         });

@@ -59,7 +59,7 @@ private slots:
         QTest::addColumn<int>("offset");
         QTest::addColumn<QStringList>("loaderOptions");
         QTest::newRow("1 MB at 0") << 1024 * 1024 << "0x00000" << 0 << QStringList();
-        QTest::newRow("1025 bytes at 10000H") << 1025 << "10000H" << 0x10000 << QStringList();
+        QTest::newRow("1025 bytes at 3A000H") << 1025 << "3A000H" << 0x3A000 << QStringList();
         QTest::newRow("noise between answers, answers split and joined")
             << 50000 << "0x3C000" << 0x3C000 << QStringList{"--noise"};
         QTest::newRow("3 bytes at 0: header byte 3 lies beyond")
@@ -107,10 +107,11 @@ private slots:
         QCOMPARE(run.logWithout(ack), expectedLog);
         QCOMPARE(run.view.progress.first(), 0);
         QCOMPARE(run.view.progress.last(), 100);
-        QVERIFY(run.view.statusTexts.contains(QStringLiteral("Addr:0x%1  Size:%2 Bytes")
-                                                  .arg(offset, 5, 16, QLatin1Char('0'))
-                                                  .toUpper()
-                                                  .arg((size + 3) / 4 * 4)));
+        const QString address = QString::number(offset, 16).toUpper().rightJustified(5, '0');
+        QVERIFY2(
+            run.view.statusTexts.contains(
+                QStringLiteral("Addr:0x%1  Size:%2 Bytes").arg(address).arg((size + 3) / 4 * 4)),
+            qPrintable(run.view.statusTexts.join('\n')));
         QCOMPARE(run.view.statusTexts.last(), QStringLiteral("Ready"));
         QCOMPARE(run.view.captions, QStringList({"Stop(&S)", "Flash(&F)"}));
         QCOMPARE(run.job->runState(), StateFinished);

@@ -1,7 +1,9 @@
 #include "flasher/flasherport.h"
 #include "flasher/formmain.h"
 #include "flasher/qrcodeimage.h"
+#include "flasher/qrcodeview.h"
 #include "flasher/romprotocol.h"
+#include "romloaderfixture.h"
 #include "support/ptypeer.h"
 #include "support/scriptedanswerer.h"
 
@@ -99,6 +101,59 @@ private slots:
         QCOMPARE(image.pixel(10, 4), black);
         QCOMPARE(image.pixel(5, 5), white);
         QCOMPARE(image.pixel(7, 7), black);
+    }
+
+    // The code is drawn with whole pixels per module, as large as its place allows, so that a
+    // phone camera reads it from the screen.
+    void qrCodeDrawsWholePixelsPerModule()
+    {
+        const QImage code =
+            QrCodeImage(MacQrText(QStringLiteral("18-FE-34-AB-CD-EF"), "1A-FE-34-AB-CD-EF"));
+        TFormMain form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        TQrCodeView &view = *form.qrImage();
+        view.setImage(code);
+        const int scale = view.moduleScale();
+        QVERIFY2(scale >= 3, qPrintable(QString::number(scale)));
+        QCOMPARE(scale, qMin(view.width(), view.height()) / code.width());
+        const QImage shown = view.grab().toImage();
+        const int side = code.width() * scale;
+        const QPoint origin((view.width() - side) / 2, (view.height() - side) / 2);
+        for (int y = 0; y < code.height(); ++y) {
+            for (int x = 0; x < code.width(); ++x) {
+                for (const QPoint corner : {QPoint(0, 0), QPoint(scale - 1, scale - 1)}) {
+                    const QPoint at = origin + QPoint(x, y) * scale + corner;
+                    QCOMPARE(shown.pixel(at), code.pixel(x, y));
+                }
+            }
+        }
+    }
+
+    // The job ends while "stop it?" is open: the question closes as a No, the end message
+    // follows, and the window closes after it, leaving no question behind.
+    void stopQuestionClosesWhenTheJobEnds()
+    {
+        TRomLoaderFixture loader({"--baud", "115200"});
+        QVERIFY(loader.isReady());
+        bool inPreflash = false;
+        TFormMain form(&inPreflash);
+        form.ComboBoxSerialPortA->setEditText(loader.portPath());
+        form.ComboBoxPath->setEditText(loader.writeImage(48 * 1024));
+        form.show();
+        form.job().ActionBurnExecute(TFlashJob::TSender::None);
+        QTRY_COMPARE_WITH_TIMEOUT(form.job().runState(), StateBurn, 15000);
+
+        fAnswerer->holdOpen = [](const QString &text) { return text == closeQuestion; };
+        // The close waits on the question until the job's end withdraws it; the ended job
+        // then closes the window.
+        QVERIFY(form.close());
+        QCOMPARE(fAnswerer->withdrawn, QStringList{closeQuestion});
+        QCOMPARE(fAnswerer->shown.size(), 2);
+        QCOMPARE(fAnswerer->shown.at(1).kind, TMsgDlgType::Information);
+        QTRY_VERIFY(!form.isVisible());
+        QVERIFY(!inPreflash);
+        QCOMPARE(fAnswerer->shown.size(), 2);
     }
 
     void startWithoutAPortEndsTheWindow()
