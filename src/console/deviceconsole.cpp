@@ -7,6 +7,7 @@
 #include "device/firmwarerecognition.h"
 #include "device/serialcommunication.h"
 #include "device/seriallogview.h"
+#include "device/serialports.h"
 #include "devicefiles/fileview.h"
 #include "dialects/myesplanguage.h"
 #include "platform/apppaths.h"
@@ -26,6 +27,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <algorithm>
 
 namespace
 {
@@ -260,10 +262,23 @@ void TDeviceConsole::AvailablePortChanged()
             fComName->setEnabled(true);
             fComSpeed->setEnabled(true);
             if (!flasherRunning() && autoConnectOnPortApear)
-                actConnectDisconnectExecute();
+                autoConnect(ports);
         }
     }
     lastPortsText = portsText;
+}
+
+void TDeviceConsole::autoConnect(const QStringList &ports)
+{
+    // A built-in serial port opens with nothing behind it: only a port with a device is
+    // chosen; the others stay in the list for a Connect by hand.
+    if (!portHasDevice(fComName->currentText())) {
+        const auto device = std::find_if(ports.begin(), ports.end(), portHasDevice);
+        if (device == ports.end())
+            return;
+        fComName->setEditText(*device);
+    }
+    actConnectDisconnectExecute();
 }
 
 void TDeviceConsole::ConnectedChanged(bool state)

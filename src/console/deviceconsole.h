@@ -89,6 +89,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // Connects to the chosen port, or to the first of ports with a device behind it.
+    void autoConnect(const QStringList &ports);
     void createControls();
     void createActions();
     void setDeviceItemsEnabled(bool enabled);

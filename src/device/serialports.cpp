@@ -6,6 +6,22 @@
 #include <grp.h>
 #include <sys/stat.h>
 
+namespace
+{
+
+QStringList environmentPorts()
+{
+    QStringList ports;
+    const QString extra = qEnvironmentVariable("ZARVEX_PORTS");
+    for (const QString &path : extra.split(QLatin1Char(':'), Qt::SkipEmptyParts)) {
+        if (QFileInfo::exists(path))
+            ports.append(path);
+    }
+    return ports;
+}
+
+} // namespace
+
 QStringList listSerialPorts()
 {
     QStringList ports;
@@ -14,16 +30,24 @@ QStringList listSerialPorts()
         for (const QSerialPortInfo &info : infos)
             ports.append(info.systemLocation());
     }
-    const QString extra = qEnvironmentVariable("ZARVEX_PORTS");
-    for (const QString &path : extra.split(QLatin1Char(':'), Qt::SkipEmptyParts)) {
-        if (QFileInfo::exists(path))
-            ports.append(path);
-    }
+    ports += environmentPorts();
     ports.removeDuplicates();
     std::stable_sort(ports.begin(), ports.end(), [](const QString &a, const QString &b) {
         return QString::compare(a, b, Qt::CaseInsensitive) < 0;
     });
     return ports;
+}
+
+bool portHasDevice(const QString &devicePath)
+{
+    if (devicePath.isEmpty())
+        return false;
+    if (environmentPorts().contains(devicePath))
+        return true;
+    const auto infos = QSerialPortInfo::availablePorts();
+    return std::any_of(infos.begin(), infos.end(), [&](const QSerialPortInfo &info) {
+        return info.systemLocation() == devicePath && info.hasVendorIdentifier();
+    });
 }
 
 QString portPermissionHint(const QString &devicePath)

@@ -8,6 +8,11 @@
 // plugged into would otherwise be the first one offered).
 QStringList listSerialPorts();
 
+// True when a device is known to be behind the port: a USB serial adapter, or a path named in
+// ZARVEX_PORTS. A built-in serial port opens with nothing plugged in, so only these are worth
+// connecting to without being asked.
+bool portHasDevice(const QString &devicePath);
+
 // A line for the log when a port cannot be opened for lack of permission: which group owns
 // the device and how the user joins it.
 QString portPermissionHint(const QString &devicePath);

@@ -1,5 +1,6 @@
 #include "console/deviceconsole.h"
 #include "device/serialcommunication.h"
+#include "device/serialports.h"
 #include "platform/progressform.h"
 #include "platform/settingsvalues.h"
 #include "shell/languagebutton.h"
@@ -103,6 +104,7 @@ private slots:
     void portAppearing_data();
     void portAppearing();
     void unpluggedBoardIsReportedOnce();
+    void machinePortsWithoutADeviceAreLeftAlone();
     void virtualBoardFromTheMenu_data();
     void virtualBoardFromTheMenu();
 
@@ -382,6 +384,23 @@ void TestDeviceConsole::portAppearing()
     }
     QCOMPARE(form.logCount(connected), autoConnect ? 1 : 0);
     QCOMPARE(form.logCount(noPorts), 1);
+}
+
+// A machine's built-in serial ports (/dev/ttyS0 on most PCs) open with nothing behind them:
+// with no board plugged in, start-up connects to nothing and shows no error; the ports stay
+// in the list for a Connect by hand.
+void TestDeviceConsole::machinePortsWithoutADeviceAreLeftAlone()
+{
+    qunsetenv("ZARVEX_PORTS_ONLY");
+    TStartedMainForm form(*fFolders, settings(true, 1));
+    const bool started = form.waitStarted();
+    QTest::qWait(3 * TSerialCommunication::SearchInterval);
+    const QStringList machinePorts = listSerialPorts();
+    qputenv("ZARVEX_PORTS_ONLY", "1");
+    QVERIFY(started);
+    QVERIFY(!form->serialCommunication()->connected());
+    QVERIFY(form.logLineStarting(connectedPrefix).isEmpty());
+    QCOMPARE(form->deviceConsole()->comName()->count(), machinePorts.size());
 }
 
 void TestDeviceConsole::unpluggedBoardIsReportedOnce()

@@ -3,6 +3,7 @@
 #include "support/ptypeer.h"
 
 #include <QElapsedTimer>
+#include <QSerialPortInfo>
 #include <QSignalSpy>
 #include <QtTest>
 #include <grp.h>
@@ -17,6 +18,7 @@ private slots:
     void environmentPortsSortedIgnoringCase();
     void vanishedPortIsClosedAndReported();
     void permissionHintNamesTheGroup();
+    void devicePortsAreTheNamedAndTheUsbOnes();
 
 private:
     QTemporaryDir fFolder;
@@ -94,6 +96,20 @@ void TestSerialPorts::vanishedPortIsClosedAndReported()
     QVERIFY(!link.connected());
     QVERIFY(!link.ports().contains(port));
     QCOMPARE(portsChanged.count(), 2);
+}
+
+// Autoconnect takes only ports with a device behind them: the ones named in ZARVEX_PORTS and
+// USB adapters. The machine's other serial ports open with nothing there.
+void TestSerialPorts::devicePortsAreTheNamedAndTheUsbOnes()
+{
+    const QString named = link(QStringLiteral("named"));
+    const QString unnamed = link(QStringLiteral("unnamed"));
+    qputenv("ZARVEX_PORTS", QFile::encodeName(named));
+    QVERIFY(portHasDevice(named));
+    QVERIFY(!portHasDevice(unnamed));
+    QVERIFY(!portHasDevice(QString()));
+    for (const QSerialPortInfo &info : QSerialPortInfo::availablePorts())
+        QCOMPARE(portHasDevice(info.systemLocation()), info.hasVendorIdentifier());
 }
 
 void TestSerialPorts::permissionHintNamesTheGroup()
