@@ -118,6 +118,7 @@ void TEditor::SetCaretPosition(int column, int line)
     const int l = qBound(0, line - 1, lastLine);
     const int length = int(withoutBreak(control->text(l)).size());
     control->setCursorPosition(l, qBound(0, column - 1, length));
+    fForm->revealCaret();
 }
 
 QString TEditor::InsertModeText() const

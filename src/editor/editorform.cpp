@@ -227,8 +227,23 @@ void TEditorForm::closeEvent(QCloseEvent *event)
     emit closeAccepted(this);
 }
 
+void TEditorForm::revealCaret()
+{
+    fRevealCaretWhenShown = !SynEditor->isVisible();
+    if (fRevealCaretWhenShown)
+        return;
+    SynEditor->SendScintilla(QsciScintilla::SCI_SETXOFFSET, 0UL);
+    SynEditor->SendScintilla(QsciScintilla::SCI_SCROLLCARET);
+}
+
 bool TEditorForm::eventFilter(QObject *watched, QEvent *event)
 {
+    // The first paint comes when the editor has its final size on screen.
+    if (watched == SynEditor->viewport() && event->type() == QEvent::Paint &&
+        fRevealCaretWhenShown && SynEditor->isVisible()) {
+        fRevealCaretWhenShown = false;
+        QTimer::singleShot(0, this, &TEditorForm::revealCaret);
+    }
     if (watched == SynEditor->viewport() && event->type() == QEvent::MouseButtonPress) {
         // The right button moves the caret, unless it points into the selection.
         const auto *mouse = static_cast<QMouseEvent *>(event);

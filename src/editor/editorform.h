@@ -34,6 +34,10 @@ public:
     void setBookmark(int n, int column, int line);
     // Bookmark n as (column, line), 1-based; (-1, -1) when not set.
     QPoint bookmark(int n) const;
+    // Scrolls the caret into view with the first column shown when the caret's line fits. An
+    // editor not on screen yet does it once it has its size: scrolled before, its text
+    // would stay shifted sideways.
+    void revealCaret();
     // Puts the shared commands into the context menu, above the bookmark submenus.
     void addContextCommands(const QList<QAction *> &commands);
     // Colours the text for the file name's highlighter (plain text when there is none).
@@ -80,6 +84,7 @@ private:
     QMenu *fGotoBookmarks = nullptr;
     QMenu *fToggleBookmarks = nullptr;
     bool fDestroying = false;
+    bool fRevealCaretWhenShown = false;
     int fHighlighter = -1;
     TLineNumberGutter *fGutter = nullptr;
 

@@ -16,6 +16,8 @@
 
 #include <QDir>
 #include <QMenu>
+#include <Qsci/qsciscintilla.h>
+
 #include <QtTest>
 
 #include <fcntl.h>
@@ -55,6 +57,7 @@ private slots:
     void cleanup();
     void wholeStateSurvivesARestart();
     void restoreSkipsMissingFilesAndKeepsTheLastOneCurrent();
+    void restoredCaretShowsTheFirstColumn();
     void maximizedWindowRoundTrip();
     void projectSaveAndReopen();
     void projectFromRecentFilesReplacesTheCurrentOne();
@@ -201,6 +204,21 @@ void TestSession::restoreSkipsMissingFilesAndKeepsTheLastOneCurrent()
     QCOMPARE(fAnswerer->shown.first().kind, TMsgDlgType::Warning);
     QCOMPARE(editorFor(a)->CaretPosition(), QPoint(2, 3));
     QCOMPARE((*fForm)->LastEditor(), editorFor(b));
+}
+
+// A caret restored at the end of a line that fits in the window leaves the text unshifted:
+// the line reads from its first column.
+void TestSession::restoredCaretShowsTheFirstColumn()
+{
+    const QString hello = makeFile("hello.lua", "print(\"free memory: \" .. node.heap())\n");
+    startProgram(("[Main]\nAutoConnectOnPortApear=0\n[Files]\nFile0=" + hello + "\n[" + hello +
+                  "]\ncaret=38,1\n")
+                     .toUtf8());
+    QVERIFY(QTest::qWaitForWindowExposed(fForm->get()));
+    QsciScintilla *control = editorFor(hello)->EditorControl();
+    QTRY_VERIFY(control->isVisible() && control->viewport()->width() > 300);
+    QCOMPARE(editorFor(hello)->CaretPosition(), QPoint(38, 1));
+    QTRY_COMPARE(control->SendScintilla(QsciScintilla::SCI_GETXOFFSET), 0L);
 }
 
 void TestSession::maximizedWindowRoundTrip()
