@@ -9,6 +9,7 @@
 #include "editor/selectviewform.h"
 #include "editor/tabbar.h"
 #include "editor/viewswitches.h"
+#include "platform/apppaths.h"
 
 #include <Qsci/qsciscintilla.h>
 
@@ -280,7 +281,7 @@ void TEditorCommands::OpenDocument(const QString &fileName)
     if (!path.isEmpty()) {
         for (int i = fFactory->EditorCount() - 1; i >= 0; --i) {
             const std::shared_ptr<TEditor> editor = fFactory->editorAt(i);
-            if (editor->FileName().compare(path, Qt::CaseInsensitive) == 0) {
+            if (editor->FileName().compare(path, pathCaseSensitivity) == 0) {
                 editor->Activate();
                 UpdateCommands();
                 return;

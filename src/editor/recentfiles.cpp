@@ -1,5 +1,6 @@
 #include "recentfiles.h"
 
+#include "platform/apppaths.h"
 #include "platform/inifile.h"
 
 namespace
@@ -24,7 +25,7 @@ void TRecentFiles::AddMRUEntry(const QString &path)
 
 void TRecentFiles::append(const QString &path)
 {
-    if (!path.isEmpty() && !MRUList.contains(path, Qt::CaseInsensitive))
+    if (!path.isEmpty() && !MRUList.contains(path, pathCaseSensitivity))
         MRUList.append(path);
     if (MRUList.size() > MaxEntries)
         MRUList.removeFirst();
@@ -33,7 +34,7 @@ void TRecentFiles::append(const QString &path)
 void TRecentFiles::RemoveMRUEntry(const QString &path)
 {
     for (qsizetype i = 0; i < MRUList.size(); ++i) {
-        if (MRUList.at(i).compare(path, Qt::CaseInsensitive) == 0) {
+        if (MRUList.at(i).compare(path, pathCaseSensitivity) == 0) {
             MRUList.removeAt(i);
             emit OnAfterChangeMRUEntry();
             return;

@@ -2,6 +2,10 @@
 
 #include <QString>
 
+// File names compare as the file system does: on this desktop "A.lua" and "a.lua" are two
+// files.
+constexpr Qt::CaseSensitivity pathCaseSensitivity = Qt::CaseSensitive;
+
 // Where the program finds its own data and keeps the user's files. Folder texts end with the
 // platform separator, as file names are appended to them directly.
 struct TAppPaths {

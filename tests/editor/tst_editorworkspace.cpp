@@ -219,13 +219,18 @@ void TestEditorWorkspace::openingAnOpenFileActivatesItsTab()
     (*fForm)->DoOpenFile(path);
     (*fForm)->DoOpenFile(makeFile("other.lua", "y = 1\n"));
     QCOMPARE(pages().currentIndex(), 1);
-    (*fForm)->DoOpenFile(fFolders->root() + QStringLiteral("/files/same.LUA"));
+    (*fForm)->DoOpenFile(path);
     QCOMPARE(count(), 2);
     QCOMPARE(pages().currentIndex(), 0);
+    // Names that differ in case are two files here: the other one opens in a tab of its own.
+    (*fForm)->DoOpenFile(makeFile("same.LUA", "x = 2\n"));
+    QCOMPARE(count(), 3);
+    QCOMPARE(pages().currentIndex(), 2);
+    QCOMPARE(editorAt(2)->EditorControl()->text(), QStringLiteral("x = 2\n"));
     // A relative path counts from the current folder.
     QDir::setCurrent(fFolders->root() + QStringLiteral("/files"));
     (*fForm)->DoOpenFile(QStringLiteral("other.lua"));
-    QCOMPARE(count(), 2);
+    QCOMPARE(count(), 3);
     QCOMPARE(pages().currentIndex(), 1);
 }
 

@@ -49,8 +49,9 @@ void TestRecentFiles::changes_data()
     QTest::newRow("one path") << QStringList{"add /a/x.lua"} << QStringList{"/a/x.lua"} << 1;
     QTest::newRow("newest last") << QStringList{"add /a/x.lua", "add /a/y.py"}
                                  << QStringList{"/a/x.lua", "/a/y.py"} << 2;
-    QTest::newRow("a case-only duplicate adds nothing but notifies")
-        << QStringList{"add /a/x.lua", "add /A/X.LUA"} << QStringList{"/a/x.lua"} << 2;
+    QTest::newRow("paths differing in case are two files")
+        << QStringList{"add /a/x.lua", "add /A/X.LUA"} << QStringList{"/a/x.lua", "/A/X.LUA"}
+        << 2;
     QTest::newRow("a listed path keeps its place")
         << QStringList{"add /a/x.lua", "add /a/y.py", "add /a/x.lua"}
         << QStringList{"/a/x.lua", "/a/y.py"} << 3;
@@ -59,9 +60,9 @@ void TestRecentFiles::changes_data()
     QTest::newRow("17 paths are kept") << addAll(paths(1, 17)) << paths(1, 17) << 17;
     QTest::newRow("the 18th drops the oldest") << addAll(paths(1, 18)) << paths(2, 18) << 18;
     QTest::newRow("20 paths keep the newest 17") << addAll(paths(1, 20)) << paths(4, 20) << 20;
-    QTest::newRow("removal ignores case")
-        << QStringList{"add /a/x.lua", "add /a/y.py", "remove /A/x.LUA"} << QStringList{"/a/y.py"}
-        << 3;
+    QTest::newRow("removal takes the path of the same case only")
+        << QStringList{"add /a/x.lua", "add /A/x.LUA", "remove /A/x.LUA"}
+        << QStringList{"/a/x.lua"} << 3;
     QTest::newRow("removing an unlisted path does not notify")
         << QStringList{"add /a/x.lua", "remove /a/z.lua", "remove /a/x.lu"}
         << QStringList{"/a/x.lua"} << 1;
@@ -158,7 +159,8 @@ void TestRecentFiles::readsSettingsWrittenByHand()
     TIniFile ini(fileName);
     TRecentFiles recent;
     recent.loadFrom(ini);
-    QCOMPARE(recent.entries(), (QStringList{"/old.lua", "/NEW.LUA"}));
+    // Keys are read without regard to case; paths are compared with it.
+    QCOMPARE(recent.entries(), (QStringList{"/old.lua", "/NEW.LUA", "/new.lua"}));
 }
 
 QTEST_GUILESS_MAIN(TestRecentFiles)
