@@ -4,6 +4,7 @@
 #include "common/textfilecodec.h"
 #include "editor/documentdialogs.h"
 #include "editor/editorlexer.h"
+#include "editor/selectionhighlight.h"
 #include "platform/messages.h"
 
 #include <Qsci/qscicommand.h>
@@ -13,6 +14,7 @@
 
 #include <QAction>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -23,8 +25,8 @@
 
 TFileView::TFileView(QWidget *parent)
     : QDialog(parent, Qt::Window | Qt::WindowStaysOnTopHint), fEditor(new QsciScintilla(this)),
-      fMenu(new QMenuBar(this)), fCaretPanel(new QLabel(this)), fStatePanel(new QLabel(this)),
-      fStatusTimer(new QTimer(this))
+      fSelectionHighlight(new TSelectionHighlight(*fEditor)), fMenu(new QMenuBar(this)),
+      fCaretPanel(new QLabel(this)), fStatePanel(new QLabel(this)), fStatusTimer(new QTimer(this))
 {
     setObjectName(QStringLiteral("FileView"));
     setSizeGripEnabled(true);
@@ -142,8 +144,10 @@ void TFileView::useViewerMenu(std::function<void(const QString &)> openInEditor)
 
 bool TFileView::saveAs()
 {
-    QString name = fFileName;
-    if (!GetSaveFileName(name, THighlighterChoice::GetHighlighterForFile(fFileName)))
+    // Only the name's last part, in the dialog's last folder: a board name may hold "/" or
+    // "..". The file chosen may exist already: the dialog asks before replacing it.
+    QString name = QFileInfo(fFileName).fileName();
+    if (!GetSaveFileName(name, THighlighterChoice::GetHighlighterForFile(fFileName), true))
         return false;
     QSaveFile file(name);
     const QByteArray bytes = boardTextBytes(fEditor->text(), fCodePage);

@@ -4,6 +4,7 @@
 #include <QString>
 #include <functional>
 
+class TSelectionHighlight;
 class QLabel;
 class QMenuBar;
 class QTimer;
@@ -48,6 +49,8 @@ public:
     bool saveAndClose();
 
     QsciScintilla *editor() const { return fEditor; }
+    // Frames the other occurrences of the selected text.
+    TSelectionHighlight *selectionHighlight() const { return fSelectionHighlight; }
     // The status bar's two panels, refreshed every StatusInterval milliseconds.
     static constexpr int StatusInterval = 100;
     QString caretText() const;
@@ -63,6 +66,7 @@ private:
     void refreshStatus();
 
     QsciScintilla *fEditor;
+    TSelectionHighlight *fSelectionHighlight;
     QMenuBar *fMenu;
     QLabel *fCaretPanel;
     QLabel *fStatePanel;

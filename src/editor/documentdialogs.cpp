@@ -36,10 +36,11 @@ TFileDialogRequest requestProposing(TFileDialogRequest::Kind kind, const QString
 
 } // namespace
 
-bool GetSaveFileName(QString &name, THighlighterKind highlighter)
+bool GetSaveFileName(QString &name, THighlighterKind highlighter, bool confirmOverwrite)
 {
-    const TFileDialogRequest request = requestProposing(
+    TFileDialogRequest request = requestProposing(
         TFileDialogRequest::Kind::Save, name, THighlighterChoice::saveDialogFilter(highlighter));
+    request.confirmOverwrite = confirmOverwrite;
     const QString chosen = firstChoice(request);
     if (chosen.isEmpty())
         return false;

@@ -12,7 +12,7 @@
 // for an empty name) and offers the highlighter's file type, or "All files" without one. The
 // folder must exist; an existing file is overwritten without asking. OK stores the chosen path in
 // name and returns true; Cancel returns false and leaves name alone.
-bool GetSaveFileName(QString &name, THighlighterKind highlighter);
+bool GetSaveFileName(QString &name, THighlighterKind highlighter, bool confirmOverwrite = false);
 
 // The Open dialog for documents: every highlighter's file type, the HTML documents preselected,
 // several files at once.

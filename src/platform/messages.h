@@ -22,7 +22,8 @@ struct TFileDialogRequest {
     QString filter;      // the file-type list
     int filterIndex = 1; // the preselected file type, counted from 1
     bool multiSelect = false;
-    QString okCaption; // the OK button's text, when it is not the dialog's own
+    QString okCaption;             // the OK button's text, when it is not the dialog's own
+    bool confirmOverwrite = false; // a save dialog asks before replacing an existing file
 };
 
 class IAnswerer

@@ -120,7 +120,7 @@ QStringList TWidgetAnswerer::fileDialog(const TFileDialogRequest &request)
     case TFileDialogRequest::Kind::Save:
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setFileMode(QFileDialog::AnyFile);
-        dialog.setOption(QFileDialog::DontConfirmOverwrite);
+        dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.confirmOverwrite);
         break;
     case TFileDialogRequest::Kind::Folder:
         dialog.setFileMode(QFileDialog::Directory);

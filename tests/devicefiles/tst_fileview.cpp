@@ -1,4 +1,5 @@
 #include "devicefiles/fileview.h"
+#include "editor/selectionhighlight.h"
 #include "support/scriptedanswerer.h"
 #include "support/testfolders.h"
 
@@ -24,6 +25,8 @@ private slots:
     void saveKeyWritesAndEndsWithOK();
     void statusBar_data();
     void statusBar();
+    void saveAsProposesTheBoardNamesLastPart();
+    void otherOccurrencesOfTheSelectionAreFramed();
 
 private:
     QString fileName() const { return fFolder->path() + QStringLiteral("/lua.cmds"); }
@@ -167,6 +170,40 @@ void TestFileView::statusBar()
         QTest::keyClicks(view.editor(), typed);
     QTRY_COMPARE(view.caretText(), caret);
     QTRY_COMPARE(view.stateText(), state);
+}
+
+// A board name may hold "/" or "..": the dialog gets its last part only, starts in its own
+// last folder, and asks before replacing a file.
+void TestFileView::saveAsProposesTheBoardNamesLastPart()
+{
+    TScriptedAnswerer answerer;
+    TFileView view;
+    view.useViewerMenu([](const QString &) {});
+    view.SetFileName(QStringLiteral("../../etc/x.lua"));
+    view.setText(QStringLiteral("print(1)"));
+    QVERIFY(!view.saveAs()); // cancelled
+    QCOMPARE(answerer.fileRequests.size(), 1);
+    const TFileDialogRequest &request = answerer.fileRequests.first();
+    QCOMPARE(request.kind, TFileDialogRequest::Kind::Save);
+    QCOMPARE(request.fileName, QStringLiteral("x.lua"));
+    QVERIFY(request.folder.isEmpty());
+    QVERIFY(request.confirmOverwrite);
+}
+
+void TestFileView::otherOccurrencesOfTheSelectionAreFramed()
+{
+    TFileView view;
+    view.setText(QStringLiteral("led = 4\ngpio.write(led, 1) -- LED on\nprint(led)\n"));
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    const TSelectionHighlight &highlight = *view.selectionHighlight();
+    view.editor()->setSelection(0, 0, 0, 3); // "led" on the first line
+    QTRY_COMPARE(highlight.highlightedText(), QStringLiteral("led"));
+    // The selected one is left alone; "LED" differs in case.
+    QCOMPARE(highlight.framedPositions(), (QList<int>{19, 43}));
+    view.editor()->setSelection(0, 0, 1, 2); // more than one line: nothing
+    QTRY_VERIFY(highlight.highlightedText().isEmpty());
+    QVERIFY(highlight.framedPositions().isEmpty());
 }
 
 QTEST_MAIN(TestFileView)

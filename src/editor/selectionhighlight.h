@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QColor>
+#include <QObject>
+#include <QString>
+
+class QTimer;
+class QsciScintilla;
+
+// Frames the other occurrences of the selected text in an editor control (exact case), so
+// that a name's other uses stand out. The selection is looked at every 100 ms; the occurrence
+// at the caret, the selected one, is left alone.
+class TSelectionHighlight : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr int Interval = 100;
+
+    explicit TSelectionHighlight(QsciScintilla &control);
+
+    void setFrameColor(const QColor &color);
+    // The text whose occurrences are framed now (empty: none).
+    const QString &highlightedText() const { return fText; }
+    // Start positions of the framed occurrences, in bytes.
+    QList<int> framedPositions() const;
+
+private:
+    void refresh();
+    void mark();
+
+    QsciScintilla &fControl;
+    QTimer *fTimer;
+    QString fText;
+    int fIndicator;
+};
