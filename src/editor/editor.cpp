@@ -151,9 +151,10 @@ void TEditor::LoadFile(const QString &path)
     if (fForm) {
         QsciScintilla *control = fForm->SynEditor;
         if (path.isEmpty() || !QFileInfo::exists(path) || !readInto(path)) {
+            // A new text gets this desktop's line breaks; files that exist keep theirs.
             control->clear();
-            fLineBreak = QStringLiteral("\r\n");
-            control->setEolMode(QsciScintilla::EolWindows);
+            fLineBreak = QStringLiteral("\n");
+            control->setEolMode(QsciScintilla::EolUnix);
         }
         control->setModified(false);
         control->SendScintilla(QsciScintilla::SCI_EMPTYUNDOBUFFER);

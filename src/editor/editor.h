@@ -118,6 +118,6 @@ private:
     bool fModified = false;
     int fUntitledNumber = -1;
     TSynEncoding seEncoding = seUTF8;
-    QString fLineBreak = QStringLiteral("\r\n");
+    QString fLineBreak = QStringLiteral("\n");
     bool fFinalLineBreak = false;
 };

@@ -150,6 +150,9 @@ void TestEditorCommands::openNewAndSaveAnUntitledOnClosing()
     const QString title = untitled->Title();
     QVERIFY(title.startsWith(QLatin1String("Untitled")));
     untitled->EditorControl()->setText(QStringLiteral("print(\"saved\")"));
+    // A new line in a new text is this desktop's LF.
+    untitled->EditorControl()->setCursorPosition(0, 14);
+    untitled->EditorControl()->SendScintilla(QsciScintilla::SCI_NEWLINE);
     const QString target = fFolders->root() + QStringLiteral("/files/saved.lua");
     answerer.fileAnswers = {{target}};
     answerer.answers = {TModalResult::Yes};
@@ -159,7 +162,7 @@ void TestEditorCommands::openNewAndSaveAnUntitledOnClosing()
     QCOMPARE(saveRequest.fileName, title);
     QVERIFY(saveRequest.folder.isEmpty());
     QCOMPARE(saveRequest.filter, QStringLiteral("All files|*.*|"));
-    QCOMPARE(readFileBytes(target), QByteArray("print(\"saved\")"));
+    QCOMPARE(readFileBytes(target), QByteArray("print(\"saved\")\n"));
     QCOMPARE(count(), 2);
     QVERIFY(!untitled->IsOpen());
     // A Lua document's Save As starts in its folder and offers only Lua files.
