@@ -8,6 +8,7 @@
 #include "platform/messages.h"
 #include "platform/progressform.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 namespace
@@ -28,33 +29,39 @@ TFileDownloads::TFileDownloads(TMainForm &mainForm) : QObject(&mainForm), fMainF
 int TFileDownloads::boardCodePage() const
 {
     const TSerialCommunication *link = fMainForm.serialCommunication();
-    return link ? link->codePage() : 1252;
+    return link ? link->codePage() : localeAnsiCodePage();
 }
 
 bool TFileDownloads::espViewFile(const QString &fn)
 {
     TProgressForm &progress = *fMainForm.progressForm();
     progress.ShowMessageMy(downloadMessage(fn), 0, 0);
-    const QString text = fMainForm.espReadFile(fn);
-    const bool read = text != TMyESPLanguage::readFailureText();
-    if (read) {
-        auto *view = new TFileView(&fMainForm);
-        view->setAttribute(Qt::WA_DeleteOnClose);
-        view->setCodePage(boardCodePage());
-        view->SetFileName(fn);
-        view->setReadOnly(true);
-        view->useViewerMenu([this](const QString &file) { fMainForm.DoOpenFile(file); });
-        view->show();
-        view->setText(text);
-    }
+    TMyESPLanguage *dialect = fMainForm.currentESPLanguage();
+    const std::optional<QString> text =
+        dialect ? boardFileViewText(*dialect, boardCodePage(), fn) : std::nullopt;
+    if (text)
+        showViewer(fn, *text);
     progress.Finish();
-    return read;
+    return text.has_value();
 }
 
-bool TFileDownloads::espDownloadFile(const QString &fn, const QString &saveFN)
+void TFileDownloads::showViewer(const QString &fn, const QString &text)
+{
+    auto *view = new TFileView(&fMainForm);
+    view->setAttribute(Qt::WA_DeleteOnClose);
+    view->setCodePage(boardCodePage());
+    view->SetFileName(fn);
+    view->setReadOnly(true);
+    view->useViewerMenu([this](const QString &file) { fMainForm.DoOpenFile(file); });
+    view->show();
+    view->setText(text);
+}
+
+bool TFileDownloads::espDownloadFile(const QString &fn, const QString &saveFN, bool *binary)
 {
     TMyESPLanguage *dialect = fMainForm.currentESPLanguage();
-    return dialect && downloadBoardFile(*dialect, boardCodePage(), fn, saveFN);
+    return dialect && downloadBoardFile(*dialect, boardCodePage(), fn, saveFN, nullptr,
+                                        TTransferMode::Automatic, binary);
 }
 
 void TFileDownloads::espDownloadFilesSaveAsDialog(const QString &files, bool openInEditor)
@@ -103,8 +110,13 @@ bool TFileDownloads::downloadWithRetry(const QString &name, const QString &targe
     TProgressForm &progress = *fMainForm.progressForm();
     for (;;) {
         progress.ShowMessageMy(downloadMessage(name), 0, 0);
-        if (espDownloadFile(name, target)) {
-            if (openInEditor)
+        bool binary = false;
+        if (espDownloadFile(name, target, &binary)) {
+            // A file that is no text opens in the hex view, not in an editor.
+            QFile saved(target);
+            if (openInEditor && binary && saved.open(QIODevice::ReadOnly))
+                showViewer(name, hexDumpText(saved.readAll()));
+            else if (openInEditor)
                 fMainForm.DoOpenFile(target);
             return true;
         }
