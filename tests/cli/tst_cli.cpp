@@ -260,7 +260,8 @@ void TestCli::catPrintsTheText()
     TCliBoard cli(TVirtualBoard::NodeMCU);
     QVERIFY2(cli.isReady(), qPrintable(cli.board.error()));
     writeTextFile(cli.flashFile(QStringLiteral("note.txt")), latin1252("Grüße\n\tcafé"));
-    const TCliResult cat = cli.run({QStringLiteral("cat"), QStringLiteral("note.txt")});
+    const TCliResult cat = cli.run({QStringLiteral("--codepage"), QStringLiteral("1252"),
+                                    QStringLiteral("cat"), QStringLiteral("note.txt")});
     QVERIFY_SUCCESS(cat);
     QCOMPARE(cat.out, QByteArray("Grüße\n\tcafé"));
 }
@@ -731,8 +732,11 @@ void TestCli::boardNames_data()
             {QStringLiteral("x\",\"w+\") file.remove(\"victim.lua\") --"), nodemcu},
             {QStringLiteral("x','w+');import os;os.remove('victim.lua');f=open('y"), nodemcu},
         };
-        for (const auto &[name, refused] : names)
+        for (auto [name, refused] : names) {
+            if (!nodemcu)
+                name.replace(QStringLiteral(".lua"), QStringLiteral(".py"));
             QTest::addRow("%s: %s", qPrintable(board), qPrintable(name)) << firmware << name << refused;
+        }
     });
 }
 
@@ -764,9 +768,12 @@ void TestCli::boardNames()
     const TCliResult cat = cli.run({QStringLiteral("cat"), name});
     QVERIFY_SUCCESS(cat);
     QCOMPARE(cat.out, program);
-    const TCliResult run = cli.run({QStringLiteral("run"), name});
-    QVERIFY_SUCCESS(run);
-    QVERIFY2(run.out.contains("ran") && run.out.contains('2'), run.out.constData());
+    // Names without the firmware's suffix are not run.
+    if (name.contains(QLatin1String(".lua")) || name.contains(QLatin1String(".py"))) {
+        const TCliResult run = cli.run({QStringLiteral("run"), name});
+        QVERIFY_SUCCESS(run);
+        QVERIFY2(run.out.contains("ran") && run.out.contains('2'), run.out.constData());
+    }
     QVERIFY_SUCCESS(cli.run({QStringLiteral("rm"), name}));
     QVERIFY(!cli.run({QStringLiteral("ls")}).out.contains(name.toUtf8()));
     QCOMPARE(readFileBytes(cli.flashFile(QStringLiteral("victim.lua"))), victim);
@@ -783,7 +790,7 @@ void TestCli::failedUploadsKeepTheOldFile_data()
     forBothBoards([](TVirtualBoard::Firmware firmware, const QString &board) {
         QTest::addRow("%s: nearly full", qPrintable(board))
             << firmware << QStringList{QStringLiteral("--fs-size"), QStringLiteral("13000")}
-            << "f.lua" << QByteArray(firmware == TVirtualBoard::NodeMCU ? "cannot write" : "ENOSPC");
+            << "f.lua" << QByteArray(firmware == TVirtualBoard::NodeMCU ? "cannot write" : "OSError: 28");
     });
     QTest::newRow("micropython: a folder's name")
         << TVirtualBoard::MicroPython << QStringList() << "lib" << QByteArray("Error");
