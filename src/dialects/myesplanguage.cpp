@@ -15,6 +15,9 @@
 #include "platform/progress.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
@@ -106,8 +109,11 @@ bool TMyESPLanguage::runUpload(const QString &name, const QStringList &commands,
     };
     for (qsizetype i = 0; i < commands.size(); ++i) {
         const QString &command = commands.at(i);
-        // The last command reports the size the board holds, so it is always waited for.
+        // The last command reports the size the board holds, so it is always waited for,
+        // once the board has taken the lines sent without waiting.
         const bool wait = !dontWait || i + 1 == commands.size();
+        if (dontWait && wait)
+            waitUntilQuiet();
         if (!send(command, wait ? prompt : QString(), wait ? 200 : 0))
             return fail(QString());
         if (wait) {
@@ -140,6 +146,25 @@ bool TMyESPLanguage::runUpload(const QString &name, const QStringList &commands,
     }
     setHidden(false);
     return true;
+}
+
+void TMyESPLanguage::waitUntilQuiet()
+{
+    TSerialCommunication &link = fHost.link();
+    constexpr int quietMs = 300;
+    QElapsedTimer quiet;
+    quiet.start();
+    qsizetype heard = link.Lines().size();
+    while (quiet.elapsed() < quietMs && link.connected()) {
+        QEventLoop loop;
+        QTimer::singleShot(TSerialCommunication::PollInterval, &loop, &QEventLoop::quit);
+        loop.exec();
+        if (link.Lines().size() != heard) {
+            heard = link.Lines().size();
+            quiet.restart();
+        }
+    }
+    link.FlushBuffers(true, false);
 }
 
 void TMyESPLanguage::failUpload(const QString &name, const QString &reason, bool showErrorDialog)

@@ -124,6 +124,9 @@ protected:
     bool runUpload(const QString &name, const QStringList &commands, qint64 expectedBytes,
                    bool showErrorDialog, bool refreshFileList);
     void failUpload(const QString &name, const QString &reason, bool showErrorDialog);
+    // Lets the board finish what it was sent without waits: returns once it has been silent
+    // for a moment, and drops what it said.
+    void waitUntilQuiet();
     // The bytes a text upload stores on the board.
     qint64 textSize(const TFileLines &file) const;
 

@@ -15,6 +15,7 @@ class Flash
 {
 public:
     // The file system's size: 3 MB unless --fs-size says otherwise.
+    static constexpr std::uint64_t defaultCapacity = 3 * 1024 * 1024;
     static std::uint64_t capacity() { return capacity_; }
     static void setCapacity(std::uint64_t bytes) { capacity_ = bytes; }
     // The longest name SPIFFS holds (32 bytes with its terminating NUL).
@@ -41,6 +42,6 @@ public:
     bool write(std::string_view name, std::string_view contents);
 
 private:
-    static inline std::uint64_t capacity_ = 3 * 1024 * 1024;
+    static inline std::uint64_t capacity_ = defaultCapacity;
     std::filesystem::path folder_;
 };

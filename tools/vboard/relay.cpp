@@ -72,9 +72,16 @@ void MicroPythonRelay::start()
     // Prepared before fork: the child may only make async-signal-safe calls.
     const std::string script = script_.string();
     const std::string flash = flashFolder_.string();
+    // The file system's size goes along only when it was given.
     const std::string size = std::to_string(Flash::capacity());
-    const char *argv[] = {"node",      script.c_str(), "--flash", flash.c_str(),
-                          "--fs-size", size.c_str(),   nullptr};
+    const bool sized = Flash::capacity() != Flash::defaultCapacity;
+    const char *argv[] = {"node",
+                          script.c_str(),
+                          "--flash",
+                          flash.c_str(),
+                          sized ? "--fs-size" : nullptr,
+                          size.c_str(),
+                          nullptr};
 
     child_ = fork();
     if (child_ < 0)
