@@ -63,8 +63,8 @@ private:
 class TBoardWindow
 {
 public:
-    explicit TBoardWindow(TVirtualBoard::Firmware firmware)
-        : board(firmware), fListed(board.portPath()), fFirmware(firmware)
+    explicit TBoardWindow(TVirtualBoard::Firmware firmware, const QStringList &boardArguments = {})
+        : board(firmware, boardArguments), fListed(board.portPath()), fFirmware(firmware)
     {
     }
 
@@ -156,6 +156,8 @@ private slots:
     void unsafeBoardNameIsRefused();
     void doubleClickBySetting();
     void reloadWaitsForARunningUpload();
+    void largeAndBinaryFilesAtRealSpeed_data();
+    void largeAndBinaryFilesAtRealSpeed();
 
 private:
     void firmwares();
@@ -577,4 +579,55 @@ void TestDeviceFilesOnBoard::reloadWaitsForARunningUpload()
 }
 
 QTEST_MAIN(TestDeviceFilesOnBoard)
+void TestDeviceFilesOnBoard::largeAndBinaryFilesAtRealSpeed_data()
+{
+    firmwares();
+}
+
+// Through the window's commands on a board paced like the real line: a 200 KB text file up
+// and down byte-identical, a 30 KB file viewed, a binary file saved byte for byte and shown as
+// a hex dump rather than in an editor.
+void TestDeviceFilesOnBoard::largeAndBinaryFilesAtRealSpeed()
+{
+    QFETCH(TVirtualBoard::Firmware, firmware);
+    TBoardWindow window(firmware, {QStringLiteral("--baud"), QStringLiteral("115200")});
+    QVERIFY2(window.start(), qPrintable(window.why()));
+    TScriptedAnswerer answerer;
+    QByteArray big;
+    for (int i = 0; big.size() < 200 * 1024; ++i)
+        big += "x" + QByteArray::number(i) + " = '" + QByteArray(i % 50, 'w') + "'\n";
+    QVERIFY(window.main().uploadFileToESP(window.makeLocal("big.txt", big), std::nullopt, true,
+                                          false));
+    QCOMPARE(readFileBytes(window.flashFile("big.txt")), big);
+    const QString folder = window.folders.root() + "/down";
+    QDir().mkpath(folder);
+    answerer.fileAnswers = {{folder + "/big.txt"}};
+    window.main().fileDownloads()->espDownloadFilesSaveAsDialog("big.txt", false);
+    QCOMPARE(readFileBytes(folder + "/big.txt"), big);
+
+    writeTextFile(window.flashFile("view.txt"), big.left(30 * 1024));
+    QVERIFY(window.main().fileDownloads()->espViewFile("view.txt"));
+    QList<TFileView *> views = window.main().findChildren<TFileView *>();
+    QCOMPARE(views.size(), 1);
+    QCOMPARE(boardTextBytes(views.first()->text(), window.codePage()), big.left(30 * 1024));
+    views.first()->close();
+    QTRY_VERIFY(window.main().findChildren<TFileView *>().isEmpty());
+
+    QByteArray binary;
+    for (int i = 0; i < 4096; ++i)
+        binary += char((i * 37) % 256);
+    QVERIFY(window.main().uploadFileToESP(window.makeLocal("data.bin", binary), std::nullopt,
+                                          true, false));
+    QCOMPARE(readFileBytes(window.flashFile("data.bin")), binary);
+    answerer.fileAnswers = {{folder + "/data.bin"}};
+    const int editors = window.main().editorCommands()->factory().EditorCount();
+    window.main().fileDownloads()->espDownloadFilesSaveAsDialog("data.bin", true);
+    QCOMPARE(readFileBytes(folder + "/data.bin"), binary);
+    QCOMPARE(window.main().editorCommands()->factory().EditorCount(), editors);
+    views = window.main().findChildren<TFileView *>();
+    QCOMPARE(views.size(), 1);
+    QVERIFY(views.first()->text().startsWith(QStringLiteral("00000000  00 25 4A 6F")));
+    QVERIFY2(answerer.shown.isEmpty(), qPrintable(answerer.texts().join('\n')));
+}
+
 #include "tst_devicefilesonboard.moc"
