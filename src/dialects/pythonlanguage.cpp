@@ -5,7 +5,7 @@ namespace
 
 const QString info = QStringLiteral("import sys; print(sys.version_info)");
 
-// A command line of grouped writes stays short, as the board's line editor reads it.
+// A command line of grouped lines stays short, as the board's line editor reads it.
 constexpr int maxGroupedLength = 230;
 
 // The end of an upload: the temporary file takes the name's place (a rename replaces the old
@@ -105,20 +105,25 @@ QStringList TPythonLanguage::uploadCommands(const QString &name, const TFileLine
 {
     const QString temporary = nameLiteral(temporaryName(name));
     QStringList commands{QStringLiteral("f=open(") + temporary + QStringLiteral(",'w')")};
+    // Consecutive lines share one write, their line breaks as escapes.
+    const QString call = QStringLiteral("f.write('");
+    const QString callEnd = QStringLiteral("')");
     QString pending;
+    auto flushPending = [&] {
+        if (!pending.isEmpty())
+            commands.append(call + pending + callEnd);
+        pending.clear();
+    };
     for (qsizetype i = 0; i < file.lines.size(); ++i) {
         // Only a file that ends with a line break gets one after its last line.
         const bool lineBreak = i + 1 < file.lines.size() || file.finalLineBreak;
-        const QString statement = QStringLiteral("f.write('") + escapeLine(file.lines.at(i)) +
-                                  (lineBreak ? QStringLiteral("\\n');") : QStringLiteral("');"));
-        if (!pending.isEmpty() && pending.size() + statement.size() > maxGroupedLength) {
-            commands.append(pending);
-            pending.clear();
-        }
-        pending += statement;
+        const QString line =
+            escapeLine(file.lines.at(i)) + (lineBreak ? QStringLiteral("\\n") : QString());
+        if (call.size() + pending.size() + line.size() + callEnd.size() > maxGroupedLength)
+            flushPending();
+        pending += line;
     }
-    if (!pending.isEmpty())
-        commands.append(pending);
+    flushPending();
     commands.append(uploadClose(temporary, nameLiteral(name)));
     return commands;
 }

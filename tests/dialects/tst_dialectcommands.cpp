@@ -117,19 +117,19 @@ void TestDialectCommands::pythonUpload_data()
     QTest::addColumn<QString>("line");
     QTest::addColumn<QString>("command");
     QTest::newRow("plain") << "print(1)"
-                           << "f.write('print(1)\\n');";
+                           << "f.write('print(1)\\n')";
     QTest::newRow("two single quotes") << "print('a', 'b')"
-                                       << "f.write('print(\\'a\\', \\'b\\')\\n');";
+                                       << "f.write('print(\\'a\\', \\'b\\')\\n')";
     QTest::newRow("empty line") << ""
-                                << "f.write('\\n');";
+                                << "f.write('\\n')";
     QTest::newRow("backslash kept as a backslash") << "s = 'a\\nb'"
-                                                   << "f.write('s = \\'a\\\\nb\\'\\n');";
+                                                   << "f.write('s = \\'a\\\\nb\\'\\n')";
     QTest::newRow("tab and other control characters") << "a\tb\x01"
-                                                      << "f.write('a\\x09b\\x01\\n');";
+                                                      << "f.write('a\\x09b\\x01\\n')";
     QTest::newRow("double quotes unchanged") << "\"x\""
-                                             << "f.write('\"x\"\\n');";
+                                             << "f.write('\"x\"\\n')";
     QTest::newRow("non-ASCII as escapes") << "café €😀"
-                                          << "f.write('caf\\xe9 \\u20ac\\U0001f600\\n');";
+                                          << "f.write('caf\\xe9 \\u20ac\\U0001f600\\n')";
 }
 
 void TestDialectCommands::pythonUpload()
@@ -148,19 +148,26 @@ void TestDialectCommands::pythonUploadOfManyLines()
 {
     const TPythonLanguage python(fHost);
     QStringList lines;
-    QString statements;
+    QString text;
     for (int i = 0; i < 200; ++i) {
-        lines.append(QString(i % 7 == 0 ? 150 : 5, QLatin1Char('x')));
-        statements += QStringLiteral("f.write('") + lines.last() + QStringLiteral("\\n');");
+        lines.append(QString(i % 7 == 0 ? 250 : 5, QLatin1Char('x')));
+        text += lines.last() + QStringLiteral("\\n");
     }
     const QStringList commands = python.uploadCommands(QStringLiteral("big.py"), {lines, true});
-    // Whole statements, grouped into lines the board's editor takes, nothing lost.
-    QCOMPARE(commands.mid(1, commands.size() - 2).join(QString()), statements);
+    // Whole lines, grouped into writes the board's editor takes, nothing lost; a line longer
+    // than a group goes alone.
+    QString written;
+    for (const QString &command : commands.mid(1, commands.size() - 2)) {
+        QVERIFY(command.startsWith(QStringLiteral("f.write('")) &&
+                command.endsWith(QStringLiteral("\\n')")));
+        QVERIFY2(command.size() <= 230 || command.count(QStringLiteral("\\n")) == 1,
+                 qPrintable(command));
+        written += command.mid(9, command.size() - 11);
+    }
+    QCOMPARE(written, text);
     QVERIFY(commands.size() < 100);
-    for (const QString &command : commands)
-        QVERIFY2(command.size() <= 230, qPrintable(command));
     const QStringList noBreak = python.uploadCommands(QStringLiteral("t.py"), {{"a", "b"}, false});
-    QCOMPARE(noBreak.at(1), QStringLiteral("f.write('a\\n');f.write('b');"));
+    QCOMPARE(noBreak.at(1), QStringLiteral("f.write('a\\nb')"));
 }
 
 void TestDialectCommands::nameLiterals_data()
