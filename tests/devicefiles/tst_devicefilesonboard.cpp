@@ -156,6 +156,8 @@ private slots:
     void unsafeBoardNameIsRefused();
     void doubleClickBySetting();
     void reloadWaitsForARunningUpload();
+    void unusualNamesThroughTheWindow_data();
+    void unusualNamesThroughTheWindow();
     void largeAndBinaryFilesAtRealSpeed_data();
     void largeAndBinaryFilesAtRealSpeed();
 
@@ -579,6 +581,56 @@ void TestDeviceFilesOnBoard::reloadWaitsForARunningUpload()
 }
 
 QTEST_MAIN(TestDeviceFilesOnBoard)
+void TestDeviceFilesOnBoard::unusualNamesThroughTheWindow_data()
+{
+    QTest::addColumn<TVirtualBoard::Firmware>("firmware");
+    QTest::addColumn<QString>("name");
+    for (const auto firmware : {TVirtualBoard::NodeMCU, TVirtualBoard::MicroPython}) {
+        const QString suffix = isPython(firmware) ? ".py" : ".lua";
+        const char *board = isPython(firmware) ? "MicroPython" : "NodeMCU";
+        for (const QString &name :
+             {"dq\"uote" + suffix, "sq'uote" + suffix, "back\\slash" + suffix,
+              "gt>x;y --" + suffix, " spaces " + suffix, "é日本" + suffix})
+            QTest::addRow("%s: %s", board, qPrintable(name)) << firmware << name;
+    }
+}
+
+// Uploaded, listed, viewed, run and deleted through the window, each name exactly; the
+// victim beside it untouched.
+void TestDeviceFilesOnBoard::unusualNamesThroughTheWindow()
+{
+    QFETCH(TVirtualBoard::Firmware, firmware);
+    QFETCH(QString, name);
+    TBoardWindow window(firmware);
+    QVERIFY2(window.start(), qPrintable(window.why()));
+    TScriptedAnswerer answerer;
+    const QByteArray victim = "print('victim')\n";
+    writeTextFile(window.flashFile("victim.lua"), victim);
+    const QByteArray program = "print('ran ' .. 'here')\n";
+    const QByteArray pythonProgram = "print('ran ' + 'here')\n";
+    const QByteArray &content = isPython(firmware) ? pythonProgram : program;
+
+    QVERIFY(window.main().uploadFileToESP(window.makeLocal(name, content), std::nullopt, true,
+                                          false));
+    QVERIFY2(answerer.shown.isEmpty(), qPrintable(answerer.texts().join('\n')));
+    QVERIFY2(window.reload().contains(name), qPrintable(window.panel().rowTexts(0).join('\n')));
+    QVERIFY(window.main().fileDownloads()->espViewFile(name));
+    const QList<TFileView *> views = window.main().findChildren<TFileView *>();
+    QCOMPARE(views.size(), 1);
+    QCOMPARE(boardTextBytes(views.first()->text(), window.codePage()), content);
+    views.first()->close();
+
+    QVERIFY(window.main().espRunFile(name));
+    QVERIFY2(window.form->waitForLog(QStringLiteral("ran here"), 10000),
+             qPrintable(window.form->log().join('\n')));
+    QTRY_VERIFY(!sendInProgress);
+    QTest::qWait(300);
+    QVERIFY(window.main().currentESPLanguage()->espDeleteFile(name, false));
+    QVERIFY2(!window.reload().contains(name), qPrintable(window.panel().rowTexts(0).join('\n')));
+    QCOMPARE(QDir(window.board.flashFolder()).entryList(QDir::Files), QStringList{"victim.lua"});
+    QCOMPARE(readFileBytes(window.flashFile("victim.lua")), victim);
+}
+
 void TestDeviceFilesOnBoard::largeAndBinaryFilesAtRealSpeed_data()
 {
     firmwares();
