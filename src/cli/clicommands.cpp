@@ -5,9 +5,11 @@
 #include "device/exchange.h"
 #include "device/serialports.h"
 #include "devicefiles/boarddownload.h"
+#include "dialects/boardtext.h"
 #include "dialects/myesplanguage.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 
 namespace
@@ -85,15 +87,30 @@ void TCliCommands::put()
     const QString local = fOptions.arguments.at(0);
     const QString name =
         fOptions.arguments.size() > 1 ? fOptions.arguments.at(1) : QFileInfo(local).fileName();
-    TFileLines file;
-    if (!QFileInfo(local).isFile() || !readTextFileLines(local, fOptions.codePage, file))
+    QFile file(local);
+    if (!QFileInfo(local).isFile() || !file.open(QIODevice::ReadOnly))
         throw TCliFailure{ExitCode::OperationFailed,
                           QStringLiteral("cannot read the local file %1").arg(local)};
+    const QByteArray bytes = file.readAll();
 
     TBoardSession &session = board();
+    TMyESPLanguage &dialect = session.dialect();
     session.beginOperation();
-    if (!session.dialect().uploadFileToESP(name, file, false, false))
-        throw session.failure(QStringLiteral("cannot upload %1").arg(name));
+    bool uploaded = false;
+    if (fOptions.binary ||
+        !isBoardText(bytes, name, session.link().codePage(), fOptions.codePage)) {
+        uploaded = dialect.uploadBytesToESP(name, bytes, false, false);
+    } else {
+        TFileLines lines;
+        readTextFileLines(local, fOptions.codePage, lines);
+        uploaded = dialect.uploadFileToESP(name, lines, false, false);
+    }
+    if (!uploaded) {
+        QString message = QStringLiteral("cannot upload %1").arg(name);
+        if (!dialect.lastError().isEmpty())
+            message += QStringLiteral(": ") + dialect.lastError();
+        throw session.failure(message);
+    }
 }
 
 void TCliCommands::get()
@@ -130,7 +147,8 @@ void TCliCommands::get()
         session.beginOperation();
         QString error;
         if (!downloadBoardFile(session.dialect(), session.link().codePage(), name, target.path,
-                               &error))
+                               &error,
+                               fOptions.binary ? TTransferMode::Binary : TTransferMode::Automatic))
             failures.append(error);
     }
     if (!failures.isEmpty())

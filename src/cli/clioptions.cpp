@@ -79,9 +79,11 @@ TCliOptions TCliOptions::parse(const QStringList &arguments)
     const QCommandLineOption codePageOption(QStringLiteral("codepage"), QString(),
                                             QStringLiteral("N"));
     const QCommandLineOption verboseOption(QStringLiteral("verbose"));
+    const QCommandLineOption binaryOption(QStringLiteral("binary"));
     const QCommandLineOption helpOption(QStringList{QStringLiteral("h"), QStringLiteral("help")});
     parser.addOptions(
-        {portOption, baudOption, firmwareOption, codePageOption, verboseOption, helpOption});
+        {portOption, baudOption, firmwareOption, codePageOption, verboseOption, binaryOption,
+         helpOption});
     if (!parser.parse(QStringList{QStringLiteral("zarvex-cli")} + arguments))
         usageError(parser.errorText());
 
@@ -117,6 +119,10 @@ TCliOptions TCliOptions::parse(const QStringList &arguments)
     if (positional.isEmpty())
         usageError(QStringLiteral("no command given"));
     options.command = positional.takeFirst();
+    // put and get take --binary among their own arguments too.
+    if (options.command == QLatin1String("put") || options.command == QLatin1String("get"))
+        options.binary = positional.removeAll(QStringLiteral("--binary")) > 0;
+    options.binary = options.binary || parser.isSet(binaryOption);
     options.arguments = positional;
     checkCommand(options);
     return options;
@@ -134,8 +140,12 @@ QString TCliOptions::usage()
         "  ports             list the serial ports, one per line\n"
         "  info              print the firmware's information line\n"
         "  ls                list the board's files: name, a tab, the size in bytes\n"
-        "  put LOCAL [NAME]  upload the text file LOCAL as NAME (default: LOCAL's file name)\n"
-        "  get NAME [LOCAL]  save the board's file NAME as LOCAL (default: NAME in the current\n"
+        "  put [--binary] LOCAL [NAME]\n"
+        "                    upload the file LOCAL as NAME (default: LOCAL's file name); a\n"
+        "                    file that is no text in the firmware's code page, or any file\n"
+        "                    with --binary, goes byte for byte\n"
+        "  get [--binary] NAME [LOCAL]\n"
+        "                    save the board's file NAME as LOCAL (default: NAME in the current\n"
         "                    folder; a folder as LOCAL receives the file under its name)\n"
         "  get NAME... FOLDER  save several board files into FOLDER under their names; a\n"
         "                    name holding \"/\" or \"..\" is refused there and nothing is\n"
@@ -162,7 +172,9 @@ QString TCliOptions::usage()
         "  --firmware F      auto (default: recognised by the board's prompt), nodemcu or\n"
         "                    micropython\n"
         "  --codepage N      the 8-bit code page of local text files and of the NodeMCU\n"
-        "                    prompt, as a Windows code page number (default 1252)\n"
+        "                    prompt, as a Windows code page number (default: the\n"
+        "                    locale's character set, UTF-8 giving 65001; 1252 when it names\n"
+        "                    none)\n"
         "  --verbose         show the exchange, the program's log and its progress on standard\n"
         "                    error\n"
         "  -h, --help        show this text\n"
@@ -174,7 +186,14 @@ QString TCliOptions::usage()
         "end as LF; a file without a final line end stays without one. So put followed by\n"
         "get returns the same bytes for a file with LF line ends in the firmware's code page.\n"
         "\n"
-        "put and rm print nothing on success. Errors go to standard error as one line.\n"
+        "Files that are not text (.lc, .mpy, images, NUL or CR bytes) travel byte for byte,\n"
+        "encoded in printable characters; get saves them unchanged. --binary asks for that\n"
+        "for any file. Board file names are sent as string literals; a name NodeMCU cannot\n"
+        "hold (empty, longer than 31 bytes, control characters) is refused.\n"
+        "\n"
+        "put and rm print nothing on success. An upload replaces the board's file only once\n"
+        "every line was accepted and the board holds all its bytes; else put exits 1 with the\n"
+        "board's message. Errors go to standard error as one line.\n"
         "\n"
         "Exit codes:\n"
         "  0  success\n"

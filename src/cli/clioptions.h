@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/ansicodepage.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -10,8 +12,10 @@ struct TCliOptions {
     QString port; // empty: the only port listed
     int baud = 115200;
     Firmware firmware = Firmware::Auto;
-    int codePage = 1252;
+    int codePage = localeAnsiCodePage();
     bool verbose = false;
+    bool binary = false; // put and get byte for byte
+
     bool help = false;
     QString command;
     QStringList arguments;

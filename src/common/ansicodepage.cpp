@@ -1,5 +1,6 @@
 #include "ansicodepage.h"
 
+#include <QtGlobal>
 #include <unicode/ucnv.h>
 #include <vector>
 
@@ -18,8 +19,11 @@ namespace
 UConverter *openPage(int codePage)
 {
     UErrorCode status = U_ZERO_ERROR;
-    const QByteArray name =
-        codePage == 65001 ? QByteArray("UTF-8") : "windows-" + QByteArray::number(codePage);
+    QByteArray name = "windows-" + QByteArray::number(codePage);
+    if (codePage == 65001)
+        name = "UTF-8";
+    else if (codePage > 28590 && codePage <= 28605)
+        name = "ISO-8859-" + QByteArray::number(codePage - 28590);
     UConverter *converter = ucnv_open(name.constData(), &status);
     if (U_FAILURE(status)) {
         status = U_ZERO_ERROR;
@@ -96,4 +100,46 @@ QString TAnsiCodePage::convert(const QByteArray &bytes, bool flush)
     }
     return QString(reinterpret_cast<const QChar *>(target.data()),
                    static_cast<qsizetype>(out - target.data()));
+}
+
+int codePageOfLocale(const QByteArray &locale)
+{
+    constexpr int fallback = 1252;
+    // language_TERRITORY.CODESET@modifier
+    const qsizetype dot = locale.indexOf('.');
+    if (dot < 0)
+        return fallback;
+    QByteArray codeSet = locale.mid(dot + 1);
+    const qsizetype at = codeSet.indexOf('@');
+    if (at >= 0)
+        codeSet.truncate(at);
+    codeSet = codeSet.toLower().replace("-", "").replace("_", "");
+    if (codeSet == "utf8")
+        return 65001;
+    for (const QByteArray prefix : {QByteArray("windows"), QByteArray("cp")}) {
+        if (!codeSet.startsWith(prefix))
+            continue;
+        bool ok = false;
+        const int number = codeSet.mid(prefix.size()).toInt(&ok);
+        if (ok && number > 0 && TAnsiCodePage(number).isValid())
+            return number;
+    }
+    // ISO 8859 parts have Windows numbers of their own: 28591 for part 1 and so on.
+    if (codeSet.startsWith("iso8859")) {
+        bool ok = false;
+        const int part = codeSet.mid(7).toInt(&ok);
+        if (ok && part >= 1 && part <= 15 && TAnsiCodePage(28590 + part).isValid())
+            return 28590 + part;
+    }
+    return fallback;
+}
+
+int localeAnsiCodePage()
+{
+    for (const char *variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+        const QByteArray value = qgetenv(variable);
+        if (!value.isEmpty())
+            return codePageOfLocale(value);
+    }
+    return codePageOfLocale(QByteArray());
 }

@@ -4,13 +4,12 @@
 #include <QString>
 #include <memory>
 
-// The system's 8-bit code page (Windows code page numbers, 1252 by default; 65001 is UTF-8),
-// through ICU.
+// The system's 8-bit code page (Windows code page numbers; 65001 is UTF-8), through ICU.
 // Characters the page lacks become their best-fit look-alike, else "?".
 class TAnsiCodePage
 {
 public:
-    explicit TAnsiCodePage(int codePage = 1252);
+    explicit TAnsiCodePage(int codePage);
     ~TAnsiCodePage();
     TAnsiCodePage(const TAnsiCodePage &) = delete;
     TAnsiCodePage &operator=(const TAnsiCodePage &) = delete;
@@ -36,3 +35,10 @@ private:
     int fCodePage;
     bool fValid = true;
 };
+
+// The desktop's own code page: the character set the locale names (LC_ALL, LC_CTYPE, LANG, the
+// first one set), so UTF-8 gives 65001. 1252 when the locale names none or one without a
+// Windows number.
+int localeAnsiCodePage();
+// The same for a given locale name such as "de_DE.UTF-8" or "ru_RU.CP1251".
+int codePageOfLocale(const QByteArray &locale);

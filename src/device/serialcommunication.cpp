@@ -112,6 +112,27 @@ void TSerialCommunication::setConnected(bool open)
 
 bool TSerialCommunication::Send(const QString &s, const QString &waitfor, int wait)
 {
+    return exchange(s, waitfor, wait, false);
+}
+
+bool TSerialCommunication::SendUntilLine(const QString &s, const QString &waitfor, int wait)
+{
+    return exchange(s, waitfor, wait, true);
+}
+
+qsizetype TSerialCommunication::find(const QString &waitfor, qsizetype from, bool atLineStart) const
+{
+    if (!atLineStart)
+        return fLines.indexOf(waitfor, from);
+    if (from == 0 && fLines.startsWith(waitfor))
+        return 0;
+    const qsizetype at = fLines.indexOf(lineEnd + waitfor, qMax<qsizetype>(0, from - 2));
+    return at < 0 ? at : at + lineEnd.size();
+}
+
+bool TSerialCommunication::exchange(const QString &s, const QString &waitfor, int wait,
+                                    bool atLineStart)
+{
     if (!CommPortDriver->isOpen() || fExchangeRunning || fCancelled)
         return false;
     fExchangeRunning = true;
@@ -133,7 +154,7 @@ bool TSerialCommunication::Send(const QString &s, const QString &waitfor, int wa
             // Only the new text (and the end of the old that it may complete) is searched.
             const qsizetype from = qMax<qsizetype>(0, searched - waitfor.size() + 1);
             searched = fLines.size();
-            result = fLines.indexOf(waitfor, from) >= 0;
+            result = find(waitfor, from, atLineStart) >= 0;
             if (result || clock.elapsed() / PollInterval >= wait || WDExit ||
                 !CommPortDriver->isOpen() || fCancelled)
                 break;
@@ -141,7 +162,8 @@ bool TSerialCommunication::Send(const QString &s, const QString &waitfor, int wa
         }
     }
     if (result) {
-        const qsizetype promptLine = fLines.indexOf(lineEnd + waitfor);
+        const qsizetype promptLine = atLineStart ? find(waitfor, 0, true) - lineEnd.size()
+                                                 : fLines.indexOf(lineEnd + waitfor);
         if (promptLine < 0)
             fLines.clear();
         else

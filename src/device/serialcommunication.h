@@ -30,7 +30,8 @@ public:
     // The log line of a wait that the watchdog ended.
     static QString watchdogMessage() { return QStringLiteral("WD Error. ESP is not responding"); }
 
-    explicit TSerialCommunication(int ansiCodePage = 1252, QObject *parent = nullptr);
+    explicit TSerialCommunication(int ansiCodePage = localeAnsiCodePage(),
+                                  QObject *parent = nullptr);
     ~TSerialCommunication() override;
 
     // The code page of the text on the line (Windows numbers; 65001 is UTF-8).
@@ -59,6 +60,9 @@ public:
     // line that starts with waitfor. An exchange asked for while another one waits is refused
     // (false), so it cannot empty the running exchange's answer.
     bool Send(const QString &s, const QString &waitfor, int wait);
+    // As Send, but waitfor counts only where it starts a line: the echo of a command that
+    // holds the prompt's text, or the lines of a program that prints it, do not end the wait.
+    bool SendUntilLine(const QString &s, const QString &waitfor, int wait);
 
     // The answer gathered since the last exchange began, lines ended by CR LF.
     const QString &Lines() const { return fLines; }
@@ -84,6 +88,8 @@ signals:
     void ConnectedChanged(bool state);
 
 private:
+    bool exchange(const QString &s, const QString &waitfor, int wait, bool atLineStart);
+    qsizetype find(const QString &waitfor, qsizetype from, bool atLineStart) const;
     void receive();
     void appendToAnswer(const QString &text);
     void watchdogFired();

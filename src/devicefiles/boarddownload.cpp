@@ -1,6 +1,7 @@
 #include "boarddownload.h"
 
 #include "common/ansicodepage.h"
+#include "dialects/boardtext.h"
 #include "dialects/myesplanguage.h"
 
 #include <QDir>
@@ -32,22 +33,91 @@ QByteArray boardTextBytes(const QString &text, int codePage)
     return TAnsiCodePage(codePage).encode(board);
 }
 
-bool downloadBoardFile(TMyESPLanguage &dialect, int codePage, const QString &fn,
-                       const QString &saveFN, QString *error)
+std::optional<TBoardFileBytes> readBoardFileBytes(TMyESPLanguage &dialect, int codePage,
+                                                  const QString &fn, TTransferMode mode,
+                                                  QString *error)
 {
-    const QString text = dialect.espReadFile(fn);
-    if (text == TMyESPLanguage::readFailureText()) {
-        if (error)
+    auto failed = [&]() -> std::optional<TBoardFileBytes> {
+        if (error) {
             *error = QStringLiteral("cannot read \"") + fn + QStringLiteral("\" from the board");
-        return false;
+            if (!dialect.lastError().isEmpty())
+                *error += QStringLiteral(": ") + dialect.lastError();
+        }
+        return std::nullopt;
+    };
+    if (mode == TTransferMode::Automatic && hasBinaryFileName(fn))
+        mode = TTransferMode::Binary;
+    if (mode != TTransferMode::Binary) {
+        const qint64 size = mode == TTransferMode::Automatic ? dialect.espFileSize(fn) : -1;
+        if (mode == TTransferMode::Automatic && size < 0)
+            return failed();
+        const QString text = dialect.espReadFile(fn);
+        if (text != TMyESPLanguage::readFailureText()) {
+            QByteArray bytes = boardTextBytes(text, codePage);
+            if (mode == TTransferMode::Text || bytes.size() == size)
+                return TBoardFileBytes{bytes, false};
+        } else if (mode == TTransferMode::Text) {
+            return failed();
+        }
     }
-    const QByteArray bytes = boardTextBytes(text, codePage);
-    QSaveFile file(saveFN);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    const std::optional<QByteArray> bytes = dialect.espReadBinaryFile(fn);
+    if (!bytes)
+        return failed();
+    return TBoardFileBytes{*bytes, true};
+}
+
+bool downloadBoardFile(TMyESPLanguage &dialect, int codePage, const QString &fn,
+                       const QString &saveFN, QString *error, TTransferMode mode, bool *binary)
+{
+    const std::optional<TBoardFileBytes> file =
+        readBoardFileBytes(dialect, codePage, fn, mode, error);
+    if (!file)
+        return false;
+    if (binary)
+        *binary = file->binary;
+    const QByteArray &bytes = file->bytes;
+    QSaveFile saved(saveFN);
+    if (!saved.open(QIODevice::WriteOnly) || saved.write(bytes) != bytes.size() ||
+        !saved.commit()) {
         if (error)
             *error = QStringLiteral("cannot write \"") + saveFN + QStringLiteral("\": ") +
-                     file.errorString();
+                     saved.errorString();
         return false;
     }
     return true;
+}
+
+std::optional<QString> boardFileViewText(TMyESPLanguage &dialect, int codePage, const QString &fn)
+{
+    const std::optional<TBoardFileBytes> file =
+        readBoardFileBytes(dialect, codePage, fn, TTransferMode::Automatic);
+    if (!file)
+        return std::nullopt;
+    if (file->binary)
+        return hexDumpText(file->bytes);
+    TAnsiCodePage page(codePage);
+    return page.decodeChunk(file->bytes);
+}
+
+QString hexDumpText(const QByteArray &bytes)
+{
+    QString dump;
+    for (qsizetype row = 0; row < bytes.size(); row += 16) {
+        const QByteArray part = bytes.mid(row, 16);
+        dump += QStringLiteral("%1  ").arg(row, 8, 16, QLatin1Char('0')).toUpper();
+        QString text;
+        for (qsizetype i = 0; i < 16; ++i) {
+            if (i < part.size()) {
+                const auto byte = static_cast<unsigned char>(part.at(i));
+                dump += QStringLiteral("%1 ").arg(uint(byte), 2, 16, QLatin1Char('0')).toUpper();
+                text += byte >= 0x20 && byte < 0x7f ? QLatin1Char(char(byte)) : QLatin1Char('.');
+            } else {
+                dump += QStringLiteral("   ");
+            }
+            if (i == 7)
+                dump += QLatin1Char(' ');
+        }
+        dump += QLatin1Char(' ') + text + QLatin1Char('\n');
+    }
+    return dump;
 }

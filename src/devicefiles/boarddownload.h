@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <optional>
 
 class TMyESPLanguage;
 
@@ -19,8 +20,33 @@ TSaveTarget saveTargetInFolder(const QString &folder, const QString &boardName);
 // feed the board prints into CR LF; undoing that gives the file as the board holds it.
 QByteArray boardTextBytes(const QString &text, int codePage);
 
+// How a board file travels: as text lines, or byte for byte in a printable encoding. The
+// automatic choice reads a file with a binary name byte for byte, any other as text, and
+// reads it again byte for byte when the text does not give the size the board lists (NUL or
+// CR bytes, bytes the code page lacks).
+enum class TTransferMode { Automatic, Text, Binary };
+
+// The bytes of board file fn, and whether they came byte for byte. nullopt, with the reason
+// in error when asked, when the board gives no file.
+struct TBoardFileBytes {
+    QByteArray bytes;
+    bool binary = false;
+};
+std::optional<TBoardFileBytes> readBoardFileBytes(TMyESPLanguage &dialect, int codePage,
+                                                  const QString &fn, TTransferMode mode,
+                                                  QString *error = nullptr);
+
 // Reads board file fn through the dialect and writes it as saveFN, replacing an existing
 // file. False, with the reason in error when asked, when the board gives no file or the file
-// cannot be written; nothing is written then.
+// cannot be written; nothing is written then. binary tells whether the file came byte for
+// byte (a file that is no text).
 bool downloadBoardFile(TMyESPLanguage &dialect, int codePage, const QString &fn,
-                       const QString &saveFN, QString *error = nullptr);
+                       const QString &saveFN, QString *error = nullptr,
+                       TTransferMode mode = TTransferMode::Automatic, bool *binary = nullptr);
+
+// What the viewer shows of board file fn: its text, or the hex dump of a file that is no
+// text; nullopt when the board gives no file.
+std::optional<QString> boardFileViewText(TMyESPLanguage &dialect, int codePage, const QString &fn);
+
+// A hex dump of bytes: offset, sixteen bytes in hexadecimal, the printable ones as text.
+QString hexDumpText(const QByteArray &bytes);

@@ -2,6 +2,7 @@
 
 #include "boarddownload.h"
 #include "boardoperations.h"
+#include "device/deviceactivity.h"
 #include "device/serialcommunication.h"
 #include "editor/documentdialogs.h"
 #include "editor/documentopener.h"
@@ -9,6 +10,7 @@
 #include "platform/messages.h"
 #include "platform/progressform.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 namespace
@@ -31,33 +33,41 @@ TFileDownloads::TFileDownloads(IBoardOperations &board, IDocumentOpener &documen
 int TFileDownloads::boardCodePage() const
 {
     const TSerialCommunication *link = fBoard.serialCommunication();
-    return link ? link->codePage() : 1252;
+    return link ? link->codePage() : localeAnsiCodePage();
 }
 
 bool TFileDownloads::espViewFile(const QString &fn)
 {
     TProgressForm &progress = *fBoard.progressForm();
     progress.ShowMessageMy(downloadMessage(fn), 0, 0);
-    const QString text = fBoard.espReadFile(fn);
-    const bool read = text != TMyESPLanguage::readFailureText();
-    if (read) {
-        auto *view = new TFileView(&fWindow);
-        view->setAttribute(Qt::WA_DeleteOnClose);
-        view->setCodePage(boardCodePage());
-        view->SetFileName(fn);
-        view->setReadOnly(true);
-        view->useViewerMenu([this](const QString &file) { fDocuments.DoOpenFile(file); });
-        view->show();
-        view->setText(text);
-    }
+    const TDeviceActivity::Scope operation;
+    TMyESPLanguage *dialect = fBoard.currentESPLanguage();
+    const std::optional<QString> text =
+        dialect ? boardFileViewText(*dialect, boardCodePage(), fn) : std::nullopt;
+    if (text)
+        showViewer(fn, *text);
     progress.Finish();
-    return read;
+    return text.has_value();
 }
 
-bool TFileDownloads::espDownloadFile(const QString &fn, const QString &saveFN)
+void TFileDownloads::showViewer(const QString &fn, const QString &text)
 {
+    auto *view = new TFileView(&fWindow);
+    view->setAttribute(Qt::WA_DeleteOnClose);
+    view->setCodePage(boardCodePage());
+    view->SetFileName(fn);
+    view->setReadOnly(true);
+    view->useViewerMenu([this](const QString &file) { fDocuments.DoOpenFile(file); });
+    view->show();
+    view->setText(text);
+}
+
+bool TFileDownloads::espDownloadFile(const QString &fn, const QString &saveFN, bool *binary)
+{
+    const TDeviceActivity::Scope operation;
     TMyESPLanguage *dialect = fBoard.currentESPLanguage();
-    return dialect && downloadBoardFile(*dialect, boardCodePage(), fn, saveFN);
+    return dialect && downloadBoardFile(*dialect, boardCodePage(), fn, saveFN, nullptr,
+                                        TTransferMode::Automatic, binary);
 }
 
 void TFileDownloads::espDownloadFilesSaveAsDialog(const QString &files, bool openInEditor)
@@ -106,8 +116,13 @@ bool TFileDownloads::downloadWithRetry(const QString &name, const QString &targe
     TProgressForm &progress = *fBoard.progressForm();
     for (;;) {
         progress.ShowMessageMy(downloadMessage(name), 0, 0);
-        if (espDownloadFile(name, target)) {
-            if (openInEditor)
+        bool binary = false;
+        if (espDownloadFile(name, target, &binary)) {
+            // A file that is no text opens in the hex view, not in an editor.
+            QFile saved(target);
+            if (openInEditor && binary && saved.open(QIODevice::ReadOnly))
+                showViewer(name, hexDumpText(saved.readAll()));
+            else if (openInEditor)
                 fDocuments.DoOpenFile(target);
             return true;
         }

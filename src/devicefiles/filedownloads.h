@@ -20,13 +20,16 @@ public:
     // board gives no file.
     bool espViewFile(const QString &fn);
     // Reads board file fn and saves it as saveFN; false when the read or the write fails.
-    bool espDownloadFile(const QString &fn, const QString &saveFN);
+    // binary tells whether the file came byte for byte (no text).
+    bool espDownloadFile(const QString &fn, const QString &saveFN, bool *binary = nullptr);
     // files: one board name or several joined by "|". Asks for a file name (one name) or a
     // folder (several), then downloads each, asking how to go on after a failure.
     void espDownloadFilesSaveAsDialog(const QString &files, bool openInEditor);
     void espHexViewFile(const QString &fn);
 
 private:
+    // A read-only viewer window of its own for text, titled by board file fn.
+    void showViewer(const QString &fn, const QString &text);
     // The code page board text is kept in: the link's.
     int boardCodePage() const;
     // Downloads name to target, asking Abort/Retry/Ignore after each failure. False on Abort.

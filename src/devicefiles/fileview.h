@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/ansicodepage.h"
+
 #include <QDialog>
 #include <QString>
 #include <functional>
@@ -73,6 +75,6 @@ private:
     QTimer *fStatusTimer;
     QString fFileName;
     std::function<void(const QString &)> fOpenInEditor;
-    int fCodePage = 1252;
+    int fCodePage = localeAnsiCodePage();
     bool fClosing = false;
 };

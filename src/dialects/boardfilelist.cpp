@@ -6,13 +6,12 @@ QList<TBoardFileEntry> ParseBoardFileList(const QString &answer)
 {
     QList<TBoardFileEntry> files;
     for (const QString &line : SplitBoardLines(answer)) {
-        const qsizetype bar = line.indexOf(QLatin1Char('|'));
-        if (bar < 0)
-            continue;
-        const qsizetype nextBar = line.indexOf(QLatin1Char('|'), bar + 1);
-        const QString size =
-            nextBar < 0 ? line.mid(bar + 1) : line.mid(bar + 1, nextBar - bar - 1);
-        files.append({line.left(bar), size.toLongLong()});
+        // A name may hold "|" itself: the size is the number after the last one.
+        const qsizetype bar = line.lastIndexOf(QLatin1Char('|'));
+        bool isNumber = false;
+        const qint64 size = bar < 0 ? 0 : line.mid(bar + 1).toLongLong(&isNumber);
+        if (isNumber)
+            files.append({line.left(bar), size});
     }
     return files;
 }

@@ -9,7 +9,7 @@ struct TBoardFileEntry {
     qint64 size = 0;
 };
 
-// The board's answer to the file-list command, its echo removed: each line holding a "|" is
-// one file, the name before the first "|", the size up to the next one (0 when it is no
-// number); other lines are skipped.
+// The board's answer to the file-list command, its echo removed: each line that ends in "|"
+// and a number is one file, the name before that last "|" (a name may hold "|" itself);
+// other lines are skipped.
 QList<TBoardFileEntry> ParseBoardFileList(const QString &answer);

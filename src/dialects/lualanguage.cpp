@@ -1,8 +1,11 @@
 #include "lualanguage.h"
 
+#include "common/ansicodepage.h"
 #include "device/exchange.h"
 #include "device/serialcommunication.h"
 #include "dialecthost.h"
+
+#include <cctype>
 
 namespace
 {
@@ -12,8 +15,19 @@ const QString info = QStringLiteral(
     "node.info(); print(\"V\"..majorVer..\".\"..minorVer..\".\"..devVer..\", "
     "FlashID:\"..flashid..\" Size:\"..flashsize.. \" Mode:\" .. flashmode);");
 
-constexpr int maxGroupedLength = 100;
+// A command line stays well inside the board's line buffer of 255 characters.
+constexpr int maxGroupedBytes = 230;
 constexpr int maxLineLength = 80;
+
+// The end of the piece of line that starts at from: at most maxLineLength UTF-16 units, and
+// never between the two halves of a character outside the BMP.
+qsizetype pieceEnd(const QString &line, qsizetype from)
+{
+    qsizetype end = qMin(line.size(), from + maxLineLength);
+    if (end < line.size() && end > from + 1 && line.at(end - 1).isHighSurrogate())
+        --end;
+    return end;
+}
 
 } // namespace
 
@@ -44,13 +58,14 @@ bool TLuaLanguage::formatFS()
 
 bool TLuaLanguage::espDeleteFile(const QString &fn, bool refreshFilesList)
 {
-    return deleteOrCompile(QStringLiteral("file.remove(\"") + fn + QStringLiteral("\")"),
+    return deleteOrCompile(QStringLiteral("file.remove(") + nameLiteral(fn) + QLatin1Char(')'),
                            refreshFilesList);
 }
 
 bool TLuaLanguage::espCompileFile(const QString &fn, bool refreshFilesList)
 {
-    return deleteOrCompile(QStringLiteral("node.compile(\"%1\")").arg(fn), refreshFilesList);
+    return deleteOrCompile(QStringLiteral("node.compile(") + nameLiteral(fn) + QLatin1Char(')'),
+                           refreshFilesList);
 }
 
 bool TLuaLanguage::canCompileSelectedFiles(const QString &fn) const
@@ -65,13 +80,20 @@ bool TLuaLanguage::canExecuteSelectedFiles(const QString &fn) const
 
 bool TLuaLanguage::espRunFile(const QString &fn)
 {
-    return hiddenSend(QStringLiteral("dofile(\"") + fn + QStringLiteral("\")"), QString(), 200);
+    return hiddenSend(QStringLiteral("dofile(") + nameLiteral(fn) + QLatin1Char(')'), QString(),
+                      200);
 }
 
 QString TLuaLanguage::espHexView(const QString &fn)
 {
-    for (const QString &line : hexDumpScript(fn))
-        SendToESP(fHost.link(), line, true, QString(), 200);
+    const qint64 size = espFileSize(fn);
+    const QStringList script = hexDumpScript(nameLiteral(fn));
+    for (qsizetype i = 0; i + 1 < script.size(); ++i)
+        SendToESP(fHost.link(), script.at(i), true, QString(), 200);
+    // The dump runs with the script's last line; a row of 16 bytes takes 78 characters.
+    TSerialCommunication &link = fHost.link();
+    link.SendUntilLine(script.last() + QStringLiteral("\r\n"), QStringLiteral("--HexDump done."),
+                       dataWaitCount(link, qMax<qint64>(size, 0) * 5, 200));
     return QString();
 }
 
@@ -93,66 +115,177 @@ QString TLuaLanguage::longString(const QString &text)
     }
 }
 
+QString TLuaLanguage::stringLiteral(const QByteArray &bytes)
+{
+    QString literal(QLatin1Char('"'));
+    for (const char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte == '"' || byte == '\\') {
+            literal += QLatin1Char('\\');
+            literal += QLatin1Char(c);
+        } else if (byte >= 0x20 && byte < 0x7f) {
+            literal += QLatin1Char(c);
+        } else {
+            // Three digits always, so that a digit after the escape stays a digit of its own.
+            literal += QStringLiteral("\\%1").arg(uint(byte), 3, 10, QLatin1Char('0'));
+        }
+    }
+    return literal + QLatin1Char('"');
+}
+
+QString TLuaLanguage::nameRefusal(const QString &name) const
+{
+    if (const QString refusal = TMyESPLanguage::nameRefusal(name); !refusal.isEmpty())
+        return refusal;
+    TAnsiCodePage page(fHost.link().codePage());
+    const QByteArray bytes = page.encode(name);
+    if (page.decodeChunk(bytes) != name)
+        return QStringLiteral("the board file name \"%1\" holds characters that code page %2 "
+                              "cannot carry")
+            .arg(name)
+            .arg(page.codePage());
+    if (bytes.size() > maxNameBytes)
+        return QStringLiteral("the board file name \"%1\" is %2 bytes long; NodeMCU holds "
+                              "names of at most %3 bytes")
+            .arg(name)
+            .arg(bytes.size())
+            .arg(maxNameBytes);
+    return QString();
+}
+
+QString TLuaLanguage::nameLiteral(const QString &name) const
+{
+    // The board keeps a name in the bytes of the link's code page, as it lists it.
+    return stringLiteral(TAnsiCodePage(fHost.link().codePage()).encode(name));
+}
+
+namespace
+{
+
+// The open of an upload: the temporary file, and the one-letter writers the lines call, which
+// stop the upload with the board's error when a write gives nil (a full file system).
+QString uploadOpen(const QString &temporary, const QString &writers)
+{
+    return QStringLiteral("file.remove(") + temporary + QStringLiteral(") assert(file.open(") +
+           temporary + QStringLiteral(",\"w+\"),\"cannot open\") ") + writers;
+}
+
+QString uploadClose(const QString &temporary, const QString &name, const QString &writers)
+{
+    return QStringLiteral("file.close() ") + writers + QStringLiteral("=nil file.remove(") +
+           name + QStringLiteral(") assert(file.rename(") + temporary + QLatin1Char(',') + name +
+           QStringLiteral("),\"cannot rename\") print(file.list()[") + name +
+           QStringLiteral("])");
+}
+
+} // namespace
+
 QStringList TLuaLanguage::uploadCommands(const QString &name, const TFileLines &file) const
 {
-    QStringList commands{QStringLiteral("file.open(\"") + name + QStringLiteral("\",\"w+\")")};
+    const QString target = nameLiteral(name);
+    const QString temporary = nameLiteral(temporaryName(name));
+    QStringList commands{uploadOpen(
+        temporary, QStringLiteral("_w=function(s) assert(file.writeline(s),\"cannot write\") end "
+                                  "_v=function(s) assert(file.write(s),\"cannot write\") end"))};
+    const TAnsiCodePage page(fHost.link().codePage());
     QString pending;
+    qsizetype pendingBytes = 0;
     auto flushPending = [&] {
         if (!pending.isEmpty())
             commands.append(pending);
         pending.clear();
+        pendingBytes = 0;
+    };
+    auto add = [&](const QString &writer, const QString &text) {
+        const QString statement = writer + longString(text);
+        const qsizetype bytes = page.encode(statement).size() + 1;
+        if (pendingBytes + bytes > maxGroupedBytes)
+            flushPending();
+        pending += pending.isEmpty() ? statement : QLatin1Char(' ') + statement;
+        pendingBytes += bytes;
     };
     for (qsizetype i = 0; i < file.lines.size(); ++i) {
         const QString &line = file.lines.at(i);
         // Only a file that ends with a line break gets one after its last line.
         const bool lineBreak = i + 1 < file.lines.size() || file.finalLineBreak;
-        const QString lastCall = lineBreak ? QStringLiteral("writeline") : QStringLiteral("write");
-        if (line.size() <= maxLineLength) {
-            const QString statement = QStringLiteral("file.") + lastCall + QLatin1Char('(') +
-                                      longString(line) + QStringLiteral(");");
-            if (pending.size() + statement.size() >= maxGroupedLength) {
-                flushPending();
-                pending = statement;
-            } else {
-                pending += statement;
-            }
-            continue;
-        }
-        flushPending();
-        for (qsizetype at = 0; at < line.size(); at += maxLineLength) {
-            const bool last = at + maxLineLength >= line.size();
-            const QString call = last ? lastCall : QStringLiteral("write");
-            commands.append(QStringLiteral("file.") + call + QLatin1Char('(') +
-                            longString(line.mid(at, maxLineLength)) + QStringLiteral(");"));
+        const QString lastWriter = lineBreak ? QStringLiteral("_w") : QStringLiteral("_v");
+        for (qsizetype at = 0; at < line.size() || at == 0;) {
+            const qsizetype end = pieceEnd(line, at);
+            add(end >= line.size() ? lastWriter : QStringLiteral("_v"), line.mid(at, end - at));
+            at = end;
+            if (at >= line.size())
+                break;
         }
     }
     flushPending();
-    commands.append(QStringLiteral("file.close()"));
+    commands.append(uploadClose(temporary, target, QStringLiteral("_w,_v")));
     return commands;
 }
 
-QString TLuaLanguage::listCommand() const
+QStringList TLuaLanguage::binaryUploadCommands(const QString &name, const QByteArray &bytes) const
 {
-    return QStringLiteral("print(\"[START]\") l = file.list(); for k,v in pairs(l) do "
-                          "print(k..\"|\"..v) end print(\"[END]\")");
+    const QString temporary = nameLiteral(temporaryName(name));
+    QStringList commands{uploadOpen(
+        temporary, QStringLiteral("_h=function(s) assert(file.write((s:gsub(\"%x%x\",function(x) "
+                                  "return string.char(tonumber(x,16)) end))),\"cannot write\") end"))};
+    for (qsizetype at = 0; at < bytes.size(); at += binaryBlock)
+        commands.append(QStringLiteral("_h\"") +
+                        QString::fromLatin1(bytes.mid(at, binaryBlock).toHex()) + QLatin1Char('"'));
+    commands.append(uploadClose(temporary, nameLiteral(name), QStringLiteral("_h")));
+    return commands;
+}
+
+QString TLuaLanguage::listCommand(const QString &marker) const
+{
+    return QStringLiteral("print(\"[START]\") for k,v in pairs(file.list()) do print(k..\"|\"..v) "
+                          "end print(") +
+           splitMarkerExpression(marker, QStringLiteral(" .. ")) + QLatin1Char(')');
 }
 
 // The file goes out in raw blocks, so that its last line comes back whole whether or not it
 // ends with a line feed; an empty print then starts the marker's own line.
 QString TLuaLanguage::readCommand(const QString &fn, const QString &marker) const
 {
-    return QStringLiteral("if file.open(\"%1\",\"r\") then while true do local _block = "
+    return QStringLiteral("if file.open(") + nameLiteral(fn) +
+           QStringLiteral(",\"r\") then while true do local _block = "
                           "file.read(1024); if (_block == nil) then break else "
-                          "uart.write(0, _block) end end end file.close(); print(\"\"); print(")
-               .arg(fn) +
+                          "uart.write(0, _block) end end end file.close(); print(\"\"); print(") +
            splitMarkerExpression(marker, QStringLiteral(" .. ")) + QLatin1Char(')');
 }
 
-QStringList TLuaLanguage::hexDumpScript(const QString &fn)
+QString TLuaLanguage::binaryReadCommand(const QString &fn, const QString &marker) const
+{
+    return QStringLiteral("if file.open(") + nameLiteral(fn) +
+           QStringLiteral(",\"r\") then repeat local b=file.read(") + QString::number(binaryBlock) +
+           QStringLiteral(") if b then print((b:gsub(\".\",function(c) return "
+                          "string.format(\"%02X\",c:byte()) end))) end until not b file.close() "
+                          "end print(") +
+           splitMarkerExpression(marker, QStringLiteral(" .. ")) + QLatin1Char(')');
+}
+
+std::optional<QByteArray> TLuaLanguage::binaryBytes(const QString &lines) const
+{
+    QByteArray hex = lines.toLatin1();
+    hex.replace("\r\n", QByteArray());
+    for (const char c : hex)
+        if (!isxdigit(static_cast<unsigned char>(c)))
+            return std::nullopt;
+    if (hex.size() % 2 != 0)
+        return std::nullopt;
+    return QByteArray::fromHex(hex);
+}
+
+QString TLuaLanguage::sizeCommand(const QString &fn) const
+{
+    return QStringLiteral("print(file.list()[") + nameLiteral(fn) +
+           QStringLiteral("] or \"no such file\")");
+}
+
+QStringList TLuaLanguage::hexDumpScript(const QString &nameLiteral)
 {
     return {
         QStringLiteral("_dump=function()"),
-        QStringLiteral("   if file.open('") + fn + QStringLiteral("', 'r') then"),
+        QStringLiteral("   if file.open(") + nameLiteral + QStringLiteral(", 'r') then"),
         QStringLiteral("   local buf;"),
         QStringLiteral("   local j=0;"),
         QStringLiteral("   print('--HexDump start');"),

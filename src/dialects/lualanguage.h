@@ -18,13 +18,29 @@ public:
     QString espHexView(const QString &fn) override;
     bool espRestart() override;
 
+    QString nameRefusal(const QString &name) const override;
+    QString nameLiteral(const QString &name) const override;
     QStringList uploadCommands(const QString &name, const TFileLines &file) const override;
-    QString listCommand() const override;
+    QStringList binaryUploadCommands(const QString &name, const QByteArray &bytes) const override;
+    QString listCommand(const QString &marker) const override;
     QString readCommand(const QString &fn, const QString &marker) const override;
-    int readWaitCount() const override { return 200; }
+    QString binaryReadCommand(const QString &fn, const QString &marker) const override;
+    std::optional<QByteArray> binaryBytes(const QString &lines) const override;
+    double binaryExpansion() const override { return 2.0 + 2.0 / binaryBlock; }
+    QString sizeCommand(const QString &fn) const override;
 
-    // The lines of the hex dump program for fn, sent one by one.
-    static QStringList hexDumpScript(const QString &fn);
+    // The longest name NodeMCU's file system holds, in bytes.
+    static constexpr int maxNameBytes = 31;
+    // Bytes per line of a binary transfer: twice as many hexadecimal digits fit the board's
+    // line buffer of 255 characters with the call around them.
+    static constexpr int binaryBlock = 120;
+    // bytes as a Lua string literal: printable ASCII as it is, everything else as a decimal
+    // escape, so that the line holds no quote, control or non-ASCII byte of its own.
+    static QString stringLiteral(const QByteArray &bytes);
+
+    // The lines of the hex dump program for the file whose name is the literal nameLiteral,
+    // sent one by one.
+    static QStringList hexDumpScript(const QString &nameLiteral);
     // text in a long bracket whose closing bracket text does not hold: level 2 unless the text
     // needs a higher one.
     static QString longString(const QString &text);

@@ -1,6 +1,9 @@
 #include "myesplanguage.h"
 
+#include "boardanswer.h"
 #include "boardfilelist.h"
+#include "boardtext.h"
+#include "common/ansicodepage.h"
 #include "common/stringroutines.h"
 #include "common/textfilecodec.h"
 #include "device/exchange.h"
@@ -13,6 +16,9 @@
 #include "platform/progress.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
@@ -45,45 +51,94 @@ bool TMyESPLanguage::uploadFileToESP(const QString &fileName,
                                      bool showErrorDialog, bool refreshFileList)
 {
     const QString name = QFileInfo(fileName).fileName();
+    fLastError.clear();
     TFileLines file;
     if (fileLines) {
         // Lines come from the current editor; without one there is nothing to send.
         if (!fHost.hasCurrentEditor())
             return false;
         file = *fileLines;
-    } else if (!readTextFileLines(fileName, fHost.ansiCodePage(), file)) {
-        // A local file that cannot be read is named, so that a user who chose it knows.
-        if (showErrorDialog)
-            MyMessageDlg(QStringLiteral("Cannot upload file \"") + name + QStringLiteral("\"."),
-                         TMsgDlgType::Error, TMsgDlgButtons::OK);
+    } else {
+        QFile local(fileName);
+        const bool read = local.open(QIODevice::ReadOnly);
+        const QByteArray bytes = read ? local.readAll() : QByteArray();
+        if (!read || local.error() != QFileDevice::NoError) {
+            // A local file that cannot be read is named, so that a user who chose it knows.
+            failUpload(name, QString(), showErrorDialog);
+            return false;
+        }
+        if (!isBoardText(bytes, name, fHost.link().codePage(), fHost.ansiCodePage()))
+            return uploadBytesToESP(name, bytes, showErrorDialog, refreshFileList);
+        readTextFileLines(fileName, fHost.ansiCodePage(), file);
+    }
+    if (const QString refusal = nameRefusal(name); !refusal.isEmpty()) {
+        failUpload(name, refusal, showErrorDialog);
         return false;
     }
+    return runUpload(name, uploadCommands(name, file), textSize(file), showErrorDialog,
+                     refreshFileList);
+}
 
+bool TMyESPLanguage::uploadBytesToESP(const QString &name, const QByteArray &bytes,
+                                      bool showErrorDialog, bool refreshFileList)
+{
+    fLastError.clear();
+    if (const QString refusal = nameRefusal(name); !refusal.isEmpty()) {
+        failUpload(name, refusal, showErrorDialog);
+        return false;
+    }
+    return runUpload(name, binaryUploadCommands(name, bytes), bytes.size(), showErrorDialog,
+                     refreshFileList);
+}
+
+bool TMyESPLanguage::runUpload(const QString &name, const QStringList &commands,
+                               qint64 expectedBytes, bool showErrorDialog, bool refreshFileList)
+{
     TSerialCommunication &link = fHost.link();
     const TUploadOptions &options = fHost.uploadOptions();
     setHidden(options.OnFileUpload_hiddeConversation);
-    const QStringList commands = uploadCommands(name, file);
     IProgress &progress = fHost.progress();
     progress.ShowMessageMy(QStringLiteral("Upload file \"") + name + QStringLiteral("\"."), 0,
                            static_cast<int>(commands.size()) - 1);
 
     const bool dontWait = options.OnFileUpload_dontWait;
-    const QString waitfor = dontWait ? QString() : prompt;
-    const int wait = dontWait ? 0 : 200;
+    auto fail = [&](const QString &reason) {
+        progress.Finish();
+        setHidden(false);
+        failUpload(name, reason, showErrorDialog);
+        return false;
+    };
     for (qsizetype i = 0; i < commands.size(); ++i) {
-        if (!SendToESP(link, commands.at(i), true, waitfor, wait)) {
-            if (showErrorDialog)
-                MyMessageDlg(QStringLiteral("Cannot upload file \"") + name + QStringLiteral("\"."),
-                             TMsgDlgType::Error, TMsgDlgButtons::OK);
-            progress.Finish();
-            setHidden(false);
-            return false;
-        }
-        if (dontWait)
+        const QString &command = commands.at(i);
+        // The last command reports the size the board holds, so it is always waited for,
+        // once the board has taken the lines sent without waiting.
+        const bool wait = !dontWait || i + 1 == commands.size();
+        if (dontWait && wait)
+            waitUntilQuiet();
+        if (!send(command, wait ? prompt : QString(), wait ? 200 : 0))
+            return fail(QString());
+        if (wait) {
+            if (const QString error = boardErrorMessage(answerWithoutEcho(command));
+                !error.isEmpty())
+                return fail(error);
+        } else {
             QThread::msleep(30); // gives the board time to take the line
+        }
         progress.UpdateProgress(static_cast<int>(i));
     }
     progress.Finish();
+    bool sized = false;
+    const qint64 stored =
+        answerWithoutEcho(commands.last()).trimmed().section(QStringLiteral("\r\n"), -1).toLongLong(&sized);
+    if (!sized || stored != expectedBytes) {
+        setHidden(false);
+        failUpload(name,
+                   QStringLiteral("the board holds %1 of %2 bytes")
+                       .arg(sized ? QString::number(stored) : QStringLiteral("no"))
+                       .arg(expectedBytes),
+                   showErrorDialog);
+        return false;
+    }
     if (refreshFileList)
         espFileList(QString());
     if (link.hiddenConversation) {
@@ -92,6 +147,68 @@ bool TMyESPLanguage::uploadFileToESP(const QString &fileName,
     }
     setHidden(false);
     return true;
+}
+
+void TMyESPLanguage::waitUntilQuiet()
+{
+    TSerialCommunication &link = fHost.link();
+    constexpr int quietMs = 300;
+    QElapsedTimer quiet;
+    quiet.start();
+    qsizetype heard = link.Lines().size();
+    while (quiet.elapsed() < quietMs && link.connected()) {
+        QEventLoop loop;
+        QTimer::singleShot(TSerialCommunication::PollInterval, &loop, &QEventLoop::quit);
+        loop.exec();
+        if (link.Lines().size() != heard) {
+            heard = link.Lines().size();
+            quiet.restart();
+        }
+    }
+    link.FlushBuffers(true, false);
+}
+
+void TMyESPLanguage::failUpload(const QString &name, const QString &reason, bool showErrorDialog)
+{
+    fLastError = reason;
+    if (!reason.isEmpty())
+        addToComWindow(QStringLiteral("Upload of \"") + name + QStringLiteral("\" failed: ") +
+                       reason);
+    if (showErrorDialog)
+        MyMessageDlg(QStringLiteral("Cannot upload file \"") + name + QStringLiteral("\".") +
+                         (reason.isEmpty() ? QString() : QLatin1Char('\n') + reason),
+                     TMsgDlgType::Error, TMsgDlgButtons::OK);
+}
+
+qint64 TMyESPLanguage::textSize(const TFileLines &file) const
+{
+    const TAnsiCodePage page(fHost.link().codePage());
+    qint64 size = 0;
+    for (qsizetype i = 0; i < file.lines.size(); ++i) {
+        size += page.encode(file.lines.at(i)).size();
+        if (i + 1 < file.lines.size() || file.finalLineBreak)
+            ++size;
+    }
+    return size;
+}
+
+QString TMyESPLanguage::nameRefusal(const QString &name) const
+{
+    if (name.isEmpty())
+        return QStringLiteral("a board file name cannot be empty");
+    for (const QChar c : name)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+            return QStringLiteral("the board file name \"%1\" holds a control character")
+                .arg(name);
+    return QString();
+}
+
+QString TMyESPLanguage::temporaryName(const QString &name)
+{
+    // One name for every upload, short enough for any firmware; an upload of that very name
+    // takes another.
+    const QString temporary = QStringLiteral("~upload.tmp");
+    return name == temporary ? QStringLiteral("~upload2.tmp") : temporary;
 }
 
 bool TMyESPLanguage::espFileList(const QString &)
@@ -107,12 +224,15 @@ bool TMyESPLanguage::espFileList(const QString &)
     addToComWindow(QStringLiteral("Loading files list."));
     setHidden(true);
     progress.ShowMessageMy(QStringLiteral("Loading files list..."), 0, 0);
-    const QString command = listCommand();
-    const bool ok = send(command, prompt, 2000);
+    const QString marker = readMarker();
+    const QString command = listCommand(marker);
+    QString answer;
+    // Lines of a board with very many files: the count covers some ten thousand of them.
+    const bool ok = sendForData(command, marker, 0, answer);
     if (ok) {
         if (panel)
             panel->clearFiles();
-        for (const TBoardFileEntry &file : ParseBoardFileList(answerWithoutEcho(command))) {
+        for (const TBoardFileEntry &file : ParseBoardFileList(answer)) {
             if (panel)
                 panel->addFile(file.name, file.size);
         }
@@ -144,19 +264,76 @@ bool TMyESPLanguage::canExecuteSelectedFiles(const QString &) const
 
 QString TMyESPLanguage::espReadFile(const QString &fn)
 {
+    const qint64 size = espFileSize(fn);
+    if (size < 0)
+        return readFailureText();
     const QString marker = readMarker();
-    const QString command = readCommand(fn, marker);
+    QString answer;
+    if (!sendForData(readCommand(fn, marker), marker, size, answer))
+        return readFailureText();
+    return answer;
+}
+
+std::optional<QByteArray> TMyESPLanguage::espReadBinaryFile(const QString &fn)
+{
+    fLastError.clear();
+    const qint64 size = espFileSize(fn);
+    if (size < 0)
+        return std::nullopt;
+    const QString marker = readMarker();
+    QString answer;
+    const auto expected = static_cast<qint64>(size * binaryExpansion());
+    if (!sendForData(binaryReadCommand(fn, marker), marker, expected, answer))
+        return std::nullopt;
+    const std::optional<QByteArray> bytes = binaryBytes(answer);
+    if (!bytes || bytes->size() != size) {
+        fLastError = bytes ? QStringLiteral("the board sent %1 of %2 bytes").arg(bytes->size()).arg(size)
+                           : boardErrorMessage(answer);
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+qint64 TMyESPLanguage::espFileSize(const QString &fn)
+{
+    fLastError.clear();
+    if (const QString refusal = nameRefusal(fn); !refusal.isEmpty()) {
+        fLastError = refusal;
+        return -1;
+    }
+    const QString command = sizeCommand(fn);
+    if (!hiddenSend(command, prompt, 200))
+        return -1;
+    const QString answer = answerWithoutEcho(command).trimmed();
+    bool ok = false;
+    const qint64 size = answer.section(QStringLiteral("\r\n"), -1).toLongLong(&ok);
+    if (!ok || size < 0) {
+        fLastError = boardErrorMessage(answer);
+        return -1;
+    }
+    return size;
+}
+
+bool TMyESPLanguage::sendForData(const QString &command, const QString &marker,
+                                 qint64 expectedBytes, QString &answer)
+{
+    TSerialCommunication &link = fHost.link();
     setHidden(true);
-    const bool ok = send(command, marker, readWaitCount());
+    // The marker's own line, then the prompt: the exchange is over only when the board is
+    // ready for the next line. Its answer grows with the data; silence still ends it.
+    const bool ok = link.SendUntilLine(command + QStringLiteral("\r\n"),
+                                       marker + QStringLiteral("\r\n") + prompt,
+                                       dataWaitCount(link, expectedBytes + 256, 2000));
     setHidden(false);
     if (!ok)
-        return readFailureText();
-    // The file starts after the echo: a prompt of the exchange before, still on its way when
+        return false;
+    // The data starts after the echo: a prompt of the exchange before, still on its way when
     // this one began, is no part of it.
-    const QString answer = fHost.link().Lines();
+    const QString lines = link.Lines();
     const QString echo = command + QStringLiteral("\r\n");
-    const qsizetype at = answer.indexOf(echo);
-    return at < 0 ? answerWithoutEcho(command) : answer.mid(at + echo.size());
+    const qsizetype at = lines.indexOf(echo);
+    answer = at < 0 ? answerWithoutEcho(command) : lines.mid(at + echo.size());
+    return true;
 }
 
 QString TMyESPLanguage::getDefaultCommands() const
@@ -199,6 +376,8 @@ QString TMyESPLanguage::splitMarkerExpression(const QString &marker, const QStri
 
 bool TMyESPLanguage::send(const QString &text, const QString &waitfor, int wait)
 {
+    if (waitfor == prompt)
+        return fHost.link().SendUntilLine(text + QStringLiteral("\r\n"), waitfor, wait);
     return SendToESP(fHost.link(), text, true, waitfor, wait);
 }
 

@@ -53,14 +53,44 @@ public:
     virtual QString help_GetFileItemName(const QString &fn) const;
     virtual void help_Parse(QStringList &sl, const QString &pathToHelp) const;
 
-    // The commands an upload of name sends, first the open, last the close.
+    // Why the firmware cannot hold a file named name (empty, too long, a control character,
+    // a character the link's code page lacks); empty when it can.
+    virtual QString nameRefusal(const QString &name) const;
+    // name as a string literal of the firmware's language, so that no name changes what a
+    // command does.
+    virtual QString nameLiteral(const QString &name) const = 0;
+    // Where an upload writes before it replaces the file: the old file stays whole until the
+    // last line was accepted.
+    static QString temporaryName(const QString &name);
+
+    // Uploads bytes unchanged, encoded in printable characters that a few lines of board code
+    // decode (for files that are not text).
+    bool uploadBytesToESP(const QString &name, const QByteArray &bytes, bool showErrorDialog,
+                          bool refreshFileList);
+    // Board file fn byte for byte; nullopt when the board gives no file.
+    std::optional<QByteArray> espReadBinaryFile(const QString &fn);
+    // The size the board gives for fn; -1 when it has no such file.
+    qint64 espFileSize(const QString &fn);
+    // What went wrong in the last operation that failed (refused name, the board's error
+    // message, a size that differs); empty when it had nothing to say.
+    QString lastError() const { return fLastError; }
+
+    // The commands an upload of name sends: the first opens the temporary file, the last
+    // closes it, puts it in name's place and prints the size the board then holds.
     virtual QStringList uploadCommands(const QString &name, const TFileLines &file) const = 0;
-    // The one-line program that prints the board's files as "name|size" lines.
-    virtual QString listCommand() const = 0;
+    virtual QStringList binaryUploadCommands(const QString &name, const QByteArray &bytes) const = 0;
+    // The one-line program that prints the board's files as "name|size" lines, then marker.
+    virtual QString listCommand(const QString &marker) const = 0;
     // The one-line program that prints fn's content, a line end, then marker.
     virtual QString readCommand(const QString &fn, const QString &marker) const = 0;
-    // Wait count of a file read.
-    virtual int readWaitCount() const = 0;
+    // The one-line program that prints fn's bytes in lines of the printable encoding, then
+    // marker; binaryBytes decodes those lines.
+    virtual QString binaryReadCommand(const QString &fn, const QString &marker) const = 0;
+    virtual std::optional<QByteArray> binaryBytes(const QString &lines) const = 0;
+    // How many characters the board sends for a byte of a binary read.
+    virtual double binaryExpansion() const = 0;
+    // The one-line program that prints fn's size, or an error when there is no such file.
+    virtual QString sizeCommand(const QString &fn) const = 0;
     // The code page the firmware's prompt speaks: 0 for the system's 8-bit code page.
     virtual int codePage() const { return 0; }
     // The code page the link uses with this firmware.
@@ -74,6 +104,7 @@ public:
     static QString splitMarkerExpression(const QString &marker, const QString &joiner);
 
 protected:
+    // Sends text and waits for waitfor; the prompt counts only where it starts a line.
     bool send(const QString &text, const QString &waitfor, int wait);
     bool hiddenSend(const QString &text, const QString &waitfor, int wait);
     void addToComWindow(const QString &text);
@@ -84,8 +115,23 @@ protected:
     // The format exchange and its messages; watchdogMs 0 keeps the watchdog's interval.
     bool runFormat(const QString &command, int wait, int watchdogMs);
     bool deleteOrCompile(const QString &command, bool refreshFilesList);
+    // Sends a program whose answer is data ending in its marker line and the prompt; true when
+    // both came. The answer is then what came between the echo and the marker.
+    bool sendForData(const QString &command, const QString &marker, qint64 expectedBytes,
+                     QString &answer);
+    // Sends an upload's commands, stops at the first answer that holds the firmware's error
+    // and compares the size the last one prints with expectedBytes.
+    bool runUpload(const QString &name, const QStringList &commands, qint64 expectedBytes,
+                   bool showErrorDialog, bool refreshFileList);
+    void failUpload(const QString &name, const QString &reason, bool showErrorDialog);
+    // Lets the board finish what it was sent without waits: returns once it has been silent
+    // for a moment, and drops what it said.
+    void waitUntilQuiet();
+    // The bytes a text upload stores on the board.
+    qint64 textSize(const TFileLines &file) const;
 
     IDialectHost &fHost;
+    QString fLastError;
 };
 
 // Reads a text file as lines: a byte-order mark selects UTF-8 or UTF-16, well-formed UTF-8

@@ -5,6 +5,17 @@ namespace
 
 const QString info = QStringLiteral("import sys; print(sys.version_info)");
 
+// A command line of grouped lines stays short, as the board's line editor reads it.
+constexpr int maxGroupedLength = 230;
+
+// The end of an upload: the temporary file takes the name's place (a rename replaces the old
+// file), then the size the board holds.
+QString uploadClose(const QString &temporary, const QString &name)
+{
+    return QStringLiteral("f.close();import os;os.rename(") + temporary + QLatin1Char(',') + name +
+           QStringLiteral(");print(os.stat(") + name + QStringLiteral(")[6])");
+}
+
 } // namespace
 
 TPythonLanguage::TPythonLanguage(IDialectHost &host) : TMyESPLanguage(host)
@@ -32,7 +43,8 @@ bool TPythonLanguage::formatFS()
 
 bool TPythonLanguage::espDeleteFile(const QString &fn, bool refreshFilesList)
 {
-    return deleteOrCompile(QStringLiteral("os.remove('") + fn + QStringLiteral("')"),
+    return deleteOrCompile(QStringLiteral("import os;os.remove(") + nameLiteral(fn) +
+                               QLatin1Char(')'),
                            refreshFilesList);
 }
 
@@ -48,8 +60,8 @@ bool TPythonLanguage::canExecuteSelectedFiles(const QString &fn) const
 
 bool TPythonLanguage::espRunFile(const QString &fn)
 {
-    return hiddenSend(QStringLiteral("exec(open('") + fn + QStringLiteral("').read())"), QString(),
-                      200);
+    return hiddenSend(QStringLiteral("exec(open(") + nameLiteral(fn) + QStringLiteral(").read())"),
+                      QString(), 200);
 }
 
 QString TPythonLanguage::espHexView(const QString &)
@@ -84,28 +96,90 @@ QString TPythonLanguage::escapeLine(const QString &line)
     return escaped;
 }
 
+QString TPythonLanguage::nameLiteral(const QString &name) const
+{
+    return QLatin1Char('\'') + escapeLine(name) + QLatin1Char('\'');
+}
+
 QStringList TPythonLanguage::uploadCommands(const QString &name, const TFileLines &file) const
 {
-    QStringList commands{QStringLiteral("f=open('") + name + QStringLiteral("','w+')")};
+    const QString temporary = nameLiteral(temporaryName(name));
+    QStringList commands{QStringLiteral("f=open(") + temporary + QStringLiteral(",'w')")};
+    // Consecutive lines share one write, their line breaks as escapes.
+    const QString call = QStringLiteral("f.write('");
+    const QString callEnd = QStringLiteral("')");
+    QString pending;
+    auto flushPending = [&] {
+        if (!pending.isEmpty())
+            commands.append(call + pending + callEnd);
+        pending.clear();
+    };
     for (qsizetype i = 0; i < file.lines.size(); ++i) {
         // Only a file that ends with a line break gets one after its last line.
         const bool lineBreak = i + 1 < file.lines.size() || file.finalLineBreak;
-        commands.append(QStringLiteral("f.write('") + escapeLine(file.lines.at(i)) +
-                        (lineBreak ? QStringLiteral("\\n');") : QStringLiteral("');")));
+        const QString line =
+            escapeLine(file.lines.at(i)) + (lineBreak ? QStringLiteral("\\n") : QString());
+        if (call.size() + pending.size() + line.size() + callEnd.size() > maxGroupedLength)
+            flushPending();
+        pending += line;
     }
-    commands.append(QStringLiteral("f.close()"));
+    flushPending();
+    commands.append(uploadClose(temporary, nameLiteral(name)));
     return commands;
 }
 
-QString TPythonLanguage::listCommand() const
+QStringList TPythonLanguage::binaryUploadCommands(const QString &name,
+                                                  const QByteArray &bytes) const
 {
-    return QStringLiteral(
-        "import os;[print(fn+\"|\"+str(os.stat(fn)[6])) for fn in (os.listdir(\"\"))]");
+    const QString temporary = nameLiteral(temporaryName(name));
+    QStringList commands{QStringLiteral("import ubinascii as _b;f=open(") + temporary +
+                         QStringLiteral(",'wb')")};
+    for (qsizetype at = 0; at < bytes.size(); at += binaryBlock)
+        commands.append(QStringLiteral("f.write(_b.a2b_base64('") +
+                        QString::fromLatin1(bytes.mid(at, binaryBlock).toBase64()) +
+                        QStringLiteral("'))"));
+    commands.append(uploadClose(temporary, nameLiteral(name)));
+    return commands;
+}
+
+QString TPythonLanguage::listCommand(const QString &marker) const
+{
+    return QStringLiteral("import os;[print(fn+\"|\"+str(os.stat(fn)[6])) for fn in "
+                          "(os.listdir(\"\"))];print(") +
+           splitMarkerExpression(marker, QStringLiteral("+")) + QLatin1Char(')');
 }
 
 QString TPythonLanguage::readCommand(const QString &fn, const QString &marker) const
 {
-    return QStringLiteral("file=open(\"%1\", \"r\"); print(file.read()); file.close(); print(")
-               .arg(fn) +
+    return QStringLiteral("file=open(") + nameLiteral(fn) +
+           QStringLiteral("); print(file.read()); file.close(); print(") +
            splitMarkerExpression(marker, QStringLiteral("+")) + QLatin1Char(')');
+}
+
+// A loop cannot follow other statements on one line: it goes to exec as text.
+QString TPythonLanguage::binaryReadCommand(const QString &fn, const QString &marker) const
+{
+    return QStringLiteral("import ubinascii as _b;f=open(") + nameLiteral(fn) +
+           QStringLiteral(",'rb');exec(\"while 1:\\n c=f.read(%1)\\n if not c:break\\n "
+                          "print(_b.b2a_base64(c).decode(),end='')\");f.close();print(")
+               .arg(binaryBlock) +
+           splitMarkerExpression(marker, QStringLiteral("+")) + QLatin1Char(')');
+}
+
+std::optional<QByteArray> TPythonLanguage::binaryBytes(const QString &lines) const
+{
+    QByteArray bytes;
+    for (const QString &line : lines.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)) {
+        const auto decoded = QByteArray::fromBase64Encoding(
+            line.toLatin1(), QByteArray::Base64Encoding | QByteArray::AbortOnBase64DecodingErrors);
+        if (!decoded)
+            return std::nullopt;
+        bytes += *decoded;
+    }
+    return bytes;
+}
+
+QString TPythonLanguage::sizeCommand(const QString &fn) const
+{
+    return QStringLiteral("import os;print(os.stat(") + nameLiteral(fn) + QStringLiteral(")[6])");
 }

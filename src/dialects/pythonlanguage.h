@@ -17,10 +17,18 @@ public:
     QString espHexView(const QString &fn) override;
     bool espRestart() override;
 
+    QString nameLiteral(const QString &name) const override;
     QStringList uploadCommands(const QString &name, const TFileLines &file) const override;
-    QString listCommand() const override;
+    QStringList binaryUploadCommands(const QString &name, const QByteArray &bytes) const override;
+    QString listCommand(const QString &marker) const override;
     QString readCommand(const QString &fn, const QString &marker) const override;
-    int readWaitCount() const override { return 2000; }
+    QString binaryReadCommand(const QString &fn, const QString &marker) const override;
+    std::optional<QByteArray> binaryBytes(const QString &lines) const override;
+    double binaryExpansion() const override { return 4.0 / 3.0 + 3.0 / binaryBlock; }
+    QString sizeCommand(const QString &fn) const override;
+
+    // Bytes per line of a binary transfer, 160 Base64 characters.
+    static constexpr int binaryBlock = 120;
     // MicroPython prints its text as UTF-8.
     int codePage() const override { return 65001; }
 

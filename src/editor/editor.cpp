@@ -1,5 +1,6 @@
 #include "editor.h"
 
+#include "common/ansicodepage.h"
 #include "editor/documentdialogs.h"
 #include "editor/editorform.h"
 #include "editor/highlighterchoice.h"
@@ -41,7 +42,7 @@ QString wholeText(QsciScintilla *control)
 
 } // namespace
 
-int TEditor::ansiCodePage = 1252;
+int TEditor::ansiCodePage = localeAnsiCodePage();
 
 std::function<void(TEditor &, bool, int)> TEditor::searchRequest;
 

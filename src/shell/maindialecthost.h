@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/ansicodepage.h"
 #include "dialects/dialecthost.h"
 
 #include <functional>
@@ -37,5 +38,5 @@ private:
     TSerialCommunication *fLink = nullptr;
     IFilesPanelSink *fFilesPanel = nullptr;
     TUploadOptions fUploadOptions;
-    int fAnsiCodePage = 1252;
+    int fAnsiCodePage = localeAnsiCodePage();
 };

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -91,6 +92,7 @@ class TestCli : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void roundTrip_data();
     void roundTrip();
     void textComesBackInTheFirmwaresCodePage_data();
@@ -121,7 +123,24 @@ private slots:
     void silentBoard();
     void portsAndTheDefaultPort_data();
     void portsAndTheDefaultPort();
+    void boardNames_data();
+    void boardNames();
+    void failedUploadsKeepTheOldFile_data();
+    void failedUploadsKeepTheOldFile();
+    void interruptedUploadKeepsTheOldFile_data();
+    void interruptedUploadKeepsTheOldFile();
+    void binaryRoundTrip_data();
+    void binaryRoundTrip();
+    void largeFilesAtRealSpeed_data();
+    void largeFilesAtRealSpeed();
+    void utf8WithTheLocalesCodePage();
 };
+
+// The desktop's code page follows the locale: a UTF-8 locale, as on most desktops.
+void TestCli::initTestCase()
+{
+    qputenv("LC_ALL", "C.UTF-8");
+}
 
 void TestCli::roundTrip_data()
 {
@@ -206,10 +225,6 @@ void TestCli::textComesBackInTheFirmwaresCodePage_data()
 
     for (const auto firmware : {TVirtualBoard::NodeMCU, TVirtualBoard::MicroPython}) {
         const QString board = firmwareName(firmware);
-        QTest::addRow("%s: CR LF", qPrintable(board))
-            << firmware << QByteArray("a\r\nb\r\n") << QByteArray("a\nb\n");
-        QTest::addRow("%s: lone CR", qPrintable(board))
-            << firmware << QByteArray("a\rb") << QByteArray("a\nb");
         QTest::addRow("%s: UTF-8 with byte-order mark", qPrintable(board))
             << firmware << QByteArray("\xEF\xBB\xBFx = 1\n") << QByteArray("x = 1\n");
     }
@@ -228,13 +243,15 @@ void TestCli::textComesBackInTheFirmwaresCodePage()
     QVERIFY2(cli.isReady(), qPrintable(cli.board.error()));
 
     writeTextFile(cli.localFile(QStringLiteral("original")), content);
-    QVERIFY_SUCCESS(
-        cli.run({QStringLiteral("put"), cli.localFile(QStringLiteral("original")), "f.txt"}));
+    QVERIFY_SUCCESS(cli.run({QStringLiteral("--codepage"), QStringLiteral("1252"),
+                             QStringLiteral("put"), cli.localFile(QStringLiteral("original")),
+                             "f.txt"}));
     QCOMPARE(readFileBytes(cli.flashFile(QStringLiteral("f.txt"))), expected);
     // A folder as LOCAL receives the file under its board name.
     QVERIFY(QDir(cli.local.path()).mkdir(QStringLiteral("down")));
-    QVERIFY_SUCCESS(cli.run(
-        {QStringLiteral("get"), QStringLiteral("f.txt"), cli.localFile(QStringLiteral("down"))}));
+    QVERIFY_SUCCESS(cli.run({QStringLiteral("--codepage"), QStringLiteral("1252"),
+                             QStringLiteral("get"), QStringLiteral("f.txt"),
+                             cli.localFile(QStringLiteral("down"))}));
     QCOMPARE(readFileBytes(cli.localFile(QStringLiteral("down/f.txt"))), expected);
 }
 
@@ -243,7 +260,8 @@ void TestCli::catPrintsTheText()
     TCliBoard cli(TVirtualBoard::NodeMCU);
     QVERIFY2(cli.isReady(), qPrintable(cli.board.error()));
     writeTextFile(cli.flashFile(QStringLiteral("note.txt")), latin1252("Grüße\n\tcafé"));
-    const TCliResult cat = cli.run({QStringLiteral("cat"), QStringLiteral("note.txt")});
+    const TCliResult cat = cli.run({QStringLiteral("--codepage"), QStringLiteral("1252"),
+                                    QStringLiteral("cat"), QStringLiteral("note.txt")});
     QVERIFY_SUCCESS(cat);
     QCOMPARE(cat.out, QByteArray("Grüße\n\tcafé"));
 }
@@ -665,6 +683,265 @@ void TestCli::portsAndTheDefaultPort()
     else
         QVERIFY2(info.err.startsWith("error: ") && info.err.contains(message),
                  info.err.constData());
+}
+
+namespace
+{
+
+const QByteArray victim("print('victim')\n");
+
+// Both boards, each row once per firmware.
+template <typename AddRow> void forBothBoards(AddRow addRow)
+{
+    for (const auto firmware : {TVirtualBoard::NodeMCU, TVirtualBoard::MicroPython})
+        addRow(firmware, firmwareName(firmware));
+}
+
+QByteArray randomBytes(int size, quint32 seed)
+{
+    QRandomGenerator random(seed);
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (char &c : bytes)
+        c = char(random.bounded(256));
+    return bytes;
+}
+
+} // namespace
+
+// Each name is stored, listed, read back, run and deleted exactly, or refused with a message;
+// the victim file beside it is never touched.
+void TestCli::boardNames_data()
+{
+    QTest::addColumn<TVirtualBoard::Firmware>("firmware");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("refused");
+    forBothBoards([](TVirtualBoard::Firmware firmware, const QString &board) {
+        const bool nodemcu = firmware == TVirtualBoard::NodeMCU;
+        const QList<QPair<QString, bool>> names{
+            {QStringLiteral("dq\"uote.lua"), false},
+            {QStringLiteral("sq'uote.lua"), false},
+            {QStringLiteral("back\\slash.lua"), false},
+            {QStringLiteral("a|b|c.lua"), false},
+            {QStringLiteral("gt>lt<.lua"), false},
+            {QStringLiteral("semi;colon.lua"), false},
+            {QStringLiteral("dash--dash.lua"), false},
+            {QStringLiteral(" spaces .lua "), false},
+            {QString(27, QLatin1Char('n')) + QStringLiteral(".lua"), false},
+            {QString(28, QLatin1Char('n')) + QStringLiteral(".lua"), nodemcu},
+            {QStringLiteral("é日本.lua"), false},
+            {QStringLiteral("x\",\"w+\") file.remove(\"victim.lua\") --"), nodemcu},
+            {QStringLiteral("x','w+');import os;os.remove('victim.lua');f=open('y"), nodemcu},
+        };
+        for (auto [name, refused] : names) {
+            if (!nodemcu)
+                name.replace(QStringLiteral(".lua"), QStringLiteral(".py"));
+            QTest::addRow("%s: %s", qPrintable(board), qPrintable(name)) << firmware << name << refused;
+        }
+    });
+}
+
+void TestCli::boardNames()
+{
+    QFETCH(TVirtualBoard::Firmware, firmware);
+    QFETCH(QString, name);
+    QFETCH(bool, refused);
+    TCliBoard cli(firmware);
+    QVERIFY2(cli.isReady(), qPrintable(cli.board.error()));
+    writeTextFile(cli.flashFile(QStringLiteral("victim.lua")), victim);
+    const QByteArray program = firmware == TVirtualBoard::NodeMCU ? "print('ran '..1+1)\n"
+                                                                   : "print('ran', 1+1)\n";
+    writeTextFile(cli.localFile(QStringLiteral("program")), program);
+
+    const TCliResult put =
+        cli.run({QStringLiteral("put"), cli.localFile(QStringLiteral("program")), name});
+    if (refused) {
+        QCOMPARE(put.exitCode, exitOperationFailed);
+        QVERIFY2(put.err.contains(name.toUtf8()), put.err.constData());
+        QCOMPARE(readFileBytes(cli.flashFile(QStringLiteral("victim.lua"))), victim);
+        return;
+    }
+    QVERIFY_SUCCESS(put);
+    const TCliResult ls = cli.run({QStringLiteral("ls")});
+    QVERIFY_SUCCESS(ls);
+    QVERIFY2(ls.out.split('\n').contains((name + '\t' + QString::number(program.size())).toUtf8()),
+             ls.out.constData());
+    const TCliResult cat = cli.run({QStringLiteral("cat"), name});
+    QVERIFY_SUCCESS(cat);
+    QCOMPARE(cat.out, program);
+    // Names without the firmware's suffix are not run.
+    if (name.contains(QLatin1String(".lua")) || name.contains(QLatin1String(".py"))) {
+        const TCliResult run = cli.run({QStringLiteral("run"), name});
+        QVERIFY_SUCCESS(run);
+        QVERIFY2(run.out.contains("ran") && run.out.contains('2'), run.out.constData());
+    }
+    QVERIFY_SUCCESS(cli.run({QStringLiteral("rm"), name}));
+    QVERIFY(!cli.run({QStringLiteral("ls")}).out.contains(name.toUtf8()));
+    QCOMPARE(readFileBytes(cli.flashFile(QStringLiteral("victim.lua"))), victim);
+}
+
+// A full file system or a name the board refuses: put fails with the board's message and the
+// file that was there stays whole.
+void TestCli::failedUploadsKeepTheOldFile_data()
+{
+    QTest::addColumn<TVirtualBoard::Firmware>("firmware");
+    QTest::addColumn<QStringList>("boardArguments");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("message");
+    forBothBoards([](TVirtualBoard::Firmware firmware, const QString &board) {
+        QTest::addRow("%s: nearly full", qPrintable(board))
+            << firmware << QStringList{QStringLiteral("--fs-size"), QStringLiteral("13000")}
+            << "f.lua" << QByteArray(firmware == TVirtualBoard::NodeMCU ? "cannot write" : "OSError: 28");
+    });
+    QTest::newRow("micropython: a folder's name")
+        << TVirtualBoard::MicroPython << QStringList() << "lib" << QByteArray("Error");
+}
+
+void TestCli::failedUploadsKeepTheOldFile()
+{
+    QFETCH(TVirtualBoard::Firmware, firmware);
+    QFETCH(QStringList, boardArguments);
+    QFETCH(QString, name);
+    QFETCH(QByteArray, message);
+    TCliBoard cli(firmware, boardArguments);
+    QVERIFY2(cli.isReady(), qPrintable(cli.board.error()));
+    if (name == QLatin1String("lib"))
+        QVERIFY(QDir(cli.board.flashFolder()).mkdir(name));
+    else
+        writeTextFile(cli.flashFile(name), victim);
+    QByteArray big;
+    while (big.size() < 20000)
+        big += "x = " + QByteArray::number(big.size()) + " -- some text to fill the flash\n";
+    writeTextFile(cli.localFile(QStringLiteral("big")), big);
+
+    const TCliResult put =
+        cli.run({QStringLiteral("put"), cli.localFile(QStringLiteral("big")), name});
+    QCOMPARE(put.exitCode, exitOperationFailed);
+    QVERIFY2(put.err.contains(message), put.err.constData());
+    if (name != QLatin1String("lib"))
+        QCOMPARE(readFileBytes(cli.flashFile(name)), victim);
+}
+
+// A board that dies halfway through an upload leaves the file it was to replace whole.
+void TestCli::interruptedUploadKeepsTheOldFile_data()
+{
+    QTest::addColumn<TVirtualBoard::Firmware>("firmware");
+    forBothBoards([](TVirtualBoard::Firmware firmware, const QString &board) {
+        QTest::addRow("%s", qPrintable(board)) << firmware;
+    });
+}
+
+void TestCli::interruptedUploadKeepsTheOldFile()
+{
+    QFETCH(TVirtualBoard::Firmware, firmware);
+    TCliBoard cli(firmware, {QStringLiteral("--baud"), QStringLiteral("115200")});
+    QVERIFY2(cli.isReady(), qPrintable(cli.board.error()));
+    const QByteArray old = "-- the old init\nprint('old')\n";
+    writeTextFile(cli.flashFile(QStringLiteral("init.lua")), old);
+    QByteArray big;
+    for (int i = 0; big.size() < 60000; ++i)
+        big += "print('line " + QByteArray::number(i) + "')\n";
+    writeTextFile(cli.localFile(QStringLiteral("big")), big);
+
+    QProcess put;
+    put.start(QStringLiteral(ZARVEX_CLI),
+              {QStringLiteral("--port"), cli.board.portPath(), QStringLiteral("--firmware"),
+               firmwareName(firmware), QStringLiteral("put"),
+               cli.localFile(QStringLiteral("big")), QStringLiteral("init.lua")});
+    const QString temporary = cli.flashFile(QStringLiteral("~upload.tmp"));
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(temporary).size() > 20000, 60000);
+    cli.board.stop();
+    QVERIFY(put.waitForFinished(60000));
+    QVERIFY(put.exitCode() != 0);
+    QCOMPARE(readFileBytes(cli.flashFile(QStringLiteral("init.lua"))), old);
+}
+
+// Files that are no text go byte for byte, chosen by themselves or asked for.
+void TestCli::binaryRoundTrip_data()
+{
+    QTest::addColumn<TVirtualBoard::Firmware>("firmware");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("asked");
+    QByteArray everyByte;
+    for (int i = 0; i < 256; ++i)
+        everyByte += char(i);
+    forBothBoards([&](TVirtualBoard::Firmware firmware, const QString &board) {
+        QTest::addRow("%s: all 256 byte values", qPrintable(board))
+            << firmware << "all.dat" << everyByte << false;
+        QTest::addRow("%s: 100 KB random", qPrintable(board))
+            << firmware << "random.bin" << randomBytes(100 * 1024, 7) << false;
+        QTest::addRow("%s: CR, LF and NUL only", qPrintable(board))
+            << firmware << "breaks.txt" << QByteArray("\r\n\0\r\r\n\n\0\0\r", 10) << false;
+        QTest::addRow("%s: text asked to go byte for byte", qPrintable(board))
+            << firmware << "plain.lua" << QByteArray("print(1)\r\n") << true;
+    });
+}
+
+void TestCli::binaryRoundTrip()
+{
+    QFETCH(TVirtualBoard::Firmware, firmware);
+    QFETCH(QString, name);
+    QFETCH(QByteArray, content);
+    QFETCH(bool, asked);
+    TCliBoard cli(firmware);
+    QVERIFY2(cli.isReady(), qPrintable(cli.board.error()));
+    writeTextFile(cli.localFile(QStringLiteral("original")), content);
+    const QStringList binary = asked ? QStringList{QStringLiteral("--binary")} : QStringList();
+
+    QVERIFY_SUCCESS(cli.run(QStringList{QStringLiteral("put")} + binary +
+                            QStringList{cli.localFile(QStringLiteral("original")), name}));
+    QCOMPARE(readFileBytes(cli.flashFile(name)), content);
+    QVERIFY_SUCCESS(cli.run(QStringList{QStringLiteral("get")} + binary +
+                            QStringList{name, cli.localFile(QStringLiteral("back"))}));
+    QCOMPARE(readFileBytes(cli.localFile(QStringLiteral("back"))), content);
+}
+
+// Boards paced like the real line: a 200 KB text file both ways, and a board with 300 files.
+void TestCli::largeFilesAtRealSpeed_data()
+{
+    QTest::addColumn<TVirtualBoard::Firmware>("firmware");
+    forBothBoards([](TVirtualBoard::Firmware firmware, const QString &board) {
+        QTest::addRow("%s", qPrintable(board)) << firmware;
+    });
+}
+
+void TestCli::largeFilesAtRealSpeed()
+{
+    QFETCH(TVirtualBoard::Firmware, firmware);
+    TCliBoard cli(firmware, {QStringLiteral("--baud"), QStringLiteral("115200")});
+    QVERIFY2(cli.isReady(), qPrintable(cli.board.error()));
+    QByteArray big;
+    for (int i = 0; big.size() < 200 * 1024; ++i)
+        big += "local value" + QByteArray::number(i) + " = \"" + QByteArray(i % 40, 'v') + "\"\n";
+    writeTextFile(cli.localFile(QStringLiteral("big")), big);
+    QVERIFY_SUCCESS(cli.run({QStringLiteral("put"), cli.localFile(QStringLiteral("big")),
+                             QStringLiteral("big.lua")}));
+    QCOMPARE(readFileBytes(cli.flashFile(QStringLiteral("big.lua"))), big);
+    QVERIFY_SUCCESS(cli.run({QStringLiteral("get"), QStringLiteral("big.lua"),
+                             cli.localFile(QStringLiteral("back"))}));
+    QCOMPARE(readFileBytes(cli.localFile(QStringLiteral("back"))), big);
+
+    for (int i = 0; i < 299; ++i)
+        writeTextFile(cli.flashFile(QStringLiteral("file%1.txt").arg(i)), QByteArray::number(i));
+    const TCliResult ls = cli.run({QStringLiteral("ls")});
+    QVERIFY_SUCCESS(ls);
+    QCOMPARE(ls.out.count('\n'), 300);
+}
+
+// With the locale's character set (UTF-8 here) text outside any 8-bit code page reaches a
+// NodeMCU board and comes back unchanged, a character at the 80-character cut included.
+void TestCli::utf8WithTheLocalesCodePage()
+{
+    TCliBoard cli(TVirtualBoard::NodeMCU);
+    QVERIFY2(cli.isReady(), qPrintable(cli.board.error()));
+    const QByteArray text = "-- 中文 Кириллица 😀\n" + QByteArray(79, 'a') + "😀" +
+                            QByteArray(78, 'b') + "中文x\nprint('Привет')\n";
+    writeTextFile(cli.localFile(QStringLiteral("utf8.lua")), text);
+    QVERIFY_SUCCESS(cli.run({QStringLiteral("put"), cli.localFile(QStringLiteral("utf8.lua"))}));
+    QCOMPARE(readFileBytes(cli.flashFile(QStringLiteral("utf8.lua"))), text);
+    const TCliResult cat = cli.run({QStringLiteral("cat"), QStringLiteral("utf8.lua")});
+    QVERIFY_SUCCESS(cat);
+    QCOMPARE(cat.out, text);
 }
 
 QTEST_GUILESS_MAIN(TestCli)

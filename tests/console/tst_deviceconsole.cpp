@@ -1,3 +1,4 @@
+#include "common/ansicodepage.h"
 #include "console/deviceconsole.h"
 #include "device/serialcommunication.h"
 #include "device/serialports.h"
@@ -158,7 +159,7 @@ void TestDeviceConsole::connectingRecognisesTheFirmware_data()
     QTest::addColumn<QString>("bootBanner");
     // NodeMCU answers the empty line with ">" and falls silent: the watchdog ends that wait.
     QTest::newRow("NodeMCU") << TVirtualBoard::NodeMCU << 2 << int(lngLua) << 1 << "NodeMCU "
-                             << "Lua" << 1252 << "Zarvex virtual NodeMCU board";
+                             << "Lua" << localeAnsiCodePage() << "Zarvex virtual NodeMCU board";
     QTest::newRow("MicroPython") << TVirtualBoard::MicroPython << 1 << int(lngPython) << 0
                                  << "MicroPython "
                                  << "Python" << 65001 << "MicroPython v";

@@ -63,8 +63,8 @@ private:
 class TBoardWindow
 {
 public:
-    explicit TBoardWindow(TVirtualBoard::Firmware firmware)
-        : board(firmware), fListed(board.portPath()), fFirmware(firmware)
+    explicit TBoardWindow(TVirtualBoard::Firmware firmware, const QStringList &boardArguments = {})
+        : board(firmware, boardArguments), fListed(board.portPath()), fFirmware(firmware)
     {
     }
 
@@ -168,6 +168,10 @@ private slots:
     void unsafeBoardNameIsRefused();
     void doubleClickBySetting();
     void reloadWaitsForARunningUpload();
+    void unusualNamesThroughTheWindow_data();
+    void unusualNamesThroughTheWindow();
+    void largeAndBinaryFilesAtRealSpeed_data();
+    void largeAndBinaryFilesAtRealSpeed();
 
 private:
     void firmwares();
@@ -591,4 +595,105 @@ void TestDeviceFilesOnBoard::reloadWaitsForARunningUpload()
 }
 
 QTEST_MAIN(TestDeviceFilesOnBoard)
+void TestDeviceFilesOnBoard::unusualNamesThroughTheWindow_data()
+{
+    QTest::addColumn<TVirtualBoard::Firmware>("firmware");
+    QTest::addColumn<QString>("name");
+    for (const auto firmware : {TVirtualBoard::NodeMCU, TVirtualBoard::MicroPython}) {
+        const QString suffix = isPython(firmware) ? ".py" : ".lua";
+        const char *board = isPython(firmware) ? "MicroPython" : "NodeMCU";
+        for (const QString &name :
+             {"dq\"uote" + suffix, "sq'uote" + suffix, "back\\slash" + suffix,
+              "gt>x;y --" + suffix, " spaces " + suffix, "é日本" + suffix})
+            QTest::addRow("%s: %s", board, qPrintable(name)) << firmware << name;
+    }
+}
+
+// Uploaded, listed, viewed, run and deleted through the window, each name exactly; the
+// victim beside it untouched.
+void TestDeviceFilesOnBoard::unusualNamesThroughTheWindow()
+{
+    QFETCH(TVirtualBoard::Firmware, firmware);
+    QFETCH(QString, name);
+    TBoardWindow window(firmware);
+    QVERIFY2(window.start(), qPrintable(window.why()));
+    TScriptedAnswerer answerer;
+    const QByteArray victim = "print('victim')\n";
+    writeTextFile(window.flashFile("victim.lua"), victim);
+    const QByteArray program = "print('ran ' .. 'here')\n";
+    const QByteArray pythonProgram = "print('ran ' + 'here')\n";
+    const QByteArray &content = isPython(firmware) ? pythonProgram : program;
+
+    QVERIFY(window.main().uploadFileToESP(window.makeLocal(name, content), std::nullopt, true,
+                                          false));
+    QVERIFY2(answerer.shown.isEmpty(), qPrintable(answerer.texts().join('\n')));
+    QVERIFY2(window.reload().contains(name), qPrintable(window.panel().rowTexts(0).join('\n')));
+    QVERIFY(window.main().fileDownloads()->espViewFile(name));
+    const QList<TFileView *> views = window.main().findChildren<TFileView *>();
+    QCOMPARE(views.size(), 1);
+    QCOMPARE(boardTextBytes(views.first()->text(), window.codePage()), content);
+    views.first()->close();
+
+    QVERIFY(window.main().espRunFile(name));
+    QVERIFY2(window.form->waitForLog(QStringLiteral("ran here"), 10000),
+             qPrintable(window.form->log().join('\n')));
+    QTRY_VERIFY(!sendInProgress);
+    QTest::qWait(300);
+    QVERIFY(window.main().currentESPLanguage()->espDeleteFile(name, false));
+    QVERIFY2(!window.reload().contains(name), qPrintable(window.panel().rowTexts(0).join('\n')));
+    QCOMPARE(QDir(window.board.flashFolder()).entryList(QDir::Files), QStringList{"victim.lua"});
+    QCOMPARE(readFileBytes(window.flashFile("victim.lua")), victim);
+}
+
+void TestDeviceFilesOnBoard::largeAndBinaryFilesAtRealSpeed_data()
+{
+    firmwares();
+}
+
+// Through the window's commands on a board paced like the real line: a 200 KB text file up
+// and down byte-identical, a 30 KB file viewed, a binary file saved byte for byte and shown as
+// a hex dump rather than in an editor.
+void TestDeviceFilesOnBoard::largeAndBinaryFilesAtRealSpeed()
+{
+    QFETCH(TVirtualBoard::Firmware, firmware);
+    TBoardWindow window(firmware, {QStringLiteral("--baud"), QStringLiteral("115200")});
+    QVERIFY2(window.start(), qPrintable(window.why()));
+    TScriptedAnswerer answerer;
+    QByteArray big;
+    for (int i = 0; big.size() < 200 * 1024; ++i)
+        big += "x" + QByteArray::number(i) + " = '" + QByteArray(i % 50, 'w') + "'\n";
+    QVERIFY(window.main().uploadFileToESP(window.makeLocal("big.txt", big), std::nullopt, true,
+                                          false));
+    QCOMPARE(readFileBytes(window.flashFile("big.txt")), big);
+    const QString folder = window.folders.root() + "/down";
+    QDir().mkpath(folder);
+    answerer.fileAnswers = {{folder + "/big.txt"}};
+    window.main().fileDownloads()->espDownloadFilesSaveAsDialog("big.txt", false);
+    QCOMPARE(readFileBytes(folder + "/big.txt"), big);
+
+    writeTextFile(window.flashFile("view.txt"), big.left(30 * 1024));
+    QVERIFY(window.main().fileDownloads()->espViewFile("view.txt"));
+    QList<TFileView *> views = window.main().findChildren<TFileView *>();
+    QCOMPARE(views.size(), 1);
+    QCOMPARE(boardTextBytes(views.first()->text(), window.codePage()), big.left(30 * 1024));
+    views.first()->close();
+    QTRY_VERIFY(window.main().findChildren<TFileView *>().isEmpty());
+
+    QByteArray binary;
+    for (int i = 0; i < 4096; ++i)
+        binary += char((i * 37) % 256);
+    QVERIFY(window.main().uploadFileToESP(window.makeLocal("data.bin", binary), std::nullopt,
+                                          true, false));
+    QCOMPARE(readFileBytes(window.flashFile("data.bin")), binary);
+    answerer.fileAnswers = {{folder + "/data.bin"}};
+    const int editors = window.main().editorCommands()->factory().EditorCount();
+    window.main().fileDownloads()->espDownloadFilesSaveAsDialog("data.bin", true);
+    QCOMPARE(readFileBytes(folder + "/data.bin"), binary);
+    QCOMPARE(window.main().editorCommands()->factory().EditorCount(), editors);
+    views = window.main().findChildren<TFileView *>();
+    QCOMPARE(views.size(), 1);
+    QVERIFY(views.first()->text().startsWith(QStringLiteral("00000000  00 25 4A 6F")));
+    QVERIFY2(answerer.shown.isEmpty(), qPrintable(answerer.texts().join('\n')));
+}
+
 #include "tst_devicefilesonboard.moc"

@@ -115,6 +115,7 @@ void TestFileView::saveKeyWritesAndEndsWithOK()
     TScriptedAnswerer answerer;
     TFileView view;
     view.useCommandListMenu();
+    view.setCodePage(1252);
     view.SetFileName(fileName());
     view.setText(QStringLiteral("print(node.heap())\nprint(\"\u00E4\")"));
     view.setReadOnly(false);

@@ -192,6 +192,15 @@ void TestVboardPrompt::modules_data()
     QTest::newRow("uart.setup") << QByteArray("=uart.setup(0, 9600, 8, uart.PARITY_NONE, "
                                               "uart.STOPBITS_1, 1)")
                                 << QByteArray("9600");
+    // SPIFFS holds names of at most 31 bytes: a longer one opens nothing and is no rename target.
+    QTest::newRow("file names of 31 and 32 bytes")
+        << QByteArray("=file.open(string.rep('n', 31), 'w') ~= nil, file.open(string.rep('n', 32), "
+                      "'w'), file.rename(string.rep('n', 31), string.rep('m', 32))")
+        << QByteArray("true\tnil\tfalse");
+    QTest::newRow("file.rename moves a file")
+        << QByteArray("file.putcontents('a', 'x') print(file.rename('a', 'b'), file.exists('a'), "
+                      "file.getcontents('b'))")
+        << QByteArray("true\tfalse\tx");
 }
 
 void TestVboardPrompt::modules()

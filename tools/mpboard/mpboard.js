@@ -1,6 +1,6 @@
 // mpboard.js: a virtual MicroPython ESP8266 board on stdin/stdout.
 //
-// Usage:  node mpboard.js --flash DIR
+// Usage:  node mpboard.js --flash DIR [--fs-size BYTES]
 //
 // Runs the real MicroPython interpreter (its WebAssembly build from npm) in its
 // interactive REPL and treats stdin/stdout as the board's serial line: raw
@@ -22,6 +22,9 @@
 //     machine.unique_id() answer as an ESP8266 would. os.mkfs(...) empties the
 //     flash folder. input() and sys.stdin read from the serial line.
 //   - should the interpreter itself fail, it prints "Fatal error" and reboots.
+//   - os.rename replaces a file, as littlefs does; ubinascii converts Base64 and
+//     hexadecimal text (str or bytes) as on the board. --fs-size BYTES limits
+//     the flash: a write past it fails with ENOSPC.
 //
 // Limits of the WebAssembly build:
 //   - running code notices Ctrl-C only while it prints, sleeps or reads the
@@ -357,8 +360,12 @@ function hostFolderFs(FS, hostRoot) {
     },
     read: (stream, buffer, offset, length, position) =>
       onHost(() => fs.readSync(stream.hostFd, buffer, offset, length, position)),
-    write: (stream, buffer, offset, length, position) =>
-      onHost(() => fs.writeSync(stream.hostFd, buffer, offset, length, position)),
+    write(stream, buffer, offset, length, position) {
+      const size = onHost(() => fs.fstatSync(stream.hostFd).size);
+      const growth = Math.max(0, (position ?? size) + length - size);
+      if (growth > 0 && flashUsed() + growth > flashCapacity) throw new FS.ErrnoError(ERRNO.ENOSPC);
+      return onHost(() => fs.writeSync(stream.hostFd, buffer, offset, length, position));
+    },
     llseek(stream, offset, whence) {
       let base = 0;
       if (whence === SEEK_CUR) base = stream.position;
@@ -377,6 +384,20 @@ function hostFolderFs(FS, hostRoot) {
   }
 
   return { mount: () => newNode(null, "/", true) };
+}
+
+// Bytes in the flash folder's files, counted as the file system's use.
+function flashUsed() {
+  let used = 0;
+  const visit = (folder) => {
+    for (const entry of fs.readdirSync(folder, { withFileTypes: true })) {
+      const full = path.join(folder, entry.name);
+      if (entry.isDirectory()) visit(full);
+      else if (entry.isFile()) used += fs.statSync(full).size;
+    }
+  };
+  visit(flashDir);
+  return used;
 }
 
 function eraseFlash() {
@@ -485,6 +506,32 @@ class WLAN:
         raise ValueError("unknown config param")
 `;
 
+// The board's ubinascii takes text as well as bytes, where this build's
+// binascii wants bytes.
+const UBINASCII_PY = `\
+import binascii
+
+
+def _bytes(data):
+    return data.encode() if isinstance(data, str) else data
+
+
+def a2b_base64(data):
+    return binascii.a2b_base64(_bytes(data))
+
+
+def b2a_base64(data):
+    return binascii.b2a_base64(data)
+
+
+def hexlify(data, *sep):
+    return binascii.hexlify(data, *sep)
+
+
+def unhexlify(data):
+    return binascii.unhexlify(_bytes(data))
+`;
+
 const BOARD_PY = `\
 import builtins, micropython, os, sys
 import _boardhost
@@ -556,6 +603,7 @@ async function boot({ soft = false, raw = false } = {}) {
   mp.FS.writeFile("/lib/esp.py", ESP_PY);
   mp.FS.writeFile("/lib/network.py", NETWORK_PY);
   mp.FS.writeFile("/lib/_board.py", BOARD_PY);
+  mp.FS.writeFile("/lib/ubinascii.py", UBINASCII_PY);
   mp.registerJsModule("_boardhost", hostModule);
   const helpers = mp.pyimport("_board");
 
@@ -624,13 +672,20 @@ function feed(byte) {
 // ---- main ----------------------------------------------------------------
 
 let flashDir;
+let flashCapacity = 3 * 1024 * 1024;
 try {
-  const { values } = parseArgs({ options: { flash: { type: "string" } } });
+  const { values } = parseArgs({
+    options: { flash: { type: "string" }, "fs-size": { type: "string" } },
+  });
   if (!values.flash) throw new Error("--flash DIR is required");
+  if (values["fs-size"] !== undefined) {
+    flashCapacity = Number(values["fs-size"]);
+    if (!Number.isSafeInteger(flashCapacity) || flashCapacity < 0) throw new Error("bad --fs-size");
+  }
   flashDir = path.resolve(values.flash);
   fs.mkdirSync(flashDir, { recursive: true });
 } catch (error) {
-  process.stderr.write(`mpboard: ${error.message}\nusage: node mpboard.js --flash DIR\n`);
+  process.stderr.write(`mpboard: ${error.message}\nusage: node mpboard.js --flash DIR [--fs-size BYTES]\n`);
   process.exit(2);
 }
 

@@ -128,7 +128,7 @@ bool Flash::write(std::string_view name, std::string_view contents)
         return false;
     std::error_code error;
     const std::uint64_t replaced = exists(name) ? fs::file_size(*path, error) : 0;
-    if (error || used() - replaced + contents.size() > capacity)
+    if (error || used() - replaced + contents.size() > capacity())
         return false;
     std::ofstream file(*path, std::ios::binary | std::ios::trunc);
     file.write(contents.data(), static_cast<std::streamsize>(contents.size()));

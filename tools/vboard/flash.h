@@ -14,7 +14,12 @@
 class Flash
 {
 public:
-    static constexpr std::uint64_t capacity = 3 * 1024 * 1024;
+    // The file system's size: 3 MB unless --fs-size says otherwise.
+    static constexpr std::uint64_t defaultCapacity = 3 * 1024 * 1024;
+    static std::uint64_t capacity() { return capacity_; }
+    static void setCapacity(std::uint64_t bytes) { capacity_ = bytes; }
+    // The longest name SPIFFS holds (32 bytes with its terminating NUL).
+    static constexpr std::size_t maxNameLength = 31;
 
     explicit Flash(std::filesystem::path folder);
 
@@ -37,5 +42,6 @@ public:
     bool write(std::string_view name, std::string_view contents);
 
 private:
+    static inline std::uint64_t capacity_ = defaultCapacity;
     std::filesystem::path folder_;
 };

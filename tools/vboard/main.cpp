@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include "nodemcu_board.h"
+#include "flash.h"
 #include "options.h"
 #include "pacedchannel.h"
 #include "pty.h"
@@ -104,6 +105,8 @@ int milliseconds(Clock::duration duration)
 int run(const Options &options)
 {
     FlashFolder flash(options.flash);
+    if (options.fsSize)
+        Flash::setCapacity(*options.fsSize);
     Pty pty;
     if (!options.link.empty())
         pty.link(options.link);

@@ -69,7 +69,9 @@ int open(lua_State *L)
     auto *file = static_cast<FileHandle *>(lua_newuserdata(L, sizeof(FileHandle)));
     *file = {nullptr, FileHandle::Unknown};
     luaL_setmetatable(L, fileType);
-    file->host = openHostFile(LuaBoard::of(L).flash(), name, mode);
+    // A name longer than the file system holds opens nothing, as on the board.
+    if (name.size() <= Flash::maxNameLength)
+        file->host = openHostFile(LuaBoard::of(L).flash(), name, mode);
     if (!file->host) {
         lua_pushnil(L);
         return 1;
@@ -122,7 +124,7 @@ int writeText(lua_State *L, bool newline)
     FileHandle &file = checkOpen(L);
     std::size_t length = 0;
     const char *text = luaL_checklstring(L, 2, &length);
-    bool written = LuaBoard::of(L).flash().used() + length + newline <= Flash::capacity;
+    bool written = LuaBoard::of(L).flash().used() + length + newline <= Flash::capacity();
     if (written) {
         turn(file, FileHandle::Writing);
         written = std::fwrite(text, 1, length, file.host) == length &&
@@ -237,14 +239,14 @@ int rename(lua_State *L)
 {
     const std::string_view from = checkName(L, 1);
     const std::string_view to = checkName(L, 2);
-    lua_pushboolean(L, LuaBoard::of(L).flash().rename(from, to));
+    lua_pushboolean(L, to.size() <= Flash::maxNameLength && LuaBoard::of(L).flash().rename(from, to));
     return 1;
 }
 
 int fsinfo(lua_State *L)
 {
     const auto used = static_cast<lua_Integer>(LuaBoard::of(L).flash().used());
-    const auto total = static_cast<lua_Integer>(Flash::capacity);
+    const auto total = static_cast<lua_Integer>(Flash::capacity());
     lua_pushinteger(L, total > used ? total - used : 0);
     lua_pushinteger(L, used);
     lua_pushinteger(L, total);

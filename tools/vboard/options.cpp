@@ -24,7 +24,7 @@ const char *usage()
     static const std::string text =
         std::string("usage: zarvex-vboard [--firmware nodemcu|micropython|rom] [--link PATH]\n"
                     "                     [--flash DIR] [--baud N] [--mute-after N] [--garbage]\n"
-                    "                     [--mpboard PATH] [ROM loader options]\n") +
+                    "                     [--mpboard PATH] [--fs-size BYTES] [ROM loader options]\n") +
         romUsage();
     return text.c_str();
 }
@@ -42,6 +42,7 @@ ParsedOptions parseOptions(int argc, char **argv)
         }
         const bool takesValue = name == "--firmware" || name == "--link" || name == "--flash" ||
                                 name == "--baud" || name == "--mute-after" || name == "--mpboard" ||
+                                name == "--fs-size" ||
                                 romOptionTakesValue(name);
         if (!takesValue && inlineValue) {
             parsed.error = std::string(name) + " takes no value";
@@ -88,6 +89,12 @@ ParsedOptions parseOptions(int argc, char **argv)
                 options.muteAfter = lines;
             else
                 parsed.error = "bad line count '" + std::string(value) + "'";
+        } else if (name == "--fs-size") {
+            std::uint64_t bytes = 0;
+            if (parseNumber(value, std::uint64_t{0}, std::uint64_t{1} << 32, bytes))
+                options.fsSize = bytes;
+            else
+                parsed.error = "bad file system size '" + std::string(value) + "'";
         } else if (name == "--garbage") {
             options.garbage = true;
         } else if (isRomOption(name)) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -13,6 +14,7 @@ struct Options {
     std::string flash;
     std::string mpboard;
     int baud = 0;
+    std::optional<std::uint64_t> fsSize; // the board file system's size in bytes
     std::optional<long> muteAfter;
     bool garbage = false;
     RomOptions rom;

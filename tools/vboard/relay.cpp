@@ -1,5 +1,7 @@
 #include "relay.h"
 
+#include "flash.h"
+
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -70,7 +72,16 @@ void MicroPythonRelay::start()
     // Prepared before fork: the child may only make async-signal-safe calls.
     const std::string script = script_.string();
     const std::string flash = flashFolder_.string();
-    const char *argv[] = {"node", script.c_str(), "--flash", flash.c_str(), nullptr};
+    // The file system's size goes along only when it was given.
+    const std::string size = std::to_string(Flash::capacity());
+    const bool sized = Flash::capacity() != Flash::defaultCapacity;
+    const char *argv[] = {"node",
+                          script.c_str(),
+                          "--flash",
+                          flash.c_str(),
+                          sized ? "--fs-size" : nullptr,
+                          size.c_str(),
+                          nullptr};
 
     child_ = fork();
     if (child_ < 0)

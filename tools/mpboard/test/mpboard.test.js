@@ -18,12 +18,14 @@ const BANNER =
 const PATIENCE_MS = 20000;
 
 class Board {
-  constructor(flash) {
+  constructor(flash, args = []) {
     this.flash = flash;
     this.output = "";
     this.mark = 0;
     this.stderr = "";
-    this.child = spawn(process.execPath, [BRIDGE, "--flash", flash], { stdio: "pipe" });
+    this.child = spawn(process.execPath, [BRIDGE, "--flash", flash, ...args], {
+      stdio: "pipe",
+    });
     this.child.stdout.on("data", (data) => (this.output += data.toString("latin1")));
     this.child.stderr.on("data", (data) => (this.stderr += data));
     this.exited = new Promise((resolve) =>
@@ -32,12 +34,12 @@ class Board {
   }
 
   // A board on a fresh temporary flash folder holding `files`, at its first prompt.
-  static async start(files = {}) {
+  static async start(files = {}, args = []) {
     const flash = fs.mkdtempSync(path.join(os.tmpdir(), "mpboard-"));
     for (const [name, content] of Object.entries(files)) {
       fs.writeFileSync(path.join(flash, name), content);
     }
-    const board = new Board(flash);
+    const board = new Board(flash, args);
     board.boot = await board.until(PROMPT);
     return board;
   }
@@ -95,8 +97,8 @@ class Board {
   }
 }
 
-async function withBoard(files, body) {
-  const board = await Board.start(files);
+async function withBoard(files, body, args = []) {
+  const board = await Board.start(files, args);
   try {
     await body(board);
   } finally {
@@ -335,4 +337,33 @@ test("SIGTERM ends the board even while code runs", async () => {
   board.child.kill("SIGTERM");
   assert.deepEqual(await board.exited, { code: null, signal: "SIGTERM" });
   fs.rmSync(board.flash, { recursive: true, force: true });
+});
+
+test("ubinascii and os.rename behave as on the board", async () => {
+  const exchanges = [
+    ["import ubinascii as b; b.a2b_base64('QUJD'), b.a2b_base64(b'QUJD')\r\n", "(b'ABC', b'ABC')"],
+    ["b.b2a_base64(b'\\x00\\xff')\r\n", "b'AP8=\\n'"],
+    ["b.unhexlify('41ff'), b.hexlify(b'A\\xff')\r\n", "(b'A\\xff', b'41ff')"],
+    ["import os; open('a','w').write('new'); open('b','w').write('old')\r\n", ""],
+    ["os.rename('a', 'b'); open('b').read(), 'a' in os.listdir()\r\n", "('new', False)"],
+  ];
+  await withBoard({}, async (board) => {
+    for (const [line, value] of exchanges) {
+      const reply = await board.send(line);
+      assert.ok(reply.includes(value), `${JSON.stringify(line)} gave ${JSON.stringify(reply)}`);
+    }
+  });
+});
+
+test("--fs-size limits the flash: a write past it fails with ENOSPC", async () => {
+  await withBoard(
+    {},
+    async (board) => {
+      const reply = await board.send("f=open('x','w'); f.write('y' * 500); f.write('z' * 600)\r\n");
+      assert.match(reply, /OSError: 28/);
+      await board.send("f.close()\r\n");
+      assert.equal(fs.statSync(board.file("x")).size, 500);
+    },
+    ["--fs-size", "1000"],
+  );
 });
