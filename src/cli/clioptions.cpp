@@ -81,9 +81,8 @@ TCliOptions TCliOptions::parse(const QStringList &arguments)
     const QCommandLineOption verboseOption(QStringLiteral("verbose"));
     const QCommandLineOption binaryOption(QStringLiteral("binary"));
     const QCommandLineOption helpOption(QStringList{QStringLiteral("h"), QStringLiteral("help")});
-    parser.addOptions(
-        {portOption, baudOption, firmwareOption, codePageOption, verboseOption, binaryOption,
-         helpOption});
+    parser.addOptions({portOption, baudOption, firmwareOption, codePageOption, verboseOption,
+                       binaryOption, helpOption});
     if (!parser.parse(QStringList{QStringLiteral("zarvex-cli")} + arguments))
         usageError(parser.errorText());
 

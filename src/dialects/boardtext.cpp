@@ -10,10 +10,12 @@
 bool hasBinaryFileName(const QString &fileName)
 {
     static const QStringList binarySuffixes{
-        QStringLiteral("lc"),  QStringLiteral("mpy"), QStringLiteral("bin"), QStringLiteral("dat"),
-        QStringLiteral("png"), QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("gif"),
-        QStringLiteral("bmp"), QStringLiteral("ico"), QStringLiteral("gz"),  QStringLiteral("zip"),
-        QStringLiteral("der"), QStringLiteral("wav"), QStringLiteral("mp3"), QStringLiteral("pdf")};
+        QStringLiteral("lc"),   QStringLiteral("mpy"), QStringLiteral("bin"),
+        QStringLiteral("dat"),  QStringLiteral("png"), QStringLiteral("jpg"),
+        QStringLiteral("jpeg"), QStringLiteral("gif"), QStringLiteral("bmp"),
+        QStringLiteral("ico"),  QStringLiteral("gz"),  QStringLiteral("zip"),
+        QStringLiteral("der"),  QStringLiteral("wav"), QStringLiteral("mp3"),
+        QStringLiteral("pdf")};
     return binarySuffixes.contains(QFileInfo(fileName).suffix().toLower());
 }
 

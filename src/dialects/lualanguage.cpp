@@ -172,10 +172,9 @@ QString uploadOpen(const QString &temporary, const QString &writers)
 
 QString uploadClose(const QString &temporary, const QString &name, const QString &writers)
 {
-    return QStringLiteral("file.close() ") + writers + QStringLiteral("=nil file.remove(") +
-           name + QStringLiteral(") assert(file.rename(") + temporary + QLatin1Char(',') + name +
-           QStringLiteral("),\"cannot rename\") print(file.list()[") + name +
-           QStringLiteral("])");
+    return QStringLiteral("file.close() ") + writers + QStringLiteral("=nil file.remove(") + name +
+           QStringLiteral(") assert(file.rename(") + temporary + QLatin1Char(',') + name +
+           QStringLiteral("),\"cannot rename\") print(file.list()[") + name + QStringLiteral("])");
 }
 
 } // namespace
@@ -226,8 +225,9 @@ QStringList TLuaLanguage::binaryUploadCommands(const QString &name, const QByteA
 {
     const QString temporary = nameLiteral(temporaryName(name));
     QStringList commands{uploadOpen(
-        temporary, QStringLiteral("_h=function(s) assert(file.write((s:gsub(\"%x%x\",function(x) "
-                                  "return string.char(tonumber(x,16)) end))),\"cannot write\") end"))};
+        temporary,
+        QStringLiteral("_h=function(s) assert(file.write((s:gsub(\"%x%x\",function(x) "
+                       "return string.char(tonumber(x,16)) end))),\"cannot write\") end"))};
     for (qsizetype at = 0; at < bytes.size(); at += binaryBlock)
         commands.append(QStringLiteral("_h\"") +
                         QString::fromLatin1(bytes.mid(at, binaryBlock).toHex()) + QLatin1Char('"'));

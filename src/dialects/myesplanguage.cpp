@@ -18,10 +18,10 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
+#include <QTimer>
 
 namespace
 {
@@ -128,8 +128,10 @@ bool TMyESPLanguage::runUpload(const QString &name, const QStringList &commands,
     }
     progress.Finish();
     bool sized = false;
-    const qint64 stored =
-        answerWithoutEcho(commands.last()).trimmed().section(QStringLiteral("\r\n"), -1).toLongLong(&sized);
+    const qint64 stored = answerWithoutEcho(commands.last())
+                              .trimmed()
+                              .section(QStringLiteral("\r\n"), -1)
+                              .toLongLong(&sized);
     if (!sized || stored != expectedBytes) {
         setHidden(false);
         failUpload(name,
@@ -198,8 +200,7 @@ QString TMyESPLanguage::nameRefusal(const QString &name) const
         return QStringLiteral("a board file name cannot be empty");
     for (const QChar c : name)
         if (c.unicode() < 0x20 || c.unicode() == 0x7f)
-            return QStringLiteral("the board file name \"%1\" holds a control character")
-                .arg(name);
+            return QStringLiteral("the board file name \"%1\" holds a control character").arg(name);
     return QString();
 }
 
@@ -287,8 +288,9 @@ std::optional<QByteArray> TMyESPLanguage::espReadBinaryFile(const QString &fn)
         return std::nullopt;
     const std::optional<QByteArray> bytes = binaryBytes(answer);
     if (!bytes || bytes->size() != size) {
-        fLastError = bytes ? QStringLiteral("the board sent %1 of %2 bytes").arg(bytes->size()).arg(size)
-                           : boardErrorMessage(answer);
+        fLastError =
+            bytes ? QStringLiteral("the board sent %1 of %2 bytes").arg(bytes->size()).arg(size)
+                  : boardErrorMessage(answer);
         return std::nullopt;
     }
     return bytes;

@@ -78,7 +78,8 @@ public:
     // The commands an upload of name sends: the first opens the temporary file, the last
     // closes it, puts it in name's place and prints the size the board then holds.
     virtual QStringList uploadCommands(const QString &name, const TFileLines &file) const = 0;
-    virtual QStringList binaryUploadCommands(const QString &name, const QByteArray &bytes) const = 0;
+    virtual QStringList binaryUploadCommands(const QString &name,
+                                             const QByteArray &bytes) const = 0;
     // The one-line program that prints the board's files as "name|size" lines, then marker.
     virtual QString listCommand(const QString &marker) const = 0;
     // The one-line program that prints fn's content, a line end, then marker.

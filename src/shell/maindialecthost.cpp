@@ -10,5 +10,6 @@ TMainDialectHost::TMainDialectHost(IOutputLog &log, IProgress &progress)
 void TMainDialectHost::readSettings(const TIniFile &settings)
 {
     const QString main = QStringLiteral("Main");
-    fAnsiCodePage = settings.ReadInteger(main, QStringLiteral("AnsiCodePage"), localeAnsiCodePage());
+    fAnsiCodePage =
+        settings.ReadInteger(main, QStringLiteral("AnsiCodePage"), localeAnsiCodePage());
 }

@@ -243,15 +243,15 @@ void TestCli::textComesBackInTheFirmwaresCodePage()
     QVERIFY2(cli.isReady(), qPrintable(cli.board.error()));
 
     writeTextFile(cli.localFile(QStringLiteral("original")), content);
-    QVERIFY_SUCCESS(cli.run({QStringLiteral("--codepage"), QStringLiteral("1252"),
-                             QStringLiteral("put"), cli.localFile(QStringLiteral("original")),
-                             "f.txt"}));
+    QVERIFY_SUCCESS(
+        cli.run({QStringLiteral("--codepage"), QStringLiteral("1252"), QStringLiteral("put"),
+                 cli.localFile(QStringLiteral("original")), "f.txt"}));
     QCOMPARE(readFileBytes(cli.flashFile(QStringLiteral("f.txt"))), expected);
     // A folder as LOCAL receives the file under its board name.
     QVERIFY(QDir(cli.local.path()).mkdir(QStringLiteral("down")));
-    QVERIFY_SUCCESS(cli.run({QStringLiteral("--codepage"), QStringLiteral("1252"),
-                             QStringLiteral("get"), QStringLiteral("f.txt"),
-                             cli.localFile(QStringLiteral("down"))}));
+    QVERIFY_SUCCESS(
+        cli.run({QStringLiteral("--codepage"), QStringLiteral("1252"), QStringLiteral("get"),
+                 QStringLiteral("f.txt"), cli.localFile(QStringLiteral("down"))}));
     QCOMPARE(readFileBytes(cli.localFile(QStringLiteral("down/f.txt"))), expected);
 }
 
@@ -735,7 +735,8 @@ void TestCli::boardNames_data()
         for (auto [name, refused] : names) {
             if (!nodemcu)
                 name.replace(QStringLiteral(".lua"), QStringLiteral(".py"));
-            QTest::addRow("%s: %s", qPrintable(board), qPrintable(name)) << firmware << name << refused;
+            QTest::addRow("%s: %s", qPrintable(board), qPrintable(name))
+                << firmware << name << refused;
         }
     });
 }
@@ -748,8 +749,8 @@ void TestCli::boardNames()
     TCliBoard cli(firmware);
     QVERIFY2(cli.isReady(), qPrintable(cli.board.error()));
     writeTextFile(cli.flashFile(QStringLiteral("victim.lua")), victim);
-    const QByteArray program = firmware == TVirtualBoard::NodeMCU ? "print('ran '..1+1)\n"
-                                                                   : "print('ran', 1+1)\n";
+    const QByteArray program =
+        firmware == TVirtualBoard::NodeMCU ? "print('ran '..1+1)\n" : "print('ran', 1+1)\n";
     writeTextFile(cli.localFile(QStringLiteral("program")), program);
 
     const TCliResult put =
@@ -790,7 +791,8 @@ void TestCli::failedUploadsKeepTheOldFile_data()
     forBothBoards([](TVirtualBoard::Firmware firmware, const QString &board) {
         QTest::addRow("%s: nearly full", qPrintable(board))
             << firmware << QStringList{QStringLiteral("--fs-size"), QStringLiteral("13000")}
-            << "f.lua" << QByteArray(firmware == TVirtualBoard::NodeMCU ? "cannot write" : "OSError: 28");
+            << "f.lua"
+            << QByteArray(firmware == TVirtualBoard::NodeMCU ? "cannot write" : "OSError: 28");
     });
     QTest::newRow("micropython: a folder's name")
         << TVirtualBoard::MicroPython << QStringList() << "lib" << QByteArray("Error");
@@ -845,8 +847,8 @@ void TestCli::interruptedUploadKeepsTheOldFile()
     QProcess put;
     put.start(QStringLiteral(ZARVEX_CLI),
               {QStringLiteral("--port"), cli.board.portPath(), QStringLiteral("--firmware"),
-               firmwareName(firmware), QStringLiteral("put"),
-               cli.localFile(QStringLiteral("big")), QStringLiteral("init.lua")});
+               firmwareName(firmware), QStringLiteral("put"), cli.localFile(QStringLiteral("big")),
+               QStringLiteral("init.lua")});
     const QString temporary = cli.flashFile(QStringLiteral("~upload.tmp"));
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(temporary).size() > 20000, 60000);
     cli.board.stop();
@@ -914,11 +916,11 @@ void TestCli::largeFilesAtRealSpeed()
     for (int i = 0; big.size() < 200 * 1024; ++i)
         big += "local value" + QByteArray::number(i) + " = \"" + QByteArray(i % 40, 'v') + "\"\n";
     writeTextFile(cli.localFile(QStringLiteral("big")), big);
-    QVERIFY_SUCCESS(cli.run({QStringLiteral("put"), cli.localFile(QStringLiteral("big")),
-                             QStringLiteral("big.lua")}));
+    QVERIFY_SUCCESS(cli.run(
+        {QStringLiteral("put"), cli.localFile(QStringLiteral("big")), QStringLiteral("big.lua")}));
     QCOMPARE(readFileBytes(cli.flashFile(QStringLiteral("big.lua"))), big);
-    QVERIFY_SUCCESS(cli.run({QStringLiteral("get"), QStringLiteral("big.lua"),
-                             cli.localFile(QStringLiteral("back"))}));
+    QVERIFY_SUCCESS(cli.run(
+        {QStringLiteral("get"), QStringLiteral("big.lua"), cli.localFile(QStringLiteral("back"))}));
     QCOMPARE(readFileBytes(cli.localFile(QStringLiteral("back"))), big);
 
     for (int i = 0; i < 299; ++i)

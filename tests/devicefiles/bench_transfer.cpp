@@ -102,8 +102,8 @@ void BenchTransfer::transfer()
     const double wire = content.size() * 10.0 / baud;
     qInfo("%-28s %7lld bytes  wire minimum %6.2f s  upload %6.2f s (%.2fx)  download %6.2f s "
           "(%.2fx)%s",
-          QTest::currentDataTag(), qlonglong(content.size()), wire, upload, upload / wire,
-          download, download / wire, binary ? "  byte for byte" : "");
+          QTest::currentDataTag(), qlonglong(content.size()), wire, upload, upload / wire, download,
+          download / wire, binary ? "  byte for byte" : "");
 }
 
 QTEST_GUILESS_MAIN(BenchTransfer)

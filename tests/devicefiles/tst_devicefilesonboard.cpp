@@ -602,9 +602,8 @@ void TestDeviceFilesOnBoard::unusualNamesThroughTheWindow_data()
     for (const auto firmware : {TVirtualBoard::NodeMCU, TVirtualBoard::MicroPython}) {
         const QString suffix = isPython(firmware) ? ".py" : ".lua";
         const char *board = isPython(firmware) ? "MicroPython" : "NodeMCU";
-        for (const QString &name :
-             {"dq\"uote" + suffix, "sq'uote" + suffix, "back\\slash" + suffix,
-              "gt>x;y --" + suffix, " spaces " + suffix, "é日本" + suffix})
+        for (const QString &name : {"dq\"uote" + suffix, "sq'uote" + suffix, "back\\slash" + suffix,
+                                    "gt>x;y --" + suffix, " spaces " + suffix, "é日本" + suffix})
             QTest::addRow("%s: %s", board, qPrintable(name)) << firmware << name;
     }
 }
@@ -624,8 +623,8 @@ void TestDeviceFilesOnBoard::unusualNamesThroughTheWindow()
     const QByteArray pythonProgram = "print('ran ' + 'here')\n";
     const QByteArray &content = isPython(firmware) ? pythonProgram : program;
 
-    QVERIFY(window.main().uploadFileToESP(window.makeLocal(name, content), std::nullopt, true,
-                                          false));
+    QVERIFY(
+        window.main().uploadFileToESP(window.makeLocal(name, content), std::nullopt, true, false));
     QVERIFY2(answerer.shown.isEmpty(), qPrintable(answerer.texts().join('\n')));
     QVERIFY2(window.reload().contains(name), qPrintable(window.panel().rowTexts(0).join('\n')));
     QVERIFY(window.main().fileDownloads()->espViewFile(name));
@@ -662,8 +661,8 @@ void TestDeviceFilesOnBoard::largeAndBinaryFilesAtRealSpeed()
     QByteArray big;
     for (int i = 0; big.size() < 200 * 1024; ++i)
         big += "x" + QByteArray::number(i) + " = '" + QByteArray(i % 50, 'w') + "'\n";
-    QVERIFY(window.main().uploadFileToESP(window.makeLocal("big.txt", big), std::nullopt, true,
-                                          false));
+    QVERIFY(
+        window.main().uploadFileToESP(window.makeLocal("big.txt", big), std::nullopt, true, false));
     QCOMPARE(readFileBytes(window.flashFile("big.txt")), big);
     const QString folder = window.folders.root() + "/down";
     QDir().mkpath(folder);
@@ -682,8 +681,8 @@ void TestDeviceFilesOnBoard::largeAndBinaryFilesAtRealSpeed()
     QByteArray binary;
     for (int i = 0; i < 4096; ++i)
         binary += char((i * 37) % 256);
-    QVERIFY(window.main().uploadFileToESP(window.makeLocal("data.bin", binary), std::nullopt,
-                                          true, false));
+    QVERIFY(window.main().uploadFileToESP(window.makeLocal("data.bin", binary), std::nullopt, true,
+                                          false));
     QCOMPARE(readFileBytes(window.flashFile("data.bin")), binary);
     answerer.fileAnswers = {{folder + "/data.bin"}};
     const int editors = window.main().editorCommands()->factory().EditorCount();

@@ -177,20 +177,25 @@ void TestDialectCommands::nameLiterals_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("lua");
     QTest::addColumn<QString>("python");
-    QTest::newRow("plain") << "init.lua" << "\"init.lua\"" << "'init.lua'";
-    QTest::newRow("both quotes and a backslash")
-        << "a'b\"c\\d" << "\"a'b\\\"c\\\\d\"" << "'a\\'b\"c\\\\d'";
-    QTest::newRow("Lua injection")
-        << "x\",\"w+\") file.remove(\"victim.lua\") --"
-        << "\"x\\\",\\\"w+\\\") file.remove(\\\"victim.lua\\\") --\""
-        << "'x\",\"w+\") file.remove(\"victim.lua\") --'";
+    QTest::newRow("plain") << "init.lua"
+                           << "\"init.lua\""
+                           << "'init.lua'";
+    QTest::newRow("both quotes and a backslash") << "a'b\"c\\d"
+                                                 << "\"a'b\\\"c\\\\d\""
+                                                 << "'a\\'b\"c\\\\d'";
+    QTest::newRow("Lua injection") << "x\",\"w+\") file.remove(\"victim.lua\") --"
+                                   << "\"x\\\",\\\"w+\\\") file.remove(\\\"victim.lua\\\") --\""
+                                   << "'x\",\"w+\") file.remove(\"victim.lua\") --'";
     QTest::newRow("Python injection")
         << "x','w+');import os;os.remove('victim.py');f=open('y"
         << "\"x','w+');import os;os.remove('victim.py');f=open('y\""
         << "'x\\',\\'w+\\');import os;os.remove(\\'victim.py\\');f=open(\\'y'";
-    QTest::newRow("non-ASCII in UTF-8") << "é日.py" << "\"\\195\\169\\230\\151\\165.py\""
+    QTest::newRow("non-ASCII in UTF-8") << "é日.py"
+                                        << "\"\\195\\169\\230\\151\\165.py\""
                                         << "'\\xe9\\u65e5.py'";
-    QTest::newRow("digit after an escape") << "é1" << "\"\\195\\1691\"" << "'\\xe91'";
+    QTest::newRow("digit after an escape") << "é1"
+                                           << "\"\\195\\1691\""
+                                           << "'\\xe91'";
 }
 
 void TestDialectCommands::nameLiterals()
@@ -236,15 +241,20 @@ void TestDialectCommands::boardErrors_data()
 {
     QTest::addColumn<QString>("answer");
     QTest::addColumn<QString>("error");
-    QTest::newRow("nothing") << "" << "";
-    QTest::newRow("a size") << "1234\r\n" << "";
-    QTest::newRow("Lua error") << "stdin:1: cannot write\r\n" << "stdin:1: cannot write";
-    QTest::newRow("nil from open") << "nil\r\n" << "nil";
+    QTest::newRow("nothing") << ""
+                             << "";
+    QTest::newRow("a size") << "1234\r\n"
+                            << "";
+    QTest::newRow("Lua error") << "stdin:1: cannot write\r\n"
+                               << "stdin:1: cannot write";
+    QTest::newRow("nil from open") << "nil\r\n"
+                                   << "nil";
     QTest::newRow("MicroPython traceback")
         << "Traceback (most recent call last):\r\n  File \"<stdin>\", line 1, in <module>\r\n"
            "OSError: [Errno 28] ENOSPC\r\n>>> "
         << "OSError: [Errno 28] ENOSPC";
-    QTest::newRow("a line that only mentions nil") << "nil is fine\r\n" << "";
+    QTest::newRow("a line that only mentions nil") << "nil is fine\r\n"
+                                                   << "";
 }
 
 void TestDialectCommands::boardErrors()
@@ -307,10 +317,9 @@ void TestDialectCommands::binaryCommands()
                              QString::fromLatin1(bytes.mid(120).toHex().toUpper());
     QCOMPARE(lua.binaryBytes(hexLines), std::optional<QByteArray>(bytes));
     QCOMPARE(lua.binaryBytes(QStringLiteral("stdin:1: oops")), std::nullopt);
-    const QString base64Lines = QString::fromLatin1(bytes.left(120).toBase64()) +
-                                QStringLiteral("\r\n") +
-                                QString::fromLatin1(bytes.mid(120).toBase64()) +
-                                QStringLiteral("\r\n");
+    const QString base64Lines =
+        QString::fromLatin1(bytes.left(120).toBase64()) + QStringLiteral("\r\n") +
+        QString::fromLatin1(bytes.mid(120).toBase64()) + QStringLiteral("\r\n");
     QCOMPARE(python.binaryBytes(base64Lines), std::optional<QByteArray>(bytes));
     QCOMPARE(python.binaryBytes(QStringLiteral("OSError: [Errno 2] ENOENT")), std::nullopt);
 }

@@ -15,8 +15,8 @@
 #include <sys/prctl.h>
 #include <unistd.h>
 
-#include "nodemcu_board.h"
 #include "flash.h"
+#include "nodemcu_board.h"
 #include "options.h"
 #include "pacedchannel.h"
 #include "pty.h"

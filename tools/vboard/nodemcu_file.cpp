@@ -239,7 +239,8 @@ int rename(lua_State *L)
 {
     const std::string_view from = checkName(L, 1);
     const std::string_view to = checkName(L, 2);
-    lua_pushboolean(L, to.size() <= Flash::maxNameLength && LuaBoard::of(L).flash().rename(from, to));
+    lua_pushboolean(L,
+                    to.size() <= Flash::maxNameLength && LuaBoard::of(L).flash().rename(from, to));
     return 1;
 }
 

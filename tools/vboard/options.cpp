@@ -22,9 +22,10 @@ bool parseNumber(std::string_view text, Number min, Number max, Number &out)
 const char *usage()
 {
     static const std::string text =
-        std::string("usage: zarvex-vboard [--firmware nodemcu|micropython|rom] [--link PATH]\n"
-                    "                     [--flash DIR] [--baud N] [--mute-after N] [--garbage]\n"
-                    "                     [--mpboard PATH] [--fs-size BYTES] [ROM loader options]\n") +
+        std::string(
+            "usage: zarvex-vboard [--firmware nodemcu|micropython|rom] [--link PATH]\n"
+            "                     [--flash DIR] [--baud N] [--mute-after N] [--garbage]\n"
+            "                     [--mpboard PATH] [--fs-size BYTES] [ROM loader options]\n") +
         romUsage();
     return text.c_str();
 }
@@ -42,8 +43,7 @@ ParsedOptions parseOptions(int argc, char **argv)
         }
         const bool takesValue = name == "--firmware" || name == "--link" || name == "--flash" ||
                                 name == "--baud" || name == "--mute-after" || name == "--mpboard" ||
-                                name == "--fs-size" ||
-                                romOptionTakesValue(name);
+                                name == "--fs-size" || romOptionTakesValue(name);
         if (!takesValue && inlineValue) {
             parsed.error = std::string(name) + " takes no value";
             break;

@@ -75,13 +75,9 @@ void MicroPythonRelay::start()
     // The file system's size goes along only when it was given.
     const std::string size = std::to_string(Flash::capacity());
     const bool sized = Flash::capacity() != Flash::defaultCapacity;
-    const char *argv[] = {"node",
-                          script.c_str(),
-                          "--flash",
-                          flash.c_str(),
-                          sized ? "--fs-size" : nullptr,
-                          size.c_str(),
-                          nullptr};
+    const char *argv[] = {
+        "node",       script.c_str(), "--flash", flash.c_str(), sized ? "--fs-size" : nullptr,
+        size.c_str(), nullptr};
 
     child_ = fork();
     if (child_ < 0)
