@@ -677,6 +677,13 @@ void TestDeviceFilesOnBoard::largeAndBinaryFilesAtRealSpeed()
     QCOMPARE(boardTextBytes(views.first()->text(), window.codePage()), big.left(30 * 1024));
     views.first()->close();
     QTRY_VERIFY(window.main().findChildren<TFileView *>().isEmpty());
+    if (!isPython(firmware)) {
+        // The hex dump of the 30 KB file runs to its last row, 0x77F0.
+        window.main().fileDownloads()->espHexViewFile("view.txt");
+        QVERIFY2(QTest::qWaitFor([&] { return window.logHas("--HexDump done."); }, 60000),
+                 qPrintable(window.form->log().join('\n').right(2000)));
+        QVERIFY(window.form->log().join(QString()).contains("000077F0"));
+    }
 
     QByteArray binary;
     for (int i = 0; i < 4096; ++i)
