@@ -23,8 +23,7 @@ QString downloadMessage(const QString &name)
 
 } // namespace
 
-TFileDownloads::TFileDownloads(IBoardOperations &board, IDocumentOpener &documents,
-                               QWidget &window)
+TFileDownloads::TFileDownloads(IBoardOperations &board, IDocumentOpener &documents, QWidget &window)
     : QObject(&window), fBoard(board), fDocuments(documents), fWindow(window)
 {
     setObjectName(QStringLiteral("FileDownloads"));
@@ -72,7 +71,11 @@ bool TFileDownloads::espDownloadFile(const QString &fn, const QString &saveFN, b
 
 void TFileDownloads::espDownloadFilesSaveAsDialog(const QString &files, bool openInEditor)
 {
-    const QStringList names = files.split(QLatin1Char('|'), Qt::SkipEmptyParts);
+    espDownloadFilesSaveAsDialog(files.split(QLatin1Char('|'), Qt::SkipEmptyParts), openInEditor);
+}
+
+void TFileDownloads::espDownloadFilesSaveAsDialog(const QStringList &names, bool openInEditor)
+{
     if (names.isEmpty())
         return;
     QList<TSaveTarget> targets;

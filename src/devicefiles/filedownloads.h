@@ -25,6 +25,8 @@ public:
     // files: one board name or several joined by "|". Asks for a file name (one name) or a
     // folder (several), then downloads each, asking how to go on after a failure.
     void espDownloadFilesSaveAsDialog(const QString &files, bool openInEditor);
+    // The same for a list of names, which may hold "|" themselves.
+    void espDownloadFilesSaveAsDialog(const QStringList &names, bool openInEditor);
     void espHexViewFile(const QString &fn);
 
 private:

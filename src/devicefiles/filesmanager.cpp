@@ -152,7 +152,8 @@ void TFilesManager::createActions()
     actFilesList->setToolTip(QStringLiteral("Refresh files list"));
     actFilesList->setShortcut(QKeySequence(Qt::Key_F5));
     fParts.window.addAction(actFilesList);
-    connect(actFilesList, &QAction::triggered, this, [this] { fParts.board.actFilesListExecute(); });
+    connect(actFilesList, &QAction::triggered, this,
+            [this] { fParts.board.actFilesListExecute(); });
 
     auto *styles = new QActionGroup(this);
     mnuDetails = styles->addAction(QStringLiteral("Details"));
@@ -375,18 +376,17 @@ QString TFilesManager::getSelectedFiles(const QString &filter) const
 
 void TFilesManager::setSelectedFiles(const QString &files)
 {
-    const QString all = QLatin1Char('|') + files + QLatin1Char('|');
-    QList<int> rows;
-    for (int row = 0; row < fModel->rowCount(); ++row) {
-        if (all.contains(QLatin1Char('|') + fModel->item(row, 0)->text() + QLatin1Char('|')))
-            rows.append(row);
-    }
-    selectRows(rows);
+    setSelectedFiles(files.split(QLatin1Char('|'), Qt::SkipEmptyParts));
 }
 
 void TFilesManager::setSelectedFiles(const QStringList &names)
 {
-    setSelectedFiles(names.join(QLatin1Char('|')));
+    QList<int> rows;
+    for (int row = 0; row < fModel->rowCount(); ++row) {
+        if (names.contains(fModel->item(row, 0)->text()))
+            rows.append(row);
+    }
+    selectRows(rows);
 }
 
 QString TFilesManager::getActiveFile() const
@@ -487,10 +487,10 @@ void TFilesManager::HexView()
 
 void TFilesManager::Compile()
 {
-    const QStringList names =
-        getSelectedFiles(QStringLiteral(".lua")).split(QLatin1Char('|'), Qt::SkipEmptyParts);
-    for (const QString &name : names)
-        fParts.board.espCompileFile(name, false);
+    for (const QString &name : getSelectedFiles()) {
+        if (name.contains(QLatin1String(".lua"), Qt::CaseInsensitive))
+            fParts.board.espCompileFile(name, false);
+    }
     fParts.board.actFilesListExecute();
 }
 
@@ -515,9 +515,10 @@ void TFilesManager::Delete()
 
 void TFilesManager::Download()
 {
-    const QString files = getSelectedFiles(QString());
-    if (!files.isEmpty())
-        fParts.downloads.espDownloadFilesSaveAsDialog(files, true);
+    // The names as a list: a board name may hold "|".
+    const QStringList names = getSelectedFiles();
+    if (!names.isEmpty())
+        fParts.downloads.espDownloadFilesSaveAsDialog(names, true);
 }
 
 void TFilesManager::Format()
@@ -552,7 +553,7 @@ void TFilesManager::FilesListDblClick()
                 return;
             }
         }
-        fParts.downloads.espDownloadFilesSaveAsDialog(name, true);
+        fParts.downloads.espDownloadFilesSaveAsDialog(QStringList{name}, true);
         return;
     }
     const TMyESPLanguage *dialect = fParts.board.currentESPLanguage();

@@ -10,8 +10,8 @@
 #include "editor/editorfactory.h"
 #include "editor/tabpages.h"
 #include "platform/progressform.h"
-#include "shell/sessionsettings.h"
 #include "platform/settingsvalues.h"
+#include "shell/sessionsettings.h"
 #include "support/listedport.h"
 #include "support/scriptedanswerer.h"
 #include "support/startedmainform.h"
@@ -602,8 +602,9 @@ void TestDeviceFilesOnBoard::unusualNamesThroughTheWindow_data()
     for (const auto firmware : {TVirtualBoard::NodeMCU, TVirtualBoard::MicroPython}) {
         const QString suffix = isPython(firmware) ? ".py" : ".lua";
         const char *board = isPython(firmware) ? "MicroPython" : "NodeMCU";
-        for (const QString &name : {"dq\"uote" + suffix, "sq'uote" + suffix, "back\\slash" + suffix,
-                                    "gt>x;y --" + suffix, " spaces " + suffix, "é日本" + suffix})
+        for (const QString &name :
+             {"dq\"uote" + suffix, "sq'uote" + suffix, "back\\slash" + suffix, "gt>x;y --" + suffix,
+              " spaces " + suffix, "é日本" + suffix, "pi|pe" + suffix})
             QTest::addRow("%s: %s", board, qPrintable(name)) << firmware << name;
     }
 }
@@ -632,6 +633,13 @@ void TestDeviceFilesOnBoard::unusualNamesThroughTheWindow()
     QCOMPARE(views.size(), 1);
     QCOMPARE(boardTextBytes(views.first()->text(), window.codePage()), content);
     views.first()->close();
+    // Downloaded from the panel's selection, as a user does it.
+    const QString saved = window.folders.root() + "/downloaded." + QFileInfo(name).suffix();
+    answerer.fileAnswers = {{saved}};
+    window.panel().setSelectedFiles(QStringList{name});
+    window.trigger(window.panel().actDownloadFiles);
+    QCOMPARE(readFileBytes(saved), content);
+    QTRY_VERIFY(!sendInProgress);
 
     QVERIFY(window.main().espRunFile(name));
     QVERIFY2(window.form->waitForLog(QStringLiteral("ran here"), 10000),
