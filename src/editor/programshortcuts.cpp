@@ -18,8 +18,13 @@ bool TProgramShortcuts::eventFilter(QObject *watched, QEvent *event)
     // it has bound, which would keep the key from the window's commands.
     if (watched == &fControl && event->type() == QEvent::ShortcutOverride) {
         const auto *keyEvent = static_cast<QKeyEvent *>(event);
+        // Typing (a character, shifted or not) is no command's key: only the others are
+        // looked up among the window's commands.
+        const Qt::KeyboardModifiers modifiers =
+            keyEvent->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
+        const bool typing = modifiers == Qt::NoModifier && keyEvent->key() < Qt::Key_Escape;
         const int key = keyEvent->keyCombination().toCombined() & ~Qt::KeypadModifier;
-        if (keyEvent->key() != 0 && isProgramShortcut(key))
+        if (keyEvent->key() != 0 && !typing && isProgramShortcut(key))
             releaseKey(key);
     }
     return QObject::eventFilter(watched, event);
