@@ -88,11 +88,14 @@ QString TLuaLanguage::espHexView(const QString &fn)
 {
     const qint64 size = espFileSize(fn);
     const QStringList script = hexDumpScript(nameLiteral(fn));
-    for (qsizetype i = 0; i + 1 < script.size(); ++i)
+    for (qsizetype i = 0; i + 2 < script.size(); ++i)
         SendToESP(fHost.link(), script.at(i), true, QString(), 200);
-    // The dump runs with the script's last line; a row of 16 bytes takes 78 characters.
+    // The dump runs with the script's last two lines, sent as one: the prompt after its last
+    // row is the board's last word, and the wait takes it too, so that nothing of the dump
+    // falls into the next exchange. A row of 16 bytes takes 78 characters.
     TSerialCommunication &link = fHost.link();
-    link.SendUntilLine(script.last() + QStringLiteral("\r\n"), QStringLiteral("--HexDump done."),
+    const QString run = script.at(script.size() - 2) + script.last() + QStringLiteral("\r\n");
+    link.SendUntilLine(run, QStringLiteral("--HexDump done.\r\n") + prompt,
                        dataWaitCount(link, qMax<qint64>(size, 0) * 5, 200));
     return QString();
 }

@@ -691,10 +691,8 @@ void TestDeviceFilesOnBoard::largeAndBinaryFilesAtRealSpeed()
         QVERIFY2(QTest::qWaitFor([&] { return window.logHas("--HexDump done."); }, 60000),
                  qPrintable(window.form->log().join('\n').right(2000)));
         QVERIFY(window.form->log().join(QString()).contains("000077F0"));
-        // The dump's script goes without waits: after its last row the board still echoes the
-        // script's last line and its prompt, which must not fall into the next exchange.
-        QTest::qWait(1000);
-        QTRY_VERIFY(!sendInProgress);
+        // The hex view returns with the board's prompt after the dump: the upload that follows
+        // at once gets only its own answers.
     }
 
     QByteArray binary;
