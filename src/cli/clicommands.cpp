@@ -1,5 +1,7 @@
 #include "clicommands.h"
 
+#include "clicheck.h"
+
 #include "cliflash.h"
 #include "clioutput.h"
 #include "device/exchange.h"
@@ -46,6 +48,7 @@ void TCliCommands::run()
         {QStringLiteral("restart"), &TCliCommands::restart},
         {QStringLiteral("exec"), &TCliCommands::exec},
         {QStringLiteral("flash"), &TCliCommands::flash},
+        {QStringLiteral("check"), &TCliCommands::check},
     };
     for (const auto &[name, command] : commands) {
         if (name == fOptions.command) {
@@ -55,6 +58,15 @@ void TCliCommands::run()
     }
     throw TCliFailure{ExitCode::Usage,
                       QStringLiteral("unknown command \"%1\"").arg(fOptions.command)};
+}
+
+void TCliCommands::check()
+{
+    const int problems = checkFiles(fOptions.arguments, fOptions.codePage);
+    if (problems > 0)
+        throw TCliFailure{ExitCode::OperationFailed,
+                          problems == 1 ? QStringLiteral("1 problem found")
+                                        : QStringLiteral("%1 problems found").arg(problems)};
 }
 
 void TCliCommands::ports()

@@ -26,6 +26,7 @@ private:
     void restart();
     void exec();
     void flash();
+    void check();
 
     // The session, started on first use, so that local mistakes show before the board is
     // asked anything.

@@ -18,7 +18,7 @@ struct TCommandShape {
 constexpr TCommandShape commands[] = {
     {"ports", 0, 0},   {"info", 0, 0}, {"ls", 0, 0},     {"put", 1, 2},     {"get", 1, 1000},
     {"cat", 1, 1},     {"run", 1, 1},  {"rm", 1, 1},     {"compile", 1, 1}, {"format", 0, 0},
-    {"restart", 0, 0}, {"exec", 1, 1}, {"flash", 1, 11},
+    {"restart", 0, 0}, {"exec", 1, 1}, {"flash", 1, 11}, {"check", 1, 1000},
 };
 
 [[noreturn]] void usageError(const QString &message)
@@ -164,6 +164,9 @@ QString TCliOptions::usage()
         "                    chip must be in its loader, or reset into it by DTR and RTS);\n"
         "                    progress goes to standard error, the MAC addresses to standard\n"
         "                    output\n"
+        "  check FILE...     check Lua (.lua) and Python (.py) scripts on this computer, as the\n"
+        "                    editor does, without a board; prints FILE:LINE: message for each\n"
+        "                    problem and exits with 1 when there is one\n"
         "\n"
         "Options:\n"
         "  --port PATH       the serial port (default: the only port listed by \"ports\")\n"

@@ -144,14 +144,15 @@ void TEditorForm::addContextCommands(const QList<QAction *> &commands)
 void TEditorForm::setHighlighterFor(const QString &fileName)
 {
     const THighlighterKind kind = THighlighterChoice::GetHighlighterForFile(fileName);
-    if (kind == fHighlighter)
-        return;
-    fHighlighter = kind;
-    QsciLexer *old = SynEditor->lexer();
-    SynEditor->setLexer(createEditorLexer(kind, SynEditor->font(), SynEditor));
-    delete old;
-    if (!SynEditor->lexer())
-        SynEditor->setFont(SynEditor->font());
+    if (kind != fHighlighter) {
+        fHighlighter = kind;
+        QsciLexer *old = SynEditor->lexer();
+        SynEditor->setLexer(createEditorLexer(kind, SynEditor->font(), SynEditor));
+        delete old;
+        if (!SynEditor->lexer())
+            SynEditor->setFont(SynEditor->font());
+    }
+    emit fileNameSet(fileName);
 }
 
 void TEditorForm::prepareContextMenu(const QPoint &pos)

@@ -66,6 +66,8 @@ signals:
     void closeRequested(const QString &fileName);
     // The context menu is about to open at pos (in the editor control's coordinates).
     void contextMenuOpening(TEditorForm *form, const QPoint &pos);
+    // The document got a file name (opened, or saved under a new name); the highlighter is set.
+    void fileNameSet(const QString &fileName);
     // F1 in the editor: the word just left of the caret, for the help viewer.
     void helpWordRequested(const QString &word);
 

@@ -2,6 +2,7 @@
 
 #include "about/aboutform.h"
 #include "about/artwork.h"
+#include "codeintel/codeintelligence.h"
 #include "console/deviceconsole.h"
 #include "device/consolepanel.h"
 #include "device/deviceactivity.h"
@@ -16,6 +17,8 @@
 #include "editor/documentdialogs.h"
 #include "editor/editor.h"
 #include "editor/editorcommands.h"
+#include "editor/editorform.h"
+#include "editor/tabpages.h"
 #include "editor/viewswitches.h"
 #include "flasher/flashcommand.h"
 #include "languagebutton.h"
@@ -94,6 +97,7 @@ TMainForm::TMainForm(const QStringList &arguments, QWidget *parent)
     createDeviceConsole();
     createMenus();
     createDeviceFiles();
+    createCodeIntelligence();
     setAcceptDrops(true);
     fMainFormHorizontalOrientation = 1;
     fConsole->setCurrentWidget(fConsole->outputPage());
@@ -186,6 +190,26 @@ void TMainForm::createDeviceConsole()
             &TDeviceConsole::connectToPort);
     connect(fVirtualBoards, &TVirtualBoardLauncher::failed, this,
             [this](const QString &message) { serialLog()->addToComWindow(message); });
+}
+
+// Completion and syntax checks in every editor, the "Build" page, View's "Syntax Check".
+void TMainForm::createCodeIntelligence()
+{
+    TCodeIntelligence::TSettings settings;
+    settings.addParams = [this] { return fSession->switches.add_params_to_word_list; };
+    settings.syntaxCheck = [this] { return fSyntaxCheck; };
+    settings.setSyntaxCheck = [this](bool on) {
+        fSyntaxCheck = on;
+        WriteIniValue(QStringLiteral("main"), QStringLiteral("SyntaxCheck"),
+                      on ? QStringLiteral("1") : QStringLiteral("0"));
+    };
+    fCodeIntelligence = new TCodeIntelligence(*fConsole, settings, this);
+    connect(fEditorCommands->pages(), &TTabPages::formAdded, fCodeIntelligence,
+            [this](TEditorForm *form) { fCodeIntelligence->attach(*form); });
+    if (auto *view = menuBar()->findChild<QMenu *>(QStringLiteral("mnuView"))) {
+        view->addSeparator();
+        view->addAction(fCodeIntelligence->actSyntaxCheck);
+    }
 }
 
 // Upload commands in the menus and on the tool bar, the files panel at the left, downloads.
@@ -298,6 +322,7 @@ void TMainForm::StartupTimerTimer()
     splash->Status(QStringLiteral("Read examples..."));
     fSyntaxCheck =
         settings.ReadString(QStringLiteral("main"), QStringLiteral("SyntaxCheck"), "1") == "1";
+    fCodeIntelligence->updateSyntaxCheckAction();
     fEditorCommands->viewSwitches().load(settings);
     // Read afresh: a board connected at the serial step may have been recognised meanwhile.
     bool isNumber = false;

@@ -16,6 +16,7 @@ class QSplitter;
 class QTimer;
 class QToolBar;
 class TAboutForm;
+class TCodeIntelligence;
 class TConsolePanel;
 class TDeviceConsole;
 class TEditorCommands;
@@ -81,6 +82,7 @@ public:
     TEditor *LastEditor() const;
     QsciScintilla *LastSynEdit() const;
     TFlashCommand *flashCommand() const { return fFlashCommand; }
+    TCodeIntelligence *codeIntelligence() const { return fCodeIntelligence; }
     // The board files: the files panel, the upload commands, downloads and viewers.
     TFilesManager *filesManager() const { return fFilesManager; }
     TUploadCommands *uploadCommands() const { return fUploadCommands; }
@@ -135,6 +137,7 @@ private:
     void createLayout();
     void createDeviceConsole();
     void createDeviceFiles();
+    void createCodeIntelligence();
     void StartupTimerTimer();
     // Loads the settings and the last open files, then opens the files named on the command line.
     void loadSessionAndCommandLineFiles(const TIniFile &settings);
@@ -178,6 +181,7 @@ private:
     QStringList fCommandLineFiles; // opened once the settings are loaded
     TProjects *fProjects = nullptr;
     TFlashCommand *fFlashCommand = nullptr;
+    TCodeIntelligence *fCodeIntelligence = nullptr;
     TUploadCommands *fUploadCommands = nullptr;
     TFileDownloads *fFileDownloads = nullptr;
     TFilesManager *fFilesManager = nullptr;

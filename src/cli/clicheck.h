@@ -1,0 +1,8 @@
+#pragma once
+
+#include <QStringList>
+
+// "check FILE...": each file's syntax check as the editor runs it (".lua" with the firmware's
+// stubs and its loop guard, ".py" compiled), printed as "FILE:LINE: message". Returns the
+// number of problems found; throws TCliFailure for a file that cannot be read or checked.
+int checkFiles(const QStringList &files, int ansiCodePage);

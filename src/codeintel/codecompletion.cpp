@@ -1,0 +1,275 @@
+#include "codecompletion.h"
+
+#include "codeintel/completionproposal.h"
+#include "codeintel/keywordfile.h"
+#include "codeintel/scankeywordthread.h"
+#include "editor/editorform.h"
+#include "editor/highlighterchoice.h"
+
+#include <Qsci/qscilexer.h>
+#include <Qsci/qsciscintilla.h>
+
+#include <QKeyEvent>
+#include <QTimer>
+
+namespace
+{
+
+const QString mainSection = QStringLiteral("main");
+
+quint32 platformColour(const QColor &colour)
+{
+    return quint32(colour.red()) | quint32(colour.green()) << 8 | quint32(colour.blue()) << 16;
+}
+
+bool isNameCharacter(QChar c)
+{
+    return c.isLetterOrNumber() || c == QLatin1Char('_');
+}
+
+// Keys that may end in a word worth completing.
+bool startsCompletion(const QString &text)
+{
+    if (text.size() != 1)
+        return false;
+    const QChar c = text.at(0);
+    return c == QLatin1Char('.') || c == QLatin1Char('_') || c.isDigit() ||
+           (c.unicode() < 128 && c.isLetter());
+}
+
+} // namespace
+
+TCodeCompletion::TCodeCompletion(TEditorForm &form, std::function<bool()> addParams)
+    : QObject(&form), fForm(form), fAddParams(std::move(addParams)),
+      CompletionTimer(form.CompletionTimer)
+{
+    fWorkerThread = new TScanKeywordThread([this] { return fForm.SynEditor->text(); }, this);
+    connect(fWorkerThread, &TScanKeywordThread::OnListChanged, this,
+            &TCodeCompletion::OnKeywordListChanged);
+    scpObjAndKeywords = CreateCodeProposal();
+    scpObjAndKeywords->setObjectName(QStringLiteral("scpObjAndKeywords"));
+    scpObjAndKeywords->onExecute = [this] {
+        setProposalWindow(*scpObjAndKeywords);
+        return true;
+    };
+    connect(scpObjAndKeywords, &TMySynCompletionProposal::changed, this,
+            &TCodeCompletion::scpObjAndKeywordsChange);
+    scpDemo = CreateCodeProposal();
+    scpDemo->setObjectName(QStringLiteral("scpDemo"));
+    scpDemo->onExecute = [this] { return scpDemoExecute(); };
+    connect(scpDemo, &TMySynCompletionProposal::changed, this, &TCodeCompletion::scpDemoChange);
+
+    CompletionTimer->setSingleShot(true);
+    CompletionTimer->setInterval(CompletionDelay);
+    connect(CompletionTimer, &QTimer::timeout, this, &TCodeCompletion::CompletionTimerTimer);
+    connect(fForm.SynEditor, &QsciScintilla::textChanged, fWorkerThread,
+            &TScanKeywordThread::SetModified);
+    connect(&fForm, &TEditorForm::fileNameSet, this, &TCodeCompletion::languageSetUp);
+    // Installed after the popups' filters, this one sees keys first; it leaves the keys an open
+    // popup handles to that popup.
+    fForm.SynEditor->installEventFilter(this);
+}
+
+TCodeCompletion::~TCodeCompletion()
+{
+    shutdown();
+}
+
+void TCodeCompletion::shutdown()
+{
+    fWorkerThread->Shutdown();
+    scpObjAndKeywords->cancel();
+    scpDemo->cancel();
+}
+
+TMySynCompletionProposal *TCodeCompletion::CreateCodeProposal()
+{
+    auto *popup = new TMySynCompletionProposal(*fForm.SynEditor);
+    popup->setColumns({90, 500, 0});
+    return popup;
+}
+
+QString TCodeCompletion::keywordFilePath() const
+{
+    return TKeywordFile::pathFor(fLanguageName);
+}
+
+TProposalStyle TCodeCompletion::proposalStyle() const
+{
+    TProposalStyle style;
+    QsciScintilla &editor = *fForm.SynEditor;
+    if (const QsciLexer *lexer = editor.lexer()) {
+        // The lexers number their keyword style differently; style 5 is Lua's and C's keyword,
+        // Python's too.
+        style.kindColour = platformColour(lexer->color(5));
+        style.wordColour = platformColour(lexer->defaultColor());
+    } else {
+        style.wordColour = platformColour(editor.palette().color(QPalette::Text));
+    }
+    style.addParams = fAddParams && fAddParams();
+    return style;
+}
+
+void TCodeCompletion::setProposalWindow(TMySynCompletionProposal &popup) const
+{
+    QsciScintilla &editor = *fForm.SynEditor;
+    if (!editor.lexer())
+        return;
+    QFont font = editor.lexer()->defaultFont();
+    popup.setFont(font);
+    QPalette palette = popup.palette();
+    palette.setColor(QPalette::Base, editor.lexer()->defaultPaper());
+    palette.setColor(QPalette::Window, editor.lexer()->defaultPaper());
+    palette.setColor(QPalette::Text, editor.lexer()->defaultColor());
+    palette.setColor(QPalette::WindowText, editor.lexer()->defaultColor());
+    palette.setColor(QPalette::Highlight, editor.palette().color(QPalette::Highlight));
+    palette.setColor(QPalette::HighlightedText, editor.palette().color(QPalette::HighlightedText));
+    popup.setPalette(palette);
+}
+
+void TCodeCompletion::languageSetUp(const QString &fileName)
+{
+    const THighlighterKind kind = THighlighterChoice::GetHighlighterForFile(fileName);
+    fLanguageName = THighlighterChoice::info(kind).languageName;
+    fLanguageObjects.clear();
+    fWorkerThread->setHighlighter(kind);
+    fWorkerThread->SetModified();
+    OnKeywordListChanged();
+}
+
+void TCodeCompletion::OnKeywordListChanged()
+{
+    TProposalLists &lists = scpObjAndKeywords->lists;
+    lists.clear();
+    if (!fForm.SynEditor->lexer())
+        return;
+    const TKeywordFile keywords(keywordFilePath());
+    const TProposalStyle style = proposalStyle();
+    keywords.loadKeywords(lists, mainSection, QStringLiteral("objects"), style);
+    if (fLanguageObjects.isEmpty())
+        fLanguageObjects = lists.insertList;
+    keywords.loadKeywords(lists, mainSection, QStringLiteral("keywords"), style);
+    for (const QString &entry : fWorkerThread->keywordList()) {
+        const TProposalItem item = ParseProposalLine(entry, style);
+        lists.addUnique(item.insertText, item.itemText, item.hintText);
+    }
+}
+
+QString TCodeCompletion::wordBefore(int column, bool dotted) const
+{
+    int line = 0;
+    int index = 0;
+    fForm.SynEditor->getCursorPosition(&line, &index);
+    const QString text = fForm.SynEditor->text(line);
+    // getCursorPosition counts characters of the line; column is relative to the caret.
+    int end = qMin(int(text.size()), column + 1);
+    int start = end;
+    while (start > 0 && (isNameCharacter(text.at(start - 1)) ||
+                         (dotted && text.at(start - 1) == QLatin1Char('.'))))
+        --start;
+    QString word = text.mid(start, end - start);
+    while (word.startsWith(QLatin1Char('.')))
+        word.remove(0, 1);
+    return word;
+}
+
+void TCodeCompletion::CompletionTimerTimer()
+{
+    CompletionTimer->stop();
+    int line = 0;
+    int index = 0;
+    fForm.SynEditor->getCursorPosition(&line, &index);
+    if (CompletionByDot) {
+        scpDemo->setCurrentString(QString());
+        scpDemo->activate();
+        return;
+    }
+    const QString word = wordBefore(index - 1, false);
+    if (word.isEmpty() || !scpObjAndKeywords->lists.holds(word))
+        return;
+    scpObjAndKeywords->setCurrentString(word);
+    scpObjAndKeywords->activate();
+}
+
+bool TCodeCompletion::scpDemoExecute()
+{
+    setProposalWindow(*scpDemo);
+    int line = 0;
+    int index = 0;
+    fForm.SynEditor->getCursorPosition(&line, &index);
+    // The object before the dot: "wifi.sta" has a section of its own, else its last name.
+    QString object = wordBefore(index - 2, true);
+    if (!fLanguageObjects.contains(object, Qt::CaseInsensitive))
+        object = object.mid(object.lastIndexOf(QLatin1Char('.')) + 1);
+    if (object.isEmpty() || !fLanguageObjects.contains(object, Qt::CaseInsensitive))
+        return false;
+    TProposalLists &lists = scpDemo->lists;
+    lists.clear();
+    const TKeywordFile keywords(keywordFilePath());
+    const TProposalStyle style = proposalStyle();
+    const QString section = QStringLiteral("object-") + object;
+    keywords.loadKeywords(lists, section, QStringLiteral("fields"), style);
+    keywords.loadKeywords(lists, section, QStringLiteral("methods"), style);
+    scpDemo->setTitle(object);
+    return true;
+}
+
+void TCodeCompletion::scpDemoChange(int index)
+{
+    if (index >= 0 && index < scpDemo->lists.count())
+        scpDemo->StartHintTimer(scpDemo->lists.insertList.at(index),
+                                scpDemo->lists.hintList.at(index));
+}
+
+void TCodeCompletion::scpObjAndKeywordsChange(int index)
+{
+    if (index >= 0 && index < scpObjAndKeywords->lists.count())
+        scpObjAndKeywords->StartHintTimer(scpObjAndKeywords->lists.insertList.at(index),
+                                          scpObjAndKeywords->lists.hintList.at(index));
+}
+
+bool TCodeCompletion::indentAfterColon()
+{
+    QsciScintilla &editor = *fForm.SynEditor;
+    int line = 0;
+    int index = 0;
+    editor.getCursorPosition(&line, &index);
+    return editor.text(line).left(index).trimmed().endsWith(QLatin1Char(':'));
+}
+
+bool TCodeCompletion::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != fForm.SynEditor || event->type() != QEvent::KeyPress)
+        return QObject::eventFilter(watched, event);
+    auto *key = static_cast<QKeyEvent *>(event);
+    CompletionTimer->stop();
+    if (key->key() == Qt::Key_Space && key->modifiers() == Qt::ControlModifier) {
+        // Ctrl+Space lists the keywords that begin with the word left of the caret.
+        int line = 0;
+        int index = 0;
+        fForm.SynEditor->getCursorPosition(&line, &index);
+        scpObjAndKeywords->setCurrentString(wordBefore(index - 1, false));
+        scpObjAndKeywords->activate();
+        return true;
+    }
+    const bool popupOpen = scpObjAndKeywords->isActive() || scpDemo->isActive();
+    if (!popupOpen && fForm.highlighterKind() == hlPython &&
+        (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+        key->modifiers() == Qt::NoModifier && indentAfterColon()) {
+        // The control breaks the line and keeps the indentation; a block opens one level in.
+        static_cast<QObject *>(fForm.SynEditor)->event(event);
+        fForm.SynEditor->insert(QStringLiteral("    "));
+        int line = 0;
+        int index = 0;
+        fForm.SynEditor->getCursorPosition(&line, &index);
+        fForm.SynEditor->setCursorPosition(line, index + 4);
+        return true;
+    }
+    if (startsCompletion(key->text())) {
+        if (key->text() == QLatin1String(".") && scpObjAndKeywords->isActive())
+            scpObjAndKeywords->cancel();
+        CompletionByDot = key->text() == QLatin1String(".");
+        CompletionTimer->start();
+    }
+    return QObject::eventFilter(watched, event);
+}

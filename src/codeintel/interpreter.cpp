@@ -1,0 +1,70 @@
+#include "interpreter.h"
+
+#include <QStringList>
+
+TInterpreter::TInterpreter(const QString &keywordFile) : fKeywordFile(keywordFile) {}
+
+TInterpreter::~TInterpreter() = default;
+
+TProblemRecord TInterpreter::ParseError(const QString &, const QString &)
+{
+    return {};
+}
+
+TExecStatusRecord TInterpreter::DoString(const QString &)
+{
+    return ExecStatusOk;
+}
+
+TExecStatusRecord TInterpreter::ParseString(const QString &)
+{
+    return ExecStatusOk;
+}
+
+TExecStatusRecord TInterpreter::DoFile(const QString &)
+{
+    return ExecStatusOk;
+}
+
+void TInterpreter::FindLinaSeparator()
+{
+    if (CodeText.contains(QLatin1String("\r\n")))
+        lneSep = QStringLiteral("\r\n");
+    else if (CodeText.contains(QLatin1String("\n\r")))
+        lneSep = QStringLiteral("\n\r");
+    else if (CodeText.contains(QLatin1Char('\n')))
+        lneSep = QStringLiteral("\n"); // a text from this desktop's files
+    else
+        lneSep = QStringLiteral("\r");
+    lneSepLen = int(lneSep.size());
+}
+
+int TInterpreter::FindLineByCode(const QString &code, const QString &part)
+{
+    if (lneSep.isEmpty())
+        FindLinaSeparator();
+    const QStringList lines = code.split(lneSep);
+    for (int n = 0; n < lines.size(); ++n) {
+        if (lines.at(n).contains(part))
+            return n + 1;
+    }
+    return -1;
+}
+
+void TInterpreter::raiseStart()
+{
+    if (FOnStart)
+        FOnStart();
+}
+
+void TInterpreter::raiseFinish()
+{
+    if (FOnFinish)
+        FOnFinish();
+}
+
+void TInterpreter::reportProblem(const TProblemRecord &problem)
+{
+    if (FOnErrorAdd)
+        FOnErrorAdd(problem);
+}

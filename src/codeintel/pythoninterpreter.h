@@ -1,0 +1,23 @@
+#pragma once
+
+#include "codeintel/interpreter.h"
+
+// The checker of Python scripts: the embedded interpreter compiles the whole text and the
+// first error, if any, is the one problem of a check. The script is never run.
+class TPythonInterpreter final : public TInterpreter
+{
+public:
+    explicit TPythonInterpreter(const QString &keywordFile);
+    ~TPythonInterpreter() override;
+
+    void Open() override { LoadLib(); }
+    void Close() override {}
+    void LoadLib() override;
+    bool LibraryLoaded() const override;
+    void FreeLibrary() override { Close(); }
+    void ParseCodeText() override;
+    TProblemRecord ParseError(const QString &message, const QString &code) override;
+    TExecStatusRecord DoString(const QString &text) override;
+    TExecStatusRecord ParseString(const QString &text) override { return DoString(text); }
+    TExecStatusRecord DoFile(const QString &path) override;
+};
