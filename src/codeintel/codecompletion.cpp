@@ -10,6 +10,7 @@
 #include <Qsci/qsciscintilla.h>
 
 #include <QKeyEvent>
+#include <QRegularExpression>
 #include <QTimer>
 
 namespace
@@ -75,11 +76,10 @@ TCodeCompletion::~TCodeCompletion()
     shutdown();
 }
 
+// The popups belong to the editor control, which may be gone already.
 void TCodeCompletion::shutdown()
 {
     fWorkerThread->Shutdown();
-    scpObjAndKeywords->cancel();
-    scpDemo->cancel();
 }
 
 TMySynCompletionProposal *TCodeCompletion::CreateCodeProposal()
@@ -149,6 +149,7 @@ void TCodeCompletion::OnKeywordListChanged()
     if (fLanguageObjects.isEmpty())
         fLanguageObjects = lists.insertList;
     keywords.loadKeywords(lists, mainSection, QStringLiteral("keywords"), style);
+    fKeywordFileItems = lists.count();
     for (const QString &entry : fWorkerThread->keywordList()) {
         const TProposalItem item = ParseProposalLine(entry, style);
         lists.addUnique(item.insertText, item.itemText, item.hintText);
@@ -185,10 +186,32 @@ void TCodeCompletion::CompletionTimerTimer()
         return;
     }
     const QString word = wordBefore(index - 1, false);
-    if (word.isEmpty() || !scpObjAndKeywords->lists.holds(word))
+    if (word.isEmpty() || !isKnownWord(word))
         return;
     scpObjAndKeywords->setCurrentString(word);
     scpObjAndKeywords->activate();
+}
+
+// A word of the keyword file (a call by its name), or a name the text uses somewhere else
+// too: the scan also lists the word being typed, which must not count as known by that alone.
+bool TCodeCompletion::isKnownWord(const QString &word) const
+{
+    const TProposalLists &lists = scpObjAndKeywords->lists;
+    qsizetype found = -1;
+    for (qsizetype n = 0; n < lists.insertList.size() && found < 0; ++n) {
+        // A call is known by its name: "print" is the word of "print()".
+        const QString &insert = lists.insertList.at(n);
+        if (QStringView(insert).left(insert.indexOf(QLatin1Char('('))).compare(
+                word, Qt::CaseInsensitive) == 0)
+            found = n;
+    }
+    if (found < 0)
+        return false;
+    if (found < fKeywordFileItems)
+        return true;
+    const QRegularExpression wholeWord(QStringLiteral("\\b") + QRegularExpression::escape(word) +
+                                       QStringLiteral("\\b"));
+    return fForm.SynEditor->text().count(wholeWord) > 1;
 }
 
 bool TCodeCompletion::scpDemoExecute()

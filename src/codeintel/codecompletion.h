@@ -52,6 +52,7 @@ private:
     // "wifi.sta".
     QString wordBefore(int column, bool dotted) const;
     bool indentAfterColon();
+    bool isKnownWord(const QString &word) const;
 
     TEditorForm &fForm;
     std::function<bool()> fAddParams;
@@ -59,4 +60,5 @@ private:
     bool CompletionByDot = false;
     QTimer *CompletionTimer;
     QString fLanguageName;
+    int fKeywordFileItems = 0; // the keyword popup's items that come from the keyword file
 };

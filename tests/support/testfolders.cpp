@@ -11,6 +11,9 @@ TTestFolders::TTestFolders() : fOldDataHome(qgetenv("XDG_DATA_HOME"))
     QDir().mkpath(dataHome());
     const QString shipped = qEnvironmentVariable("ZARVEX_DATA_DIR");
     QFile::copy(shipped + QStringLiteral("/zarvex.ini"), programFolder() + "zarvex.ini");
+    // The keyword files: completion and the Lua check read them from the program folder.
+    for (const QString &name : {QStringLiteral("lua.syntax"), QStringLiteral("python.syntax")})
+        QFile::copy(shipped + QLatin1Char('/') + name, programFolder() + name);
     qputenv("XDG_DATA_HOME", QFile::encodeName(dataHome()));
 }
 

@@ -4,7 +4,8 @@
 #include <QTemporaryDir>
 
 // A fresh home for one test case: XDG_DATA_HOME points into it, so the user folder is
-// <root>/data/Zarvex/, and a program folder <root>/program/ holds a copy of the shipped data.
+// <root>/data/Zarvex/, and a program folder <root>/program/ holds a copy of the shipped
+// settings and keyword files.
 class TTestFolders
 {
 public:

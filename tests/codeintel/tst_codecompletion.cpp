@@ -1,0 +1,195 @@
+#include "codeintel/completionproposal.h"
+#include "codeintel/codecompletion.h"
+#include "codeintel/keywordfile.h"
+#include "codeintel/proposalhelpform.h"
+#include "codeintel/scankeywordthread.h"
+#include "editor/editorform.h"
+#include "platform/apppaths.h"
+#include "support/editorworkspacefixture.h"
+
+#include <Qsci/qsciscintilla.h>
+
+#include <QLabel>
+#include <QtTest>
+
+// Completion in a real editor of the main window: keys typed into the focused editor control
+// open the member and keyword popups, Enter inserts, the scanner's names join the list.
+class TstCodeCompletion : public QObject, public TEditorWorkspaceFixture
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void popupsOpenOnTyping_data();
+    void popupsOpenOnTyping();
+    void enterInsertsTheChosenMember();
+    void namesOfTheTextJoinTheKeywords();
+    void helpShowsBesideThePopupAfterASecond();
+    void pythonIndentsAfterAColon();
+
+private:
+    // Opens a new file of that name and focuses its editor.
+    QsciScintilla *openEditor(const QString &name, const QByteArray &content = {});
+    TCodeCompletion *completion() const;
+    // The text with LF line ends (a file without line breaks gets CR LF).
+    static QString textOf(QsciScintilla *control)
+    {
+        return control->text().replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    }
+    TEditorForm *fEditorForm = nullptr;
+};
+
+void TstCodeCompletion::init()
+{
+    QVERIFY(start());
+}
+
+void TstCodeCompletion::cleanup()
+{
+    fEditorForm = nullptr;
+    stop();
+}
+
+QsciScintilla *TstCodeCompletion::openEditor(const QString &name, const QByteArray &content)
+{
+    commands().DoOpenFile(makeFile(name, content));
+    fEditorForm = pages().formAt(pages().count() - 1);
+    QsciScintilla *control = fEditorForm->SynEditor;
+    (*fForm)->activateWindow();
+    control->setFocus();
+    if (!QTest::qWaitFor([control] { return control->hasFocus(); }, 5000))
+        qWarning("the editor did not get the focus");
+    control->SendScintilla(QsciScintilla::SCI_DOCUMENTEND);
+    return control;
+}
+
+TCodeCompletion *TstCodeCompletion::completion() const
+{
+    return fEditorForm->findChild<TCodeCompletion *>();
+}
+
+void TstCodeCompletion::popupsOpenOnTyping_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("popup"); // which opens: member, keyword or none
+    QTest::addColumn<QString>("title"); // the member popup's object
+
+    QTest::newRow("object and dot") << "a.lua" << "node." << "member" << "node";
+    QTest::newRow("nested table") << "a.lua" << "wifi.sta." << "member" << "wifi.sta";
+    QTest::newRow("unknown object") << "a.lua" << "x." << "none" << "";
+    QTest::newRow("part of a keyword") << "a.lua" << "pri" << "none" << "";
+    QTest::newRow("a known keyword") << "a.lua" << "print" << "keyword" << "";
+    QTest::newRow("python module") << "b.py" << "machine." << "member" << "machine";
+    QTest::newRow("python class") << "b.py" << "Pin." << "member" << "Pin";
+    QTest::newRow("plain text gets nothing") << "c.txt" << "node." << "none" << "";
+}
+
+void TstCodeCompletion::popupsOpenOnTyping()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, typed);
+    QFETCH(QString, popup);
+    QFETCH(QString, title);
+    QsciScintilla *control = openEditor(file);
+    TCodeCompletion *parts = completion();
+    QVERIFY(parts);
+    QTest::keyClicks(control, typed);
+    // The popups open 100 ms after the last key; wait well past that.
+    QTest::qWait(TCodeCompletion::CompletionDelay * 4);
+    QCOMPARE(parts->scpDemo->isActive(), popup == QLatin1String("member"));
+    QCOMPARE(parts->scpObjAndKeywords->isActive(), popup == QLatin1String("keyword"));
+    if (popup == QLatin1String("member")) {
+        QCOMPARE(parts->scpDemo->title(), title);
+        // Fields first, then methods, as the keyword file lists them.
+        const TKeywordFile keywords(TKeywordFile::pathFor(file.endsWith(QLatin1String(".py"))
+                                                              ? QStringLiteral("Python")
+                                                              : QStringLiteral("Lua")));
+        TProposalLists expected;
+        keywords.loadKeywords(expected, QStringLiteral("object-") + title,
+                              QStringLiteral("fields"), {});
+        keywords.loadKeywords(expected, QStringLiteral("object-") + title,
+                              QStringLiteral("methods"), {});
+        QVERIFY(expected.count() > 0);
+        QCOMPARE(parts->scpDemo->shownInsertTexts(), expected.insertList);
+    }
+    if (popup == QLatin1String("keyword")) {
+        const QStringList shown = parts->scpObjAndKeywords->shownInsertTexts();
+        QVERIFY(!shown.isEmpty());
+        for (const QString &item : shown)
+            QVERIFY2(item.startsWith(typed, Qt::CaseInsensitive), qPrintable(item));
+    }
+    QTest::keyClick(control, Qt::Key_Escape);
+    QVERIFY(!parts->scpDemo->isActive() && !parts->scpObjAndKeywords->isActive());
+}
+
+void TstCodeCompletion::enterInsertsTheChosenMember()
+{
+    QsciScintilla *control = openEditor(QStringLiteral("init.lua"));
+    TCodeCompletion *parts = completion();
+    QTest::keyClicks(control, QStringLiteral("node."));
+    QTRY_VERIFY(parts->scpDemo->isActive());
+    // Typing on narrows the list; Enter puts the member in place of what was typed.
+    QTest::keyClicks(control, QStringLiteral("resta"));
+    QTRY_COMPARE(parts->scpDemo->shownInsertTexts(), QStringList{"restart()"});
+    QTest::keyClick(control, Qt::Key_Return);
+    QCOMPARE(control->text(), QStringLiteral("node.restart()"));
+    QVERIFY(!parts->scpDemo->isActive());
+    // A key that leaves the word closes the popup without inserting.
+    QTest::keyClick(control, Qt::Key_Return);
+    QTest::keyClicks(control, QStringLiteral("gpio."));
+    QTRY_VERIFY(parts->scpDemo->isActive());
+    QTest::keyClicks(control, QStringLiteral("mo "));
+    QTRY_VERIFY(!parts->scpDemo->isActive());
+    QCOMPARE(textOf(control), QStringLiteral("node.restart()\ngpio.mo "));
+}
+
+void TstCodeCompletion::namesOfTheTextJoinTheKeywords()
+{
+    QsciScintilla *control = openEditor(QStringLiteral("names.lua"), "local myCounter = 1\n");
+    TCodeCompletion *parts = completion();
+    QTRY_VERIFY(parts->scpObjAndKeywords->lists.holds(QStringLiteral("myCounter")));
+    const int at = int(parts->scpObjAndKeywords->lists.insertList.indexOf(QStringLiteral("myCounter")));
+    QVERIFY(parts->scpObjAndKeywords->lists.itemList.at(at).contains(QLatin1String("code")));
+    // A name typed now is listed after the next scan; typing it again opens the popup.
+    QTest::keyClicks(control, QStringLiteral("local totalSum = myCounter"));
+    QTest::keyClick(control, Qt::Key_Return);
+    QTRY_VERIFY(parts->scpObjAndKeywords->lists.holds(QStringLiteral("totalSum")));
+    QTest::keyClicks(control, QStringLiteral("totalSum"));
+    QTRY_VERIFY(parts->scpObjAndKeywords->isActive());
+    QCOMPARE(parts->scpObjAndKeywords->shownInsertTexts(), QStringList{"totalSum"});
+}
+
+void TstCodeCompletion::helpShowsBesideThePopupAfterASecond()
+{
+    QsciScintilla *control = openEditor(QStringLiteral("help.lua"));
+    TMySynCompletionProposal *popup = completion()->scpDemo;
+    QTest::keyClicks(control, QStringLiteral("gpio."));
+    QTRY_VERIFY(popup->isActive());
+    // Moving on within the second keeps the help hidden.
+    QTest::qWait(TMySynCompletionProposal::HintDelay / 2);
+    QTest::keyClick(control, Qt::Key_Down);
+    QTest::qWait(TMySynCompletionProposal::HintDelay / 2 + 100);
+    QVERIFY(!popup->helpPanel()->isVisible());
+    QTRY_VERIFY(popup->helpPanel()->isVisible());
+    const int index = popup->selectedIndex();
+    QCOMPARE(popup->helpPanel()->HelpCaption->text(), popup->lists.insertList.at(index));
+    QVERIFY(!popup->helpPanel()->HelpContent->text().contains(QLatin1String("{\\n}")));
+    QCOMPARE(popup->helpPanel()->x(), popup->frameGeometry().right() + 2);
+    QTest::keyClick(control, Qt::Key_Escape);
+    QTRY_VERIFY(!popup->helpPanel()->isVisible());
+}
+
+void TstCodeCompletion::pythonIndentsAfterAColon()
+{
+    QsciScintilla *control = openEditor(QStringLiteral("main.py"));
+    QTest::keyClicks(control, QStringLiteral("if ready:  "));
+    QTest::keyClick(control, Qt::Key_Return);
+    QTest::keyClicks(control, QStringLiteral("go()"));
+    QTest::keyClick(control, Qt::Key_Return);
+    QTest::keyClicks(control, QStringLiteral("x = 1"));
+    QCOMPARE(textOf(control), QStringLiteral("if ready:  \n    go()\n    x = 1"));
+}
+
+QTEST_MAIN(TstCodeCompletion)
+#include "tst_codecompletion.moc"
