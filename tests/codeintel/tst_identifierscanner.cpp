@@ -1,0 +1,118 @@
+#include "codeintel/identifiertokens.h"
+#include "codeintel/scankeywordthread.h"
+
+#include <QtTest>
+
+// The names a text uses: what counts as a name per language, and the scanning thread that
+// delivers them once per burst of changes and never after it was shut down.
+class TstIdentifierScanner : public QObject
+{
+    Q_OBJECT
+private slots:
+    void tokens_data();
+    void tokens();
+    void deliversSortedNamesOnce();
+    void restartsWhenTheTextChangesUnderTheScan();
+    void nothingAfterShutdown();
+    void textsWithoutHighlighterAreNotScanned();
+};
+
+void TstIdentifierScanner::tokens_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("names");
+    QTest::newRow("lua comments and strings")
+        << int(hlLua) << "local a = 'b c' -- d\n--[[ e\nf ]] g = [==[ h ]==] .. \"i\\\"j\" 0x1F k"
+        << QStringList{"local", "a", "g", "k"};
+    QTest::newRow("python strings with prefixes")
+        << int(hlPython) << "x = r'\\d' + f\"{y}\" # z\ndef w(): '''doc\nmore''' ; v2"
+        << QStringList{"x", "def", "w", "v2"};
+    QTest::newRow("c comments") << int(hlCpp) << "int a; // b\n/* c */ d(\"e\");"
+                                << QStringList{"int", "a", "d"};
+    QTest::newRow("unclosed string ends at the line") << int(hlLua) << "s = 'abc\nt"
+                                                      << QStringList{"s", "t"};
+    QTest::newRow("names with digits and underscores") << int(hlLua) << "_x1 = y_2 + 3.5e2"
+                                                       << QStringList{"_x1", "y_2"};
+}
+
+void TstIdentifierScanner::tokens()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, text);
+    QStringList names;
+    TIdentifierTokens tokens(THighlighterKind(kind), text);
+    while (tokens.next())
+        names.append(tokens.token());
+    QTEST(names, "names");
+}
+
+void TstIdentifierScanner::deliversSortedNamesOnce()
+{
+    QString text = QStringLiteral("zeta = Alpha + beta + alpha");
+    TScanKeywordThread scanner([&] { return text; });
+    QSignalSpy delivered(&scanner, &TScanKeywordThread::OnListChanged);
+    scanner.setHighlighter(hlLua);
+    scanner.SetModified();
+    QVERIFY(delivered.wait(5000));
+    // Sorted without regard to case; "alpha" is "Alpha" again.
+    QCOMPARE(scanner.keywordList(),
+             QStringList({"<k>code</k><w>Alpha</w>", "<k>code</k><w>beta</w>",
+                          "<k>code</k><w>zeta</w>"}));
+    QCOMPARE(scanner.lastPercent(), 100);
+    QTest::qWait(200);
+    QCOMPARE(delivered.size(), 1);
+}
+
+void TstIdentifierScanner::restartsWhenTheTextChangesUnderTheScan()
+{
+    // Many distinct names keep a scan busy long enough to change the text under it.
+    QString text;
+    for (int n = 0; n < 400000; ++n)
+        text += QStringLiteral("name%1 ").arg(n);
+    int copies = 0;
+    TScanKeywordThread scanner([&] {
+        ++copies;
+        return text;
+    });
+    QSignalSpy delivered(&scanner, &TScanKeywordThread::OnListChanged);
+    scanner.setHighlighter(hlLua);
+    scanner.SetModified();
+    QTRY_VERIFY(copies == 1 && scanner.lastPercent() == 0 && scanner.scanStarts() == 1);
+    text = QStringLiteral("changed later");
+    scanner.SetModified();
+    QVERIFY(delivered.wait(30000));
+    QTest::qWait(300);
+    QCOMPARE(delivered.size(), 1);
+    QCOMPARE(scanner.scanStarts(), 2);
+    QCOMPARE(scanner.keywordList(),
+             QStringList({"<k>code</k><w>changed</w>", "<k>code</k><w>later</w>"}));
+}
+
+void TstIdentifierScanner::nothingAfterShutdown()
+{
+    QString text = QStringLiteral("a b c");
+    TScanKeywordThread scanner([&] { return text; });
+    QSignalSpy delivered(&scanner, &TScanKeywordThread::OnListChanged);
+    scanner.setHighlighter(hlLua);
+    scanner.SetModified();
+    scanner.Shutdown();
+    QTest::qWait(300);
+    QCOMPARE(delivered.size(), 0);
+    QVERIFY(scanner.wait(5000));
+}
+
+void TstIdentifierScanner::textsWithoutHighlighterAreNotScanned()
+{
+    QString text = QStringLiteral("a b c");
+    TScanKeywordThread scanner([&] { return text; });
+    QSignalSpy delivered(&scanner, &TScanKeywordThread::OnListChanged);
+    scanner.setHighlighter(hlCss);
+    scanner.SetModified();
+    QTest::qWait(300);
+    QCOMPARE(delivered.size(), 0);
+    QVERIFY(scanner.keywordList().isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TstIdentifierScanner)
+#include "tst_identifierscanner.moc"
