@@ -33,14 +33,15 @@ int checkFiles(const QStringList &files, int ansiCodePage)
     for (const QString &file : files) {
         std::unique_ptr<TInterpreter> checker = createInterpreterFor(file);
         if (!checker)
-            throw TCliFailure{ExitCode::Usage,
-                              QStringLiteral("%1: only .lua and .py files can be checked").arg(file)};
+            throw TCliFailure{
+                ExitCode::Usage,
+                QStringLiteral("%1: only .lua and .py files can be checked").arg(file)};
         QFile source(file);
         if (!source.open(QIODevice::ReadOnly))
             throw TCliFailure{ExitCode::OperationFailed,
                               QStringLiteral("cannot read %1: %2").arg(file, source.errorString())};
-        const QString text = decodeTextFile(source.readAll(), ansiCodePage,
-                                            TUnmarkedText::Utf8IfWellFormed);
+        const QString text =
+            decodeTextFile(source.readAll(), ansiCodePage, TUnmarkedText::Utf8IfWellFormed);
         // The editor hands its lines joined by CR LF; the messages count lines the same way.
         checker->CodeText = SplitTextLines(text).join(QStringLiteral("\r\n"));
         checker->FFileName = QFileInfo(file).absoluteFilePath();

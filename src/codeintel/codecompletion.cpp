@@ -201,8 +201,9 @@ bool TCodeCompletion::isKnownWord(const QString &word) const
     for (qsizetype n = 0; n < lists.insertList.size() && found < 0; ++n) {
         // A call is known by its name: "print" is the word of "print()".
         const QString &insert = lists.insertList.at(n);
-        if (QStringView(insert).left(insert.indexOf(QLatin1Char('('))).compare(
-                word, Qt::CaseInsensitive) == 0)
+        if (QStringView(insert)
+                .left(insert.indexOf(QLatin1Char('(')))
+                .compare(word, Qt::CaseInsensitive) == 0)
             found = n;
     }
     if (found < 0)

@@ -21,8 +21,8 @@ class TCodeIntelligence : public QObject
     Q_OBJECT
 public:
     struct TSettings {
-        std::function<bool()> addParams;        // calls inserted with their parameters
-        std::function<bool()> syntaxCheck;      // checks switched on
+        std::function<bool()> addParams;          // calls inserted with their parameters
+        std::function<bool()> syntaxCheck;        // checks switched on
         std::function<void(bool)> setSyntaxCheck; // the switch flipped: store it at once
     };
 

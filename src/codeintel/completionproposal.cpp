@@ -34,7 +34,8 @@ public:
     {
         const bool selected = option.state & QStyle::State_Selected;
         painter->save();
-        painter->fillRect(option.rect, selected ? option.palette.highlight() : option.palette.base());
+        painter->fillRect(option.rect,
+                          selected ? option.palette.highlight() : option.palette.base());
         const QList<int> &widths = fPopup.columns();
         int x = option.rect.left() + 2;
         int column = 0;
@@ -46,9 +47,9 @@ public:
             font.setBold(run.bold);
             font.setItalic(run.italic);
             painter->setFont(font);
-            painter->setPen(selected ? option.palette.highlightedText().color()
-                                     : run.colour.isValid() ? run.colour
-                                                            : option.palette.text().color());
+            painter->setPen(selected               ? option.palette.highlightedText().color()
+                            : run.colour.isValid() ? run.colour
+                                                   : option.palette.text().color());
             const QFontMetrics metrics(font);
             painter->drawText(QPoint(x, option.rect.top() + metrics.ascent() + 1), run.text);
             x += metrics.horizontalAdvance(run.text);
@@ -146,7 +147,8 @@ void TMySynCompletionProposal::activate()
     const long y = fEditor.SendScintilla(QsciScintilla::SCI_POINTYFROMPOSITION, 0UL, fWordStart);
     const int lineHeight = int(fEditor.SendScintilla(QsciScintilla::SCI_TEXTHEIGHT, 0UL));
     const int rows = qMin(fList->count(), 12);
-    const int height = rows * fList->sizeHintForRow(0) + 6 + (fTitle->isVisible() ? fTitle->sizeHint().height() : 0);
+    const int height = rows * fList->sizeHintForRow(0) + 6 +
+                       (fTitle->isVisible() ? fTitle->sizeHint().height() : 0);
     resize(PopupWidth, height);
     QPoint at = fEditor.viewport()->mapToGlobal(QPoint(int(x), int(y) + lineHeight));
     if (const QScreen *screen = fEditor.screen()) {
@@ -250,14 +252,26 @@ bool TMySynCompletionProposal::eventFilter(QObject *watched, QEvent *event)
         if (event->type() == QEvent::KeyPress) {
             auto *key = static_cast<QKeyEvent *>(event);
             switch (key->key()) {
-            case Qt::Key_Up: moveSelection(-1); return true;
-            case Qt::Key_Down: moveSelection(1); return true;
-            case Qt::Key_PageUp: moveSelection(-10); return true;
-            case Qt::Key_PageDown: moveSelection(10); return true;
+            case Qt::Key_Up:
+                moveSelection(-1);
+                return true;
+            case Qt::Key_Down:
+                moveSelection(1);
+                return true;
+            case Qt::Key_PageUp:
+                moveSelection(-10);
+                return true;
+            case Qt::Key_PageDown:
+                moveSelection(10);
+                return true;
             case Qt::Key_Return:
             case Qt::Key_Enter:
-            case Qt::Key_Tab: complete(); return true;
-            case Qt::Key_Escape: cancel(); return true;
+            case Qt::Key_Tab:
+                complete();
+                return true;
+            case Qt::Key_Escape:
+                cancel();
+                return true;
             default:
                 QTimer::singleShot(0, this, &TMySynCompletionProposal::followTyping);
                 break;

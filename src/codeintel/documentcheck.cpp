@@ -13,8 +13,6 @@
 namespace
 {
 
-// Indicators 0..7 belong to the lexers; the selected-text highlight uses 9.
-constexpr int problemIndicator = 10;
 constexpr int hintDwellTime = 500;
 
 QString extensionOf(const QString &fileName)
@@ -28,7 +26,7 @@ QString extensionOf(const QString &fileName)
 
 TDocumentCheck::TDocumentCheck(TEditorForm &form, std::function<bool()> checkOn)
     : QObject(&form), fForm(form), fCheckOn(std::move(checkOn)),
-      fIndicator(form.SynEditor->indicatorDefine(QsciScintilla::DotsIndicator, problemIndicator))
+      fIndicator(form.SynEditor->indicatorDefine(QsciScintilla::DotsIndicator, ProblemIndicator))
 {
     QsciScintilla &editor = *form.SynEditor;
     editor.setIndicatorForegroundColor(Qt::red, fIndicator);

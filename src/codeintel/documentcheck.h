@@ -17,6 +17,9 @@ class TDocumentCheck : public QObject
     Q_OBJECT
 public:
     static constexpr int CheckDelay = 1000;
+    // The editor control's indicator of problems: 0..7 belong to the lexers, 9..11 to the
+    // selected-text highlight.
+    static constexpr int ProblemIndicator = 12;
 
     // checkOn tells whether checks are switched on.
     TDocumentCheck(TEditorForm &form, std::function<bool()> checkOn);

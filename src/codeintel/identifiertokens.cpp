@@ -54,7 +54,8 @@ bool TIdentifierTokens::next()
             continue;
         const QChar c = fText.at(fPos);
         if (c.isDigit()) {
-            while (fPos < size && (continuesName(fText.at(fPos)) || fText.at(fPos) == QLatin1Char('.')))
+            while (fPos < size &&
+                   (continuesName(fText.at(fPos)) || fText.at(fPos) == QLatin1Char('.')))
                 ++fPos;
             continue;
         }
@@ -86,7 +87,8 @@ bool TIdentifierTokens::skipLongBracket()
         ++at;
     if (at >= fText.size() || fText.at(at) != QLatin1Char('['))
         return false;
-    const QString close = QLatin1Char(']') + QString(at - fPos - 1, QLatin1Char('=')) + QLatin1Char(']');
+    const QString close =
+        QLatin1Char(']') + QString(at - fPos - 1, QLatin1Char('=')) + QLatin1Char(']');
     const qsizetype end = fText.indexOf(close, at + 1);
     fPos = end < 0 ? fText.size() : end + close.size();
     return true;

@@ -82,8 +82,8 @@ void TKeywordFile::loadKeywords(TProposalLists &lists, const QString &section, c
                                 const TProposalStyle &style) const
 {
     loadKeywordsOneKey(lists, section, key, style);
-    for (int n = 0; loadKeywordsOneKey(lists, section, key + QLatin1Char('.') + QString::number(n),
-                                       style);
+    for (int n = 0;
+         loadKeywordsOneKey(lists, section, key + QLatin1Char('.') + QString::number(n), style);
          ++n) {
     }
 }

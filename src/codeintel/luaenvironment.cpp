@@ -62,17 +62,17 @@ QString objectPiece(const QString &object, const QStringList &methodValues)
             const QString path = QString(word).replace(QLatin1Char(':'), QLatin1Char('.'));
             if (!isLuaPath(path))
                 continue;
-            const qsizetype split = word.indexOf(word.contains(QLatin1Char(':')) ? QLatin1Char(':')
-                                                                                 : QLatin1Char('.'));
+            const qsizetype split =
+                word.indexOf(word.contains(QLatin1Char(':')) ? QLatin1Char(':') : QLatin1Char('.'));
             if (split > 0) {
                 const QString sub = object + QLatin1Char('.') + word.left(split);
                 if (!tables.contains(QLatin1Char(' ') + sub + QLatin1Char('=')))
-                    tables += QLatin1Char(' ') + sub + QLatin1Char('=') + sub +
-                              QStringLiteral(" or {};");
+                    tables +=
+                        QLatin1Char(' ') + sub + QLatin1Char('=') + sub + QStringLiteral(" or {};");
             }
             functions += QStringLiteral(" if ") + object + QLatin1Char('.') + path +
-                         QStringLiteral("==nil then function ") + object + QLatin1Char('.') +
-                         word + QStringLiteral("(...) return _STUB end end;\r");
+                         QStringLiteral("==nil then function ") + object + QLatin1Char('.') + word +
+                         QStringLiteral("(...) return _STUB end end;\r");
         }
     }
     return tables + QLatin1Char(' ') + functions + QLatin1Char('\r');
@@ -98,7 +98,8 @@ bool readCache(const QString &path, const QString &keywordFile, QString &script)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return false;
-    script = QString::fromUtf8(file.readAll()).replace(QStringLiteral("\r\n"), QStringLiteral("\r"));
+    script =
+        QString::fromUtf8(file.readAll()).replace(QStringLiteral("\r\n"), QStringLiteral("\r"));
     return true;
 }
 

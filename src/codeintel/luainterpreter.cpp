@@ -81,7 +81,8 @@ TExecStatusRecord TLuaInterpreter::DoString(const QString &text)
     if (!FOpened)
         return ExecStatusOk;
     lua_State *L = fSandbox->state();
-    fSandbox->setScriptFolder(FFileName.isEmpty() ? QString() : QFileInfo(FFileName).absolutePath());
+    fSandbox->setScriptFolder(FFileName.isEmpty() ? QString()
+                                                  : QFileInfo(FFileName).absolutePath());
     const QByteArray source = text.toUtf8();
     int status = luaL_loadstring(L, source.constData());
     if (status == LUA_OK)

@@ -41,8 +41,9 @@ int loadAllowedFile(lua_State *L, const char *name)
     const QString path = allowedFile(L, name);
     if (path.isEmpty()) {
         // The engine's own wording, so that the check finds the name in the message.
-        const bool exists = name && QFileInfo::exists(QDir(TSandboxAccess::folder(L)).filePath(
-                                        QString::fromUtf8(name)));
+        const bool exists =
+            name &&
+            QFileInfo::exists(QDir(TSandboxAccess::folder(L)).filePath(QString::fromUtf8(name)));
         lua_pushnil(L);
         lua_pushfstring(L, "cannot open %s: %s", name ? name : "stdin",
                         exists ? "outside the script's folder" : "No such file or directory");
@@ -97,8 +98,8 @@ int wildcardRepetitions(const char *pattern, size_t length)
             ++i;
             continue;
         }
-        if (pattern[i] == '.' && (pattern[i + 1] == '*' || pattern[i + 1] == '-' ||
-                                  pattern[i + 1] == '+'))
+        if (pattern[i] == '.' &&
+            (pattern[i + 1] == '*' || pattern[i + 1] == '-' || pattern[i + 1] == '+'))
             ++count;
     }
     return count;
@@ -111,8 +112,7 @@ int guardedPatternCall(lua_State *L)
     luaL_checklstring(L, 1, &subjectLength);
     const char *pattern = luaL_checklstring(L, 2, &patternLength);
     const int repetitions = wildcardRepetitions(pattern, patternLength);
-    if (repetitions >= 2 &&
-        std::pow(double(subjectLength) + 1.0, repetitions + 1) > patternBudget)
+    if (repetitions >= 2 && std::pow(double(subjectLength) + 1.0, repetitions + 1) > patternBudget)
         return luaL_error(L, "pattern too costly to check on the desktop");
     lua_pushvalue(L, lua_upvalueindex(1));
     lua_insert(L, 1);

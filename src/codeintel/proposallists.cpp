@@ -55,8 +55,7 @@ TProposalItem ParseProposalLine(const QString &entry, const TProposalStyle &styl
             display = item.insertText;
     }
     item.itemText = QStringLiteral("\\color{$") + proposalColourText(style.kindColour) +
-                    QStringLiteral("}") + kind +
-                    QStringLiteral(" \\column{}\\style{+B}\\color{$") +
+                    QStringLiteral("}") + kind + QStringLiteral(" \\column{}\\style{+B}\\color{$") +
                     proposalColourText(style.wordColour) + QStringLiteral("}") + display +
                     QStringLiteral("\\style{-B}");
     return item;

@@ -21,9 +21,9 @@ struct TProposalLists {
 // What an entry of a keyword file needs beyond its own text to become an item.
 struct TProposalStyle {
     // Colours as the platform writes them, 0x00BBGGRR (red in the low byte).
-    quint32 kindColour = 0;   // the highlighter's keyword colour: the kind column
-    quint32 wordColour = 0;   // the editor's text colour: the word column
-    bool addParams = false;   // calls are inserted with their parameter text
+    quint32 kindColour = 0; // the highlighter's keyword colour: the kind column
+    quint32 wordColour = 0; // the editor's text colour: the word column
+    bool addParams = false; // calls are inserted with their parameter text
 };
 
 struct TProposalItem {

@@ -20,7 +20,8 @@ void TstCliCheck::check_data()
     QTest::addColumn<int>("exitCode");
 
     QTest::newRow("clean files")
-        << QStringList{"init.lua=gpio.mode(4, gpio.OUTPUT)\ntmr.create():alarm(100, tmr.ALARM_SINGLE, function() end)\n",
+        << QStringList{"init.lua=gpio.mode(4, gpio.OUTPUT)\ntmr.create():alarm(100, "
+                       "tmr.ALARM_SINGLE, function() end)\n",
                        "main.py=from machine import Pin\nPin(2, Pin.OUT).on()\n"}
         << "" << 0;
     QTest::newRow("problems in two files")
@@ -31,7 +32,8 @@ void TstCliCheck::check_data()
            "b.py:3: SyntaxError: invalid syntax (line 3, offset 7): 'def f(:'\n"
         << 1;
     QTest::newRow("CR LF file") << QStringList{"w.lua=a = 1\r\nb = = 2\r\n"}
-                                << "w.lua:2: unexpected symbol near '='\n" << 1;
+                                << "w.lua:2: unexpected symbol near '='\n"
+                                << 1;
     QTest::newRow("not a script") << QStringList{"notes.txt=hello\n"} << "" << 2;
     QTest::newRow("missing file") << QStringList{"gone.lua"} << "" << 1;
 }

@@ -1,5 +1,5 @@
-#include "codeintel/completionproposal.h"
 #include "codeintel/codecompletion.h"
+#include "codeintel/completionproposal.h"
 #include "codeintel/keywordfile.h"
 #include "codeintel/proposalhelpform.h"
 #include "codeintel/scankeywordthread.h"
@@ -75,14 +75,38 @@ void TstCodeCompletion::popupsOpenOnTyping_data()
     QTest::addColumn<QString>("popup"); // which opens: member, keyword or none
     QTest::addColumn<QString>("title"); // the member popup's object
 
-    QTest::newRow("object and dot") << "a.lua" << "node." << "member" << "node";
-    QTest::newRow("nested table") << "a.lua" << "wifi.sta." << "member" << "wifi.sta";
-    QTest::newRow("unknown object") << "a.lua" << "x." << "none" << "";
-    QTest::newRow("part of a keyword") << "a.lua" << "pri" << "none" << "";
-    QTest::newRow("a known keyword") << "a.lua" << "print" << "keyword" << "";
-    QTest::newRow("python module") << "b.py" << "machine." << "member" << "machine";
-    QTest::newRow("python class") << "b.py" << "Pin." << "member" << "Pin";
-    QTest::newRow("plain text gets nothing") << "c.txt" << "node." << "none" << "";
+    QTest::newRow("object and dot") << "a.lua"
+                                    << "node."
+                                    << "member"
+                                    << "node";
+    QTest::newRow("nested table") << "a.lua"
+                                  << "wifi.sta."
+                                  << "member"
+                                  << "wifi.sta";
+    QTest::newRow("unknown object") << "a.lua"
+                                    << "x."
+                                    << "none"
+                                    << "";
+    QTest::newRow("part of a keyword") << "a.lua"
+                                       << "pri"
+                                       << "none"
+                                       << "";
+    QTest::newRow("a known keyword") << "a.lua"
+                                     << "print"
+                                     << "keyword"
+                                     << "";
+    QTest::newRow("python module") << "b.py"
+                                   << "machine."
+                                   << "member"
+                                   << "machine";
+    QTest::newRow("python class") << "b.py"
+                                  << "Pin."
+                                  << "member"
+                                  << "Pin";
+    QTest::newRow("plain text gets nothing") << "c.txt"
+                                             << "node."
+                                             << "none"
+                                             << "";
 }
 
 void TstCodeCompletion::popupsOpenOnTyping()
@@ -106,8 +130,8 @@ void TstCodeCompletion::popupsOpenOnTyping()
                                                               ? QStringLiteral("Python")
                                                               : QStringLiteral("Lua")));
         TProposalLists expected;
-        keywords.loadKeywords(expected, QStringLiteral("object-") + title,
-                              QStringLiteral("fields"), {});
+        keywords.loadKeywords(expected, QStringLiteral("object-") + title, QStringLiteral("fields"),
+                              {});
         keywords.loadKeywords(expected, QStringLiteral("object-") + title,
                               QStringLiteral("methods"), {});
         QVERIFY(expected.count() > 0);
@@ -149,7 +173,8 @@ void TstCodeCompletion::namesOfTheTextJoinTheKeywords()
     QsciScintilla *control = openEditor(QStringLiteral("names.lua"), "local myCounter = 1\n");
     TCodeCompletion *parts = completion();
     QTRY_VERIFY(parts->scpObjAndKeywords->lists.holds(QStringLiteral("myCounter")));
-    const int at = int(parts->scpObjAndKeywords->lists.insertList.indexOf(QStringLiteral("myCounter")));
+    const int at =
+        int(parts->scpObjAndKeywords->lists.insertList.indexOf(QStringLiteral("myCounter")));
     QVERIFY(parts->scpObjAndKeywords->lists.itemList.at(at).contains(QLatin1String("code")));
     // A name typed now is listed after the next scan; typing it again opens the popup.
     QTest::keyClicks(control, QStringLiteral("local totalSum = myCounter"));

@@ -30,10 +30,10 @@ void TstIdentifierScanner::tokens_data()
         << QStringList{"x", "def", "w", "v2"};
     QTest::newRow("c comments") << int(hlCpp) << "int a; // b\n/* c */ d(\"e\");"
                                 << QStringList{"int", "a", "d"};
-    QTest::newRow("unclosed string ends at the line") << int(hlLua) << "s = 'abc\nt"
-                                                      << QStringList{"s", "t"};
-    QTest::newRow("names with digits and underscores") << int(hlLua) << "_x1 = y_2 + 3.5e2"
-                                                       << QStringList{"_x1", "y_2"};
+    QTest::newRow("unclosed string ends at the line")
+        << int(hlLua) << "s = 'abc\nt" << QStringList{"s", "t"};
+    QTest::newRow("names with digits and underscores")
+        << int(hlLua) << "_x1 = y_2 + 3.5e2" << QStringList{"_x1", "y_2"};
 }
 
 void TstIdentifierScanner::tokens()
@@ -57,8 +57,8 @@ void TstIdentifierScanner::deliversSortedNamesOnce()
     QVERIFY(delivered.wait(5000));
     // Sorted without regard to case; "alpha" is "Alpha" again.
     QCOMPARE(scanner.keywordList(),
-             QStringList({"<k>code</k><w>Alpha</w>", "<k>code</k><w>beta</w>",
-                          "<k>code</k><w>zeta</w>"}));
+             QStringList(
+                 {"<k>code</k><w>Alpha</w>", "<k>code</k><w>beta</w>", "<k>code</k><w>zeta</w>"}));
     QCOMPARE(scanner.lastPercent(), 100);
     QTest::qWait(200);
     QCOMPARE(delivered.size(), 1);

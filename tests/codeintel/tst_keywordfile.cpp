@@ -31,25 +31,44 @@ void TstKeywordFile::entryToItem_data()
     QTest::addColumn<QString>("word"); // the plain text of the word column
     QTest::addColumn<QString>("hint");
 
-    QTest::newRow("plain word") << "print" << false << "print" << "" << "print" << "";
+    QTest::newRow("plain word") << "print" << false << "print"
+                                << ""
+                                << "print"
+                                << "";
     QTest::newRow("marked up") << "<k>function</k><w>node.restart()</w><h>H</h>" << false
-                               << "node.restart()" << "function" << "node.restart()" << "H";
+                               << "node.restart()"
+                               << "function"
+                               << "node.restart()"
+                               << "H";
     QTest::newRow("parameters left out")
         << "<k>function</k><w>gpio.mode(<p>pin, mode</p>)</w>" << false << "gpio.mode()"
-        << "function" << "gpio.mode(pin, mode)" << "";
+        << "function"
+        << "gpio.mode(pin, mode)"
+        << "";
     QTest::newRow("parameters put in")
         << "<k>function</k><w>gpio.mode(<p>pin, mode</p>)</w>" << true << "gpio.mode(pin, mode)"
-        << "function" << "gpio.mode(pin, mode)" << "";
+        << "function"
+        << "gpio.mode(pin, mode)"
+        << "";
     QTest::newRow("upper-case word tag is no markup")
-        << "<K>x</K><W>word</W>" << false << "<K>x</K><W>word</W>" << ""
-        << "<K>x</K><W>word</W>" << "";
+        << "<K>x</K><W>word</W>" << false << "<K>x</K><W>word</W>"
+        << ""
+        << "<K>x</K><W>word</W>"
+        << "";
     QTest::newRow("other tags in any case once marked up")
-        << "<K>field</K><w>OUTPUT</w><H>help</H>" << false << "OUTPUT" << "field" << "OUTPUT"
+        << "<K>field</K><w>OUTPUT</w><H>help</H>" << false << "OUTPUT"
+        << "field"
+        << "OUTPUT"
         << "help";
-    QTest::newRow("line break mark kept in help")
-        << "<w>x</w><h>one{\\n}two</h>" << false << "x" << "" << "x" << "one{\\n}two";
+    QTest::newRow("line break mark kept in help") << "<w>x</w><h>one{\\n}two</h>" << false << "x"
+                                                  << ""
+                                                  << "x"
+                                                  << "one{\\n}two";
     QTest::newRow("missing closing tag gives empty content")
-        << "<k>function<w>f()</w>" << false << "f()" << "" << "f()" << "";
+        << "<k>function<w>f()</w>" << false << "f()"
+        << ""
+        << "f()"
+        << "";
 }
 
 void TstKeywordFile::entryToItem()
@@ -126,16 +145,17 @@ void TstKeywordFile::stubScript()
                         "methods.1=<w>dns.resolve(<p>host</p>)</w>|<w>sock:send()</w>|plain\n"
                         "[object-wifi-sta]\nmethods.0=<w>config()</w>\n");
     const QString script = TLuaEnvironment::build(TKeywordFile(path));
-    QCOMPARE(script,
-             QStringLiteral(
-                 "net=net or {}; net.dns=net.dns or {}; net.sock=net.sock or {}; "
-                 " if net.open==nil then function net.open(...) return _STUB end end;\r"
-                 " if net.connect==nil then function net.connect(...) return _STUB end end;\r"
-                 " if net.dns.resolve==nil then function net.dns.resolve(...) return _STUB end end;\r"
-                 " if net.sock.send==nil then function net.sock:send(...) return _STUB end end;\r"
-                 "\r"
-                 "wifi_sta=wifi_sta or {};  if wifi_sta.config==nil then function "
-                 "wifi_sta.config(...) return _STUB end end;\r\r"));
+    QCOMPARE(
+        script,
+        QStringLiteral(
+            "net=net or {}; net.dns=net.dns or {}; net.sock=net.sock or {}; "
+            " if net.open==nil then function net.open(...) return _STUB end end;\r"
+            " if net.connect==nil then function net.connect(...) return _STUB end end;\r"
+            " if net.dns.resolve==nil then function net.dns.resolve(...) return _STUB end end;\r"
+            " if net.sock.send==nil then function net.sock:send(...) return _STUB end end;\r"
+            "\r"
+            "wifi_sta=wifi_sta or {};  if wifi_sta.config==nil then function "
+            "wifi_sta.config(...) return _STUB end end;\r\r"));
 
     // The cache beside the keyword file holds the script with CR LF line ends.
     QCOMPARE(TLuaEnvironment::cacheFileFor(path), folders.root() + QStringLiteral("/lua.gobj"));
@@ -151,10 +171,18 @@ void TstKeywordFile::shippedFilesLoad_data()
     QTest::addColumn<QString>("language");
     QTest::addColumn<QString>("object");
     QTest::addColumn<QString>("member");
-    QTest::newRow("Lua") << "Lua" << "node" << "restart()";
-    QTest::newRow("Lua nested table") << "Lua" << "wifi.sta" << "config()";
-    QTest::newRow("Python") << "Python" << "machine" << "Pin()";
-    QTest::newRow("Python class") << "Python" << "Pin" << "value()";
+    QTest::newRow("Lua") << "Lua"
+                         << "node"
+                         << "restart()";
+    QTest::newRow("Lua nested table") << "Lua"
+                                      << "wifi.sta"
+                                      << "config()";
+    QTest::newRow("Python") << "Python"
+                            << "machine"
+                            << "Pin()";
+    QTest::newRow("Python class") << "Python"
+                                  << "Pin"
+                                  << "value()";
 }
 
 void TstKeywordFile::shippedFilesLoad()

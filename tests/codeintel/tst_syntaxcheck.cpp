@@ -72,7 +72,8 @@ bool TstSyntaxCheck::marked(int line, int index, int length)
     QsciScintilla &control = *fEditorForm->SynEditor;
     const long start = control.SendScintilla(QsciScintilla::SCI_POSITIONFROMLINE, line) + index;
     for (long at = start; at < start + length; ++at) {
-        if (control.SendScintilla(QsciScintilla::SCI_INDICATORVALUEAT, 10, at) == 0)
+        if (control.SendScintilla(QsciScintilla::SCI_INDICATORVALUEAT,
+                                  TDocumentCheck::ProblemIndicator, at) == 0)
             return false;
     }
     return true;
@@ -92,10 +93,10 @@ void TstSyntaxCheck::problemsAreMarkedAndListed_data()
         << QStringList{"two.lua line:2 Error: unexpected symbol near '='",
                        "two.lua line:5 Error: attempt to index a nil value (global 'nod')"}
         << 2 << 0 << 7; // the word is the piece's first line, not in line 2: the whole line
-    QTest::newRow("python")
-        << "main.py" << QByteArray("import machine\nx = = 1\n")
-        << QStringList{"main.py line:2 Error:SyntaxError: invalid syntax (line 2, offset 5): 'x = = 1'"}
-        << 2 << 0 << 7;
+    QTest::newRow("python") << "main.py" << QByteArray("import machine\nx = = 1\n")
+                            << QStringList{"main.py line:2 Error:SyntaxError: invalid syntax (line "
+                                           "2, offset 5): 'x = = 1'"}
+                            << 2 << 0 << 7;
     QTest::newRow("clean lua") << "clean.lua" << QByteArray("gpio.write(4, gpio.HIGH)\n")
                                << QStringList{} << 0 << 0 << 0;
     QTest::newRow("capital extension gets no checker")
@@ -125,7 +126,9 @@ void TstSyntaxCheck::problemsAreMarkedAndListed()
     QCOMPARE(check()->Problems().size(), expected.size());
     QVERIFY(marked(markedLine - 1, markedFrom, markedLength));
     QVERIFY(!marked(0, 0, 1));
-    QVERIFY(check()->lineHint(markedLine).endsWith(expected.first().section(QLatin1String("Error:"), 1)));
+    QVERIFY(check()
+                ->lineHint(markedLine)
+                .endsWith(expected.first().section(QLatin1String("Error:"), 1)));
     QCOMPARE(check()->lineHint(1), QString());
 }
 

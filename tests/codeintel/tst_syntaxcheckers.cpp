@@ -42,9 +42,8 @@ void TstSyntaxCheckers::initTestCase()
     appPaths().programFolder = qEnvironmentVariable("ZARVEX_DATA_DIR") + QLatin1Char('/');
 }
 
-TstSyntaxCheckers::TReported TstSyntaxCheckers::check(TInterpreter &checker,
-                                                      const QStringList &lines,
-                                                      const QString &fileName)
+TstSyntaxCheckers::TReported
+TstSyntaxCheckers::check(TInterpreter &checker, const QStringList &lines, const QString &fileName)
 {
     TReported reported;
     checker.CodeText = lines.join(QStringLiteral("\r\n"));
@@ -71,8 +70,8 @@ void TstSyntaxCheckers::luaProblems_data()
         << QStringList{"local a = 1", "x = = 2", "local b = 3", "local c = 4", "y = = 5"}
         << TExpectedProblems{{2, "unexpected symbol near '='"}, {5, "unexpected symbol near '='"}};
     QTest::newRow("endless loop on line 6")
-        << QStringList{"local n = 0", "local a = 1", "local b = 2", "local c = 3", "local d = 4",
-                       "while true do n = n + 1 end"}
+        << QStringList{"local n = 0", "local a = 1", "local b = 2",
+                       "local c = 3", "local d = 4", "while true do n = n + 1 end"}
         << TExpectedProblems{{6, TLuaInterpreter::loopStopHint}, {6, "Too Many Lines Error"}};
     QTest::newRow("endless loop in the second piece")
         << QStringList{"local a = = 1", "local b = 2", "b = b * 2", "while true do b = b + 1 end"}
@@ -80,10 +79,13 @@ void TstSyntaxCheckers::luaProblems_data()
                              {4, TLuaInterpreter::loopStopHint},
                              {4, "Too Many Lines Error"}};
     QTest::newRow("firmware functions run their stubs")
-        << QStringList{"gpio.mode(4, gpio.OUTPUT)", "node.restart()",
-                       "local t = tmr.create()", "t:alarm(500, tmr.ALARM_AUTO, function() end)",
+        << QStringList{"gpio.mode(4, gpio.OUTPUT)",
+                       "node.restart()",
+                       "local t = tmr.create()",
+                       "t:alarm(500, tmr.ALARM_AUTO, function() end)",
                        "wifi.sta.config({ssid = 'x', pwd = 'y'})",
-                       "print('heap ' .. node.heap())", "print(string.format('%d', 5))"}
+                       "print('heap ' .. node.heap())",
+                       "print(string.format('%d', 5))"}
         << TExpectedProblems{};
     QTest::newRow("misspelled firmware function")
         << QStringList{"gpio.mode(4, gpio.OUTPUT)", "nod.restart()"}
@@ -91,9 +93,8 @@ void TstSyntaxCheckers::luaProblems_data()
     QTest::newRow("cannot open a name found on no line ends the check")
         << QStringList{"local name = 'mis' .. 'sing.lua'", "dofile(name)", "nod.restart()"}
         << TExpectedProblems{{-1, "cannot open missing.lua: No such file or directory"}};
-    QTest::newRow("too long a string")
-        << QStringList{"local s = ('x'):rep(1e15)"}
-        << TExpectedProblems{{1, "resulting string too large"}};
+    QTest::newRow("too long a string") << QStringList{"local s = ('x'):rep(1e15)"}
+                                       << TExpectedProblems{{1, "resulting string too large"}};
     // Beyond the engine's memory cap: the line fails at once and the check goes on.
     QTest::newRow("memory-hungry line")
         << QStringList{"local s = ('x'):rep(1e9)", "nod.restart()"}
@@ -130,11 +131,12 @@ void TstSyntaxCheckers::luaScriptStaysAwayFromTheDesktop()
     writeTextFile(victim, "precious");
     TLuaInterpreter checker(appPaths().programFolder + QStringLiteral("lua.syntax"));
     const QString quoted = QStringLiteral("'") + victim + QStringLiteral("'");
-    const TReported reported = check(
-        checker, {QStringLiteral("os.remove(%1)").arg(quoted),
-                  QStringLiteral("local f = io.open(%1, 'w') f:write('gone') f:close()").arg(quoted),
-                  QStringLiteral("os.execute('rm ' .. %1)").arg(quoted),
-                  QStringLiteral("package.loadlib('libc.so.6', 'system')")});
+    const TReported reported =
+        check(checker,
+              {QStringLiteral("os.remove(%1)").arg(quoted),
+               QStringLiteral("local f = io.open(%1, 'w') f:write('gone') f:close()").arg(quoted),
+               QStringLiteral("os.execute('rm ' .. %1)").arg(quoted),
+               QStringLiteral("package.loadlib('libc.so.6', 'system')")});
     QCOMPARE(readFileBytes(victim), QByteArray("precious"));
     QCOMPARE(reported.problems.size(), 4);
     QVERIFY(reported.problems.at(0).hint.contains(QLatin1String("remove")));
@@ -146,7 +148,8 @@ void TstSyntaxCheckers::luaReadsOnlyItsOwnFolder()
     TTestFolders folders;
     const QString project = folders.root() + QStringLiteral("/project/");
     QDir().mkpath(project + QStringLiteral("lib"));
-    writeTextFile(project + QStringLiteral("lib/helper.lua"), "return { twice = function(x) return 2 * x end }\n");
+    writeTextFile(project + QStringLiteral("lib/helper.lua"),
+                  "return { twice = function(x) return 2 * x end }\n");
     writeTextFile(project + QStringLiteral("broken.lua"), "local = 1\n");
     writeTextFile(folders.root() + QStringLiteral("/outside.lua"), "leaked = true\n");
     TLuaInterpreter checker(appPaths().programFolder + QStringLiteral("lua.syntax"));
@@ -161,7 +164,8 @@ void TstSyntaxCheckers::luaReadsOnlyItsOwnFolder()
     QVERIFY(reported.problems.at(0).hint.contains(QLatin1String("outside the script's folder")));
     QCOMPARE(reported.problems.at(1).lineNumber, 4);
     QCOMPARE(reported.problems.at(1).word, QStringLiteral("broken"));
-    QVERIFY(reported.problems.at(1).hint.startsWith(QLatin1String("error loading module 'broken'")));
+    QVERIFY(
+        reported.problems.at(1).hint.startsWith(QLatin1String("error loading module 'broken'")));
 }
 
 void TstSyntaxCheckers::luaParseError_data()
@@ -176,14 +180,17 @@ void TstSyntaxCheckers::luaParseError_data()
         << "[string \"a = 1\r...\"]:2: unexpected symbol near '='" << code << 2 << "a = 1"
         << " unexpected symbol near '='";
     QTest::newRow("colon inside the chunk name")
-        << "[string \"t = {a:b}\"]:7: oops" << code << 7 << "t = {a:b}" << " oops";
+        << "[string \"t = {a:b}\"]:7: oops" << code << 7 << "t = {a:b}"
+        << " oops";
     QTest::newRow("chunk without quotes") << "init.lua:12: boom" << code << 12 << "init.lua"
                                           << " boom";
     QTest::newRow("module") << "error loading module 'mod' from file 'mod.lua':\n\tx" << code << 2
-                            << "mod" << "error loading module 'mod' from file 'mod.lua':\n\tx";
+                            << "mod"
+                            << "error loading module 'mod' from file 'mod.lua':\n\tx";
     QTest::newRow("cannot open") << "cannot open x.lua: No such file" << code << 3 << "x.lua"
                                  << "cannot open x.lua: No such file";
-    QTest::newRow("no position") << "not enough memory" << code << 0 << "" << "";
+    QTest::newRow("no position") << "not enough memory" << code << 0 << ""
+                                 << "";
 }
 
 void TstSyntaxCheckers::luaParseError()
@@ -204,8 +211,8 @@ void TstSyntaxCheckers::pythonParseError_data()
     QTest::addColumn<int>("line");
     QTest::addColumn<int>("offset");
     QTest::addColumn<QString>("word");
-    QTest::newRow("syntax error")
-        << "SyntaxError: invalid syntax (line 3, offset 5): 'x = = 1'" << 3 << 5 << "x = = 1";
+    QTest::newRow("syntax error") << "SyntaxError: invalid syntax (line 3, offset 5): 'x = = 1'"
+                                  << 3 << 5 << "x = = 1";
     QTest::newRow("no line") << "NameError: name 'x' is not defined" << -1 << -1 << "";
     QTest::newRow("bracket in the message")
         << "SyntaxError: unmatched ')' (line 2, offset 1): ')'" << 2 << 1 << ")";
@@ -258,8 +265,8 @@ void TstSyntaxCheckers::pythonCheck()
     // A script with side effects is compiled, never run.
     TTestFolders folders;
     const QString marker = folders.root() + QStringLiteral("/ran");
-    const TReported quiet = check(
-        checker, {QStringLiteral("open(%1, 'w').write('ran')").arg('"' + marker + '"')});
+    const TReported quiet =
+        check(checker, {QStringLiteral("open(%1, 'w').write('ran')").arg('"' + marker + '"')});
     QCOMPARE(quiet.problems.size(), 0);
     QVERIFY(!QFile::exists(marker));
 }
@@ -268,11 +275,16 @@ void TstSyntaxCheckers::checkerByExtension_data()
 {
     QTest::addColumn<QString>("fileName");
     QTest::addColumn<QString>("kind");
-    QTest::newRow("lua") << "/p/init.lua" << "lua";
-    QTest::newRow("py") << "/p/main.py" << "python";
-    QTest::newRow("capital extension") << "/p/INIT.LUA" << "";
-    QTest::newRow("other") << "/p/readme.txt" << "";
-    QTest::newRow("untitled") << "" << "";
+    QTest::newRow("lua") << "/p/init.lua"
+                         << "lua";
+    QTest::newRow("py") << "/p/main.py"
+                        << "python";
+    QTest::newRow("capital extension") << "/p/INIT.LUA"
+                                       << "";
+    QTest::newRow("other") << "/p/readme.txt"
+                           << "";
+    QTest::newRow("untitled") << ""
+                              << "";
 }
 
 void TstSyntaxCheckers::checkerByExtension()
