@@ -164,6 +164,27 @@ meta.__pairs = function() return function() return nil end, stub, nil end
 setmetatable(stub, meta)
 _STUB = stub
 
+-- The library functions take a stand-in where a number goes: string.format("%d", adc.read(0)).
+-- Their errors keep pointing at the script's line, not at this wrapper.
+local function passOn(ok, ...)
+  if ok then return ... end
+  local message = ...
+  if type(message) == "string" and not message:find("^.-:%d+: ") then error(message, 2) end -- passOn is a tail call: level 2 is the script
+  error(message, 0)
+end
+local function acceptStub(f)
+  return function(...)
+    local args = table.pack(...)
+    for i = 1, args.n do if rawequal(args[i], stub) then args[i] = 0 end end
+    return passOn(pcall(f, table.unpack(args, 1, args.n)))
+  end
+end
+for _, library in ipairs({string, math}) do
+  for name, f in pairs(library) do
+    if type(f) == "function" then library[name] = acceptStub(f) end
+  end
+end
+
 local textLoad = load
 load = function(chunk, name, mode, ...)
   if select("#", ...) > 0 then return textLoad(chunk, name, "t", ...) end

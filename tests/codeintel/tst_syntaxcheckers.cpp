@@ -85,7 +85,8 @@ void TstSyntaxCheckers::luaProblems_data()
                        "t:alarm(500, tmr.ALARM_AUTO, function() end)",
                        "wifi.sta.config({ssid = 'x', pwd = 'y'})",
                        "print('heap ' .. node.heap())",
-                       "print(string.format('%d', 5))"}
+                       "print(string.format('%d %.1f', adc.read(0), math.floor(adc.read(0) / 3)))",
+                       "for _, v in ipairs(wifi.sta.getap()) do print(v) end"}
         << TExpectedProblems{};
     QTest::newRow("misspelled firmware function")
         << QStringList{"gpio.mode(4, gpio.OUTPUT)", "nod.restart()"}
