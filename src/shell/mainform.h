@@ -18,6 +18,8 @@ class QToolBar;
 class TAboutForm;
 class TConsolePanel;
 class TDeviceConsole;
+class TExamplesMenus;
+class THelpCommands;
 class TEditorCommands;
 class TFlashCommand;
 class TFileDownloads;
@@ -26,6 +28,7 @@ class TUploadCommands;
 class TIniFile;
 class TLanguageButton;
 class TMainDialectHost;
+class TMainHelpHost;
 class TProgressForm;
 class TProjects;
 class TSessionSettings;
@@ -92,8 +95,10 @@ public:
     // The tool bar's upload buttons are inserted before this separator; the flasher's button is
     // added at the bar's right end.
     QAction *toolUploadPlace() const { return fUploadToolPlace; }
-    // The help menu's entry for the current dialect's help (hidden until help pages exist).
+    // The help menu's entry for the current dialect's help.
     QAction *helpEntry() const { return fHelpEntry; }
+    THelpCommands *help() const { return fHelp; }
+    TExamplesMenus *examples() const { return fExamples; }
 
     bool InPreflashProcedure = false;
 
@@ -135,6 +140,7 @@ private:
     void createLayout();
     void createDeviceConsole();
     void createDeviceFiles();
+    void createHelpAndExamples(QMenu &helpMenu);
     void StartupTimerTimer();
     // Loads the settings and the last open files, then opens the files named on the command line.
     void loadSessionAndCommandLineFiles(const TIniFile &settings);
@@ -182,6 +188,9 @@ private:
     TFileDownloads *fFileDownloads = nullptr;
     TFilesManager *fFilesManager = nullptr;
     QAction *fHelpEntry = nullptr;
+    std::unique_ptr<TMainHelpHost> fHelpHost;
+    THelpCommands *fHelp = nullptr;
+    TExamplesMenus *fExamples = nullptr;
     QMenu *fEspMenu = nullptr;
     QAction *fEspUploadPlace = nullptr;
     QAction *fUploadToolPlace = nullptr;
