@@ -6,8 +6,10 @@
 #include "helppaths.h"
 #include "platform/progress.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QSplitter>
 #include <QStyle>
 #include <QTextBrowser>
@@ -177,7 +179,18 @@ void THelpForm::SetSelectedURL(const QString &path)
 
 void THelpForm::SetHTML(const QString &html)
 {
-    fView->setHtml(html);
+    // The text view shows nothing after a stylesheet link outside a head and reads no linked
+    // file itself: the linked stylesheet becomes the page's default style instead.
+    static const QRegularExpression link(QStringLiteral("^<link rel=\"stylesheet\" href=\"([^\"]*)\">"));
+    const QRegularExpressionMatch match = link.match(html);
+    QString style;
+    if (match.hasMatch()) {
+        QFile file(match.captured(1));
+        if (file.open(QIODevice::ReadOnly))
+            style = QString::fromUtf8(file.readAll());
+    }
+    fView->document()->setDefaultStyleSheet(style);
+    fView->setHtml(match.hasMatch() ? html.mid(match.capturedLength()) : html);
 }
 
 QString THelpForm::statusText() const

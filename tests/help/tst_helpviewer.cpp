@@ -23,9 +23,8 @@ const QStringList luaIndex{
     "    file Module",   "    gpio Module",     "    node Module",
     "    tmr Module (old copy)"};
 const QStringList pythonIndex{"+Help Python", "  +ESP8266", "    Quick reference for the ESP8266",
-                              "  +LIBRARY",
-                              "    machine --- functions related to the hardware",
-                              "    machine.Pin -- control I/O pins"};
+                              "  +LIBRARY", "    machine.Pin -- control I/O pins",
+                              "    machine --- functions related to the hardware"};
 
 // The place of the first link to href in the view, in its viewport's coordinates.
 QPoint linkPosition(const QTextBrowser &view, const QString &href)
@@ -243,7 +242,10 @@ void TestHelpViewer::linksKeepThePage()
                                QStringLiteral("https://example.org/faq")}) {
         const QPoint at = linkPosition(*view, href);
         QVERIFY2(at.x() >= 0, qPrintable(href));
-        QTest::mouseMove(view->viewport(), at);
+        // The pointer rests on the link.
+        QMouseEvent move(QEvent::MouseMove, at, view->viewport()->mapToGlobal(at), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(view->viewport(), &move);
         QTRY_COMPARE(helpForm()->statusText(), href);
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
         QTest::qWait(100);
