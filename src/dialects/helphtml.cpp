@@ -10,9 +10,9 @@ QString markdownToHtml(const QString &markdown)
 {
     // Classic Markdown: none of the converter's additions (tables, fenced code, smart quotes,
     // definition lists, ...), and raw HTML (style blocks included) stays where it is.
-    const mkd_flag_t flags = MKD_NOPANTS | MKD_NOTABLES | MKD_NOSTRIKETHROUGH |
-                             MKD_NOSUPERSCRIPT | MKD_NOALPHALIST | MKD_NODLIST | MKD_NOHEADER |
-                             MKD_NOSTYLE | MKD_NODIVQUOTE | MKD_NO_EXT;
+    const mkd_flag_t flags = MKD_NOPANTS | MKD_NOTABLES | MKD_NOSTRIKETHROUGH | MKD_NOSUPERSCRIPT |
+                             MKD_NOALPHALIST | MKD_NODLIST | MKD_NOHEADER | MKD_NOSTYLE |
+                             MKD_NODIVQUOTE | MKD_NO_EXT;
     const QByteArray input = markdown.toUtf8();
     MMIOT *document = mkd_string(input.constData(), static_cast<int>(input.size()), flags);
     if (!document)

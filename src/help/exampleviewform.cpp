@@ -81,8 +81,9 @@ void TExampleViewForm::openFile(const QString &path)
     font.setPointSize(10);
     editor->setFont(font);
     editor->setUtf8(true);
-    editor->setText(file.lines.join(QLatin1Char('\n')) +
-                    (file.finalLineBreak && !file.lines.isEmpty() ? QStringLiteral("\n") : QString()));
+    editor->setText(
+        file.lines.join(QLatin1Char('\n')) +
+        (file.finalLineBreak && !file.lines.isEmpty() ? QStringLiteral("\n") : QString()));
     editor->setReadOnly(true);
     editor->setModified(false);
     editor->setLexer(

@@ -29,8 +29,8 @@ constexpr int treeWidth = 259;
 
 THelpForm::THelpForm(IHelpHost &host, QWidget *parent)
     : QWidget(parent, Qt::Window), fHost(host), fTree(new QTreeWidget(this)),
-      fView(new QTextBrowser(this)), fStatus(new QLabel(this)),
-      TreeChangedTimer(new QTimer(this)), ResizeTimer(new QTimer(this))
+      fView(new QTextBrowser(this)), fStatus(new QLabel(this)), TreeChangedTimer(new QTimer(this)),
+      ResizeTimer(new QTimer(this))
 {
     setObjectName(QStringLiteral("HelpForm"));
     setWindowTitle(QStringLiteral("NodeMCU Help"));
@@ -69,9 +69,8 @@ THelpForm::THelpForm(IHelpHost &host, QWidget *parent)
     connect(TreeChangedTimer, &QTimer::timeout, this, &THelpForm::TreeChangedTimerTimer);
     ResizeTimer->setSingleShot(true);
     ResizeTimer->setInterval(ResizeInterval);
-    connect(ResizeTimer, &QTimer::timeout, this, [this] {
-        fHost.SaveFormPlacement(*this, QLatin1String(PlacementSection));
-    });
+    connect(ResizeTimer, &QTimer::timeout, this,
+            [this] { fHost.SaveFormPlacement(*this, QLatin1String(PlacementSection)); });
 }
 
 void THelpForm::LoadHelpTree()
@@ -181,7 +180,8 @@ void THelpForm::SetHTML(const QString &html)
 {
     // The text view shows nothing after a stylesheet link outside a head and reads no linked
     // file itself: the linked stylesheet becomes the page's default style instead.
-    static const QRegularExpression link(QStringLiteral("^<link rel=\"stylesheet\" href=\"([^\"]*)\">"));
+    static const QRegularExpression link(
+        QStringLiteral("^<link rel=\"stylesheet\" href=\"([^\"]*)\">"));
     const QRegularExpressionMatch match = link.match(html);
     QString style;
     if (match.hasMatch()) {

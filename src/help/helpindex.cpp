@@ -6,9 +6,9 @@ bool VSTFillFolder(const QString &folder, THelpNode &parent, const QString &help
                    const std::function<QString(const QString &path)> &captionFor)
 {
     bool holdsHelpFile = false;
-    const QFileInfoList entries =
-        QDir(folder).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                                   QDir::Name | QDir::IgnoreCase);
+    const QFileInfoList entries = QDir(folder).entryInfoList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+        QDir::Name | QDir::IgnoreCase);
     for (const QFileInfo &entry : entries) {
         if (entry.isDir()) {
             THelpNode child;

@@ -54,7 +54,8 @@ QString pythonHelpPage(const QString &pathToHelp, const QString &word)
 {
     if (!word.isEmpty()) {
         const QString library = pathToHelp + QStringLiteral("library/");
-        for (const QString &prefix : {QString(), QStringLiteral("machine."), QStringLiteral("pyb.")}) {
+        for (const QString &prefix :
+             {QString(), QStringLiteral("machine."), QStringLiteral("pyb.")}) {
             const QString page = library + prefix + word + QStringLiteral(".rst");
             if (QFileInfo(page).isFile())
                 return page;

@@ -166,8 +166,8 @@ void TestAboutForm::webPages_data()
                            << QUrl("https://www.esp8266.com/");
     QTest::newRow("custom build") << plain << "NodeMCU - Custom Build..."
                                   << QUrl("https://nodemcu-build.com/");
-    QTest::newRow("nodemcu documentation") << plain << "NodeMCU - Documentation..."
-                                           << QUrl("https://nodemcu.readthedocs.io/");
+    QTest::newRow("nodemcu documentation")
+        << plain << "NodeMCU - Documentation..." << QUrl("https://nodemcu.readthedocs.io/");
     QTest::newRow("micropython documentation")
         << plain << "MicroPython Documentation..."
         << QUrl("https://docs.micropython.org/en/latest/esp8266/quickref.html");
@@ -191,8 +191,7 @@ void TestAboutForm::webPages()
     }
     QCOMPARE(captions, (QStringList{"Lua Help...", "About...", "-", "Zarvex Home Page...",
                                     "ESP8266 Community Forum...", "NodeMCU - Custom Build...",
-                                    "NodeMCU - Documentation...",
-                                    "MicroPython Documentation..."}));
+                                    "NodeMCU - Documentation...", "MicroPython Documentation..."}));
     TUrlCatcher catcher;
     QDesktopServices::setUrlHandler("https", &catcher, "open");
     helpMenu->popup(form->mapToGlobal(QPoint(40, 40)));

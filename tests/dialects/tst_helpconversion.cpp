@@ -78,10 +78,14 @@ void TestHelpConversion::captions_data()
     QTest::addColumn<int>("language");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("caption");
-    QTest::newRow("lua heading") << int(lngLua) << "# file Module\n\nText\n" << "file Module";
-    QTest::newRow("lua no heading mark") << int(lngLua) << "#file Module\n" << "#file Module";
-    QTest::newRow("lua second-level heading") << int(lngLua) << "## Notes\n" << "## Notes";
-    QTest::newRow("lua empty file") << int(lngLua) << "" << "";
+    QTest::newRow("lua heading") << int(lngLua) << "# file Module\n\nText\n"
+                                 << "file Module";
+    QTest::newRow("lua no heading mark") << int(lngLua) << "#file Module\n"
+                                         << "#file Module";
+    QTest::newRow("lua second-level heading") << int(lngLua) << "## Notes\n"
+                                              << "## Notes";
+    QTest::newRow("lua empty file") << int(lngLua) << ""
+                                    << "";
     QTest::newRow("python :mod:")
         << int(lngPython)
         << ".. _machine:\n\n:mod:`machine` --- functions related to the `hardware`\n"
@@ -96,8 +100,7 @@ void TestHelpConversion::captions_data()
         << int(lngPython) << ".. _quickref:\n\nQuick reference for the ESP8266\n=====\n"
         << "Quick reference for the ESP8266";
     QTest::newRow("python class after line 11")
-        << int(lngPython)
-        << ".. x\n\nGeneral notes\n\n\n\n\n\n\n\n\nclass Late -- too far down\n"
+        << int(lngPython) << ".. x\n\nGeneral notes\n\n\n\n\n\n\n\n\nclass Late -- too far down\n"
         << "General notes";
 }
 

@@ -27,7 +27,7 @@ inline QStringList indexLines(const QTreeWidget &tree)
 {
     QStringList lines;
     const std::function<void(const QTreeWidgetItem *, int)> add = [&](const QTreeWidgetItem *item,
-                                                                       int depth) {
+                                                                      int depth) {
         lines.append(QString(depth * 2, QLatin1Char(' ')) +
                      (item->isExpanded() ? QStringLiteral("+") : QString()) + item->text(0));
         for (int i = 0; i < item->childCount(); ++i)

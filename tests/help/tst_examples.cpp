@@ -1,7 +1,7 @@
 #include "editor/editor.h"
 #include "editor/editorcommands.h"
-#include "help/exampleviewform.h"
 #include "help/examplesmenus.h"
+#include "help/exampleviewform.h"
 #include "help/helpcommands.h"
 #include "helptestsupport.h"
 #include "platform/apppaths.h"
@@ -151,8 +151,8 @@ void TestExamples::menusFollowTheFolders()
     QMenu *lua = (*fForm)->examples()->luaMenu();
     QMenu *python = (*fForm)->examples()->pythonMenu();
     // A folder with subfolders is a submenu only (group's own file is not offered).
-    QCOMPARE(menuLines(*lua), (QStringList{"blink", "group >", "  inner", "web >", "  server",
-                                           "Wi&Fi"}));
+    QCOMPARE(menuLines(*lua),
+             (QStringList{"blink", "group >", "  inner", "web >", "  server", "Wi&Fi"}));
     QCOMPARE(menuLines(*python), QStringList{"blink"});
     QVERIFY(lua->menuAction()->isVisible());
     QVERIFY(!python->menuAction()->isVisible());
@@ -194,8 +194,7 @@ void TestExamples::openingAnExample()
     QVERIFY(editor->isReadOnly());
     QVERIFY(editor->lexer()); // coloured as Lua
     QTest::keyClick(editor, Qt::Key_X);
-    QCOMPARE(editor->text(),
-             QString::fromUtf8(readFileBytes(viewer->files().first().first)));
+    QCOMPARE(editor->text(), QString::fromUtf8(readFileBytes(viewer->files().first().first)));
     QTRY_COMPARE(viewer->stateText(), QStringLiteral("Read only"));
     QTRY_COMPARE(viewer->caretText(), QStringLiteral("      1:  1 "));
     QTest::keyClick(editor, Qt::Key_End);
@@ -232,7 +231,7 @@ void TestExamples::saveAsMyProject_data()
     QTest::addColumn<QStringList>("questions");
     QTest::addColumn<QStringList>("openAfter"); // file names in the editor's tabs
     QTest::addColumn<bool>("viewerOpen");
-    QTest::addColumn<QByteArray>("ledAfter");  // led.lua in the chosen folder afterwards
+    QTest::addColumn<QByteArray>("ledAfter"); // led.lua in the chosen folder afterwards
     const QString openQuestion = "Do you want to open the project in editor?";
     const QString closeQuestion = "Do you want to close all opened files?";
     const QString replaceQuestion = "The file \"led.lua\" already exists in \"%1\". Do you want "

@@ -4,6 +4,7 @@
 #include "helptestsupport.h"
 #include "platform/apppaths.h"
 #include "platform/inifile.h"
+#include "platform/progressform.h"
 #include "shell/languagebutton.h"
 #include "support/scriptedanswerer.h"
 #include "support/startedmainform.h"
@@ -18,12 +19,18 @@
 namespace
 {
 
-const QStringList luaIndex{
-    "+Help Lua",         "  Lua Developer FAQ", "  +MODULES",
-    "    file Module",   "    gpio Module",     "    node Module",
-    "    tmr Module (old copy)"};
-const QStringList pythonIndex{"+Help Python", "  +ESP8266", "    Quick reference for the ESP8266",
-                              "  +LIBRARY", "    machine.Pin -- control I/O pins",
+const QStringList luaIndex{"+Help Lua",
+                           "  Lua Developer FAQ",
+                           "  +MODULES",
+                           "    file Module",
+                           "    gpio Module",
+                           "    node Module",
+                           "    tmr Module (old copy)"};
+const QStringList pythonIndex{"+Help Python",
+                              "  +ESP8266",
+                              "    Quick reference for the ESP8266",
+                              "  +LIBRARY",
+                              "    machine.Pin -- control I/O pins",
                               "    machine --- functions related to the hardware"};
 
 // The place of the first link to href in the view, in its viewport's coordinates.
@@ -116,6 +123,8 @@ void TestHelpViewer::indexFollowsTheDialect()
                       button.popupMenu()->actionGeometry(button.actPython).center());
     QTRY_VERIFY(old.isNull());
     QCOMPARE(indexLines(*helpForm()->tree()), pythonIndex);
+    QCOMPARE((*fForm)->progressForm()->message(), QStringLiteral("Loading Python Help index..."));
+    QVERIFY(!(*fForm)->progressForm()->isVisible());
     QCOMPARE((*fForm)->helpEntry()->text(), QStringLiteral("Python Help..."));
 }
 
@@ -128,18 +137,17 @@ void TestHelpViewer::f1InAnEditor_data()
     QTest::addColumn<QString>("caption");
     QTest::newRow("lua module") << 1 << "x = gpio.read(1)" << 8 << "nodemcu/modules/gpio.md"
                                 << "Lua Help - gpio Module";
-    QTest::newRow("lua caret inside the word") << 1 << "node.heap()" << 2
-                                               << "nodemcu/modules/node.md"
-                                               << "Lua Help - node Module";
-    QTest::newRow("lua unknown word") << 1 << "print(heap)" << 5
-                                      << "nodemcu/lua-developer-faq.md"
+    QTest::newRow("lua caret inside the word")
+        << 1 << "node.heap()" << 2 << "nodemcu/modules/node.md"
+        << "Lua Help - node Module";
+    QTest::newRow("lua unknown word") << 1 << "print(heap)" << 5 << "nodemcu/lua-developer-faq.md"
                                       << "Lua Help - Lua Developer FAQ";
     QTest::newRow("python Pin is machine.Pin")
         << 2 << "p = Pin(2, Pin.OUT)" << 7 << "micropython/library/machine.Pin.rst"
         << "Python Help - machine.Pin -- control I/O pins";
-    QTest::newRow("python module") << 2 << "import machine" << 14
-                                   << "micropython/library/machine.rst"
-                                   << "Python Help - machine --- functions related to the hardware";
+    QTest::newRow("python module")
+        << 2 << "import machine" << 14 << "micropython/library/machine.rst"
+        << "Python Help - machine --- functions related to the hardware";
     QTest::newRow("python unknown word")
         << 2 << "time.sleep(1)" << 4 << "micropython/esp8266/quickref.rst"
         << "Python Help - Quick reference for the ESP8266";
@@ -238,8 +246,8 @@ void TestHelpViewer::linksKeepThePage()
     QTextBrowser *view = helpForm()->htmlView();
     QVERIFY(QTest::qWaitForWindowExposed(helpForm()));
     const QString before = view->toHtml();
-    for (const QString href : {QStringLiteral("modules/gpio.md"),
-                               QStringLiteral("https://example.org/faq")}) {
+    for (const QString href :
+         {QStringLiteral("modules/gpio.md"), QStringLiteral("https://example.org/faq")}) {
         const QPoint at = linkPosition(*view, href);
         QVERIFY2(at.x() >= 0, qPrintable(href));
         // The pointer rests on the link.
