@@ -1,6 +1,7 @@
 #include "aboutform.h"
 
 #include "artwork.h"
+#include "helplinks.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -38,13 +39,19 @@ TAboutForm::TAboutForm(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::Frame
     addLabel(QStringLiteral("LUA"), QPoint(140, 160), 12, true);
     addLabel(QStringLiteral("MicroPython"), QPoint(24, 190), 12, false);
     addLabel(QStringLiteral("Python"), QPoint(140, 190), 12, true);
-    addLabel(QStringLiteral("zarvex.dev"), QPoint(24, 236), 9, false);
+    // The publisher's address, shown as a link; it opens nothing (the Help menu does).
+    QLabel *link = addLabel(publisherAddress(), QPoint(24, 236), 9, false);
+    link->setObjectName(QStringLiteral("PublisherLink"));
+    QFont underlined = link->font();
+    underlined.setUnderline(true);
+    link->setFont(underlined);
 
     fStatus = addLabel(QStringLiteral("Loading..."), QPoint(24, 266), 9, false);
     fStatus->setFixedWidth(pictureSize.width() - 48);
     fStatus->hide();
 
-    auto *close = new QToolButton(this);
+    auto *close = fCloseButton = new QToolButton(this);
+    close->setObjectName(QStringLiteral("btnClose"));
     close->setText(QStringLiteral("x"));
     close->setAutoRaise(true);
     close->setStyleSheet(QStringLiteral("color: white; font-weight: bold;"));
@@ -70,6 +77,11 @@ QLabel *TAboutForm::addLabel(const QString &text, const QPoint &at, int pointSiz
     label->move(at);
     label->installEventFilter(this);
     return label;
+}
+
+void TAboutForm::useAsSplash()
+{
+    fCloseButton->hide();
 }
 
 void TAboutForm::Status(const QString &text)

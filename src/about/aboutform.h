@@ -3,6 +3,7 @@
 #include <QDialog>
 
 class QLabel;
+class QToolButton;
 
 // The about box: a borderless picture window naming the program, its version and the
 // firmwares it serves. During start-up it doubles as the splash with a status line.
@@ -13,6 +14,8 @@ class TAboutForm : public QDialog
 public:
     explicit TAboutForm(QWidget *parent = nullptr);
 
+    // The splash of the start-up sequence has no close button.
+    void useAsSplash();
     // Shows text in the status line at once.
     void Status(const QString &text);
     QString statusText() const;
@@ -27,4 +30,5 @@ private:
     QLabel *addLabel(const QString &text, const QPoint &at, int pointSize, bool bold);
 
     QLabel *fStatus;
+    QToolButton *fCloseButton;
 };

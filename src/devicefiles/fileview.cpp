@@ -4,6 +4,7 @@
 #include "common/textfilecodec.h"
 #include "editor/documentdialogs.h"
 #include "editor/editorlexer.h"
+#include "editor/editorstatus.h"
 #include "editor/selectionhighlight.h"
 #include "platform/messages.h"
 
@@ -215,17 +216,6 @@ QString TFileView::stateText() const
 
 void TFileView::refreshStatus()
 {
-    int line = 0;
-    int index = 0;
-    fEditor->getCursorPosition(&line, &index);
-    const long position = fEditor->SendScintilla(QsciScintilla::SCI_GETCURRENTPOS);
-    const int column =
-        static_cast<int>(fEditor->SendScintilla(QsciScintilla::SCI_GETCOLUMN, position)) + 1;
-    ++line;
-    fCaretPanel->setText(column < 1 || line < 1 ? QString()
-                                                : QString::asprintf(" %6d:%3d ", column, line));
-    if (fEditor->isReadOnly())
-        fStatePanel->setText(QStringLiteral("Read only"));
-    else
-        fStatePanel->setText(fEditor->isModified() ? QStringLiteral("Modified") : QString());
+    fCaretPanel->setText(caretStatusText(*fEditor));
+    fStatePanel->setText(stateStatusText(*fEditor));
 }

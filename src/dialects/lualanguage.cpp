@@ -4,6 +4,7 @@
 #include "device/exchange.h"
 #include "device/serialcommunication.h"
 #include "dialecthost.h"
+#include "helphtml.h"
 
 #include <cctype>
 
@@ -325,4 +326,23 @@ QStringList TLuaLanguage::hexDumpScript(const QString &nameLiteral)
         QStringLiteral(" _dump()"),
         QStringLiteral(" _dump=nil"),
     };
+}
+
+QString TLuaLanguage::help_GetFileItemName(const QString &fn) const
+{
+    // A page's first line is its level-one heading.
+    const QStringList lines = readHelpFile(fn);
+    QString caption = lines.value(0);
+    if (caption.startsWith(QStringLiteral("# ")))
+        caption.remove(0, 2);
+    return caption;
+}
+
+void TLuaLanguage::help_Parse(QStringList &sl, const QString &pathToHelp) const
+{
+    // Markdown tables go with the other lines beginning with "|".
+    TMyESPLanguage::help_Parse(sl, pathToHelp);
+    const QString html = markLuaCodeFences(markdownToHtml(sl.join(QLatin1Char('\n'))));
+    sl = html.split(QLatin1Char('\n'));
+    sl.prepend(helpStylesheetLink(pathToHelp));
 }

@@ -29,6 +29,9 @@ public:
     double binaryExpansion() const override { return 2.0 + 2.0 / binaryBlock; }
     QString sizeCommand(const QString &fn) const override;
 
+    QString help_GetFileItemName(const QString &fn) const override;
+    void help_Parse(QStringList &sl, const QString &pathToHelp) const override;
+
     // The longest name NodeMCU's file system holds, in bytes.
     static constexpr int maxNameBytes = 31;
     // Bytes per line of a binary transfer: twice as many hexadecimal digits fit the board's

@@ -359,6 +359,13 @@ void TMyESPLanguage::help_Parse(QStringList &sl, const QString &) const
              sl.end());
 }
 
+QStringList TMyESPLanguage::readHelpFile(const QString &path) const
+{
+    TFileLines file;
+    readTextFileLines(path, fHost.ansiCodePage(), file);
+    return file.lines;
+}
+
 QString TMyESPLanguage::readMarker()
 {
     static double last = 0;

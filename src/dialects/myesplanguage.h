@@ -52,6 +52,9 @@ public:
     virtual QString getDefaultCommands() const;
     virtual QString help_GetFileItemName(const QString &fn) const;
     virtual void help_Parse(QStringList &sl, const QString &pathToHelp) const;
+    // A help file's lines: a byte-order mark selects the encoding, well-formed UTF-8 reads as
+    // UTF-8, anything else in the system's 8-bit code page. Empty when it cannot be read.
+    QStringList readHelpFile(const QString &path) const;
 
     // Why the firmware cannot hold a file named name (empty, too long, a control character,
     // a character the link's code page lacks); empty when it can.

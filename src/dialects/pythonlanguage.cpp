@@ -1,5 +1,8 @@
 #include "pythonlanguage.h"
 
+#include "helphtml.h"
+#include "restdirectives.h"
+
 namespace
 {
 
@@ -182,4 +185,39 @@ std::optional<QByteArray> TPythonLanguage::binaryBytes(const QString &lines) con
 QString TPythonLanguage::sizeCommand(const QString &fn) const
 {
     return QStringLiteral("import os;print(os.stat(") + nameLiteral(fn) + QStringLiteral(")[6])");
+}
+
+QString TPythonLanguage::help_GetFileItemName(const QString &fn) const
+{
+    // The caption is in the first lines: the module's reference, or a class with the module
+    // named before it, or else the first line of text.
+    const QStringList lines = readHelpFile(fn).mid(0, 11);
+    QString module;
+    QString firstText;
+    for (const QString &line : lines) {
+        if (line.startsWith(QStringLiteral(":mod:")))
+            return line.mid(6).remove(QLatin1Char('`'));
+        if (line.startsWith(QStringLiteral(".. currentmodule::"))) {
+            module = line.mid(19);
+        } else if (line.startsWith(QStringLiteral("class "))) {
+            const QString name = line.mid(6);
+            return module.isEmpty() ? name : module + QLatin1Char('.') + name;
+        }
+        if (firstText.isEmpty() && !line.isEmpty() && !line.contains(QStringLiteral("..")))
+            firstText = line;
+    }
+    return firstText;
+}
+
+void TPythonLanguage::help_Parse(QStringList &sl, const QString &pathToHelp) const
+{
+    dropOtherPortBlocks(sl);
+    const QString module = rewriteDirectives(sl);
+    sl = prefixRemainingDirectives(sl.join(QLatin1Char('\n')), module).split(QLatin1Char('\n'));
+    TMyESPLanguage::help_Parse(sl, pathToHelp);
+    QString html = helpStylesheetLink(pathToHelp) + QLatin1Char('\n') +
+                   markdownToHtml(sl.join(QLatin1Char('\n')));
+    html.replace(QStringLiteral("<code>"), QStringLiteral("<code class=\"linecode\">"));
+    html.remove(QStringLiteral("``"));
+    sl = html.split(QLatin1Char('\n'));
 }

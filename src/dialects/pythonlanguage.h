@@ -27,6 +27,9 @@ public:
     double binaryExpansion() const override { return 4.0 / 3.0 + 3.0 / binaryBlock; }
     QString sizeCommand(const QString &fn) const override;
 
+    QString help_GetFileItemName(const QString &fn) const override;
+    void help_Parse(QStringList &sl, const QString &pathToHelp) const override;
+
     // Bytes per line of a binary transfer, 160 Base64 characters.
     static constexpr int binaryBlock = 120;
     // MicroPython prints its text as UTF-8.

@@ -2,6 +2,7 @@
 
 #include "about/aboutform.h"
 #include "about/artwork.h"
+#include "about/helplinks.h"
 #include "codeintel/codeintelligence.h"
 #include "console/deviceconsole.h"
 #include "device/consolepanel.h"
@@ -21,8 +22,11 @@
 #include "editor/tabpages.h"
 #include "editor/viewswitches.h"
 #include "flasher/flashcommand.h"
+#include "help/examplesmenus.h"
+#include "help/helpcommands.h"
 #include "languagebutton.h"
 #include "maindialecthost.h"
+#include "mainhelphost.h"
 #include "platform/apppaths.h"
 #include "platform/commandline.h"
 #include "platform/inifile.h"
@@ -68,6 +72,7 @@ TMainForm::TMainForm(const QStringList &arguments, QWidget *parent)
     : QMainWindow(parent), StartupTimer(new QTimer(this)), FileCheckTimer(new QTimer(this)),
       fIdleTimer(new QTimer(this))
 {
+    fExamplesList = std::make_unique<QStringList>();
     fIdleTimer->setInterval(idleRetryInterval);
     connect(fIdleTimer, &QTimer::timeout, this, &TMainForm::runWhenIdle);
     setObjectName(QStringLiteral("MainForm"));
@@ -110,7 +115,6 @@ TMainForm::TMainForm(const QStringList &arguments, QWidget *parent)
     StartupTimer->setInterval(10);
     connect(StartupTimer, &QTimer::timeout, this, &TMainForm::StartupTimerTimer);
     StartupTimer->start();
-    fExamplesList = std::make_unique<QStringList>();
 }
 
 TMainForm::~TMainForm()
@@ -280,6 +284,20 @@ void TMainForm::createMenus()
     fHelpEntry->setVisible(false);
     QAction *about = helpMenu->addAction(QStringLiteral("About..."), this, &TMainForm::showAbout);
     about->setObjectName(QStringLiteral("actAbout"));
+    addHelpMenuLinks(*helpMenu);
+    createHelpAndExamples(*helpMenu);
+}
+
+// The help viewer (F1 in every editor, the Help menu's entry) and the examples menus.
+void TMainForm::createHelpAndExamples(QMenu &helpMenu)
+{
+    fHelpHost = std::make_unique<TMainHelpHost>(*this);
+    fHelp = new THelpCommands(*fHelpHost, *this, *fHelpEntry);
+    connect(fEditorCommands->pages(), &TTabPages::formAdded, fHelp, [this](TEditorForm *form) {
+        connect(form, &TEditorForm::helpWordRequested, fHelp, &THelpCommands::ShowHelp);
+    });
+    fExamples = new TExamplesMenus(*fHelpHost, *fHelp, *fExamplesList, *menuBar(),
+                                   helpMenu.menuAction(), *this);
 }
 
 TSerialLogView *TMainForm::serialLog() const
@@ -295,6 +313,7 @@ void TMainForm::StartupTimerTimer()
     // "CheckForUpdates" already decide whether it runs.
 
     QPointer<TAboutForm> splash = new TAboutForm();
+    splash->useAsSplash();
     splash->show();
     splash->repaint();
     splash->Status(QStringLiteral("Loading last files..."));
@@ -332,6 +351,7 @@ void TMainForm::StartupTimerTimer()
     if (!isNumber)
         fStoredESPLanguage = 1;
     doSelectESPLanguage(fStoredESPLanguage);
+    fExamples->readExamples(appPaths().programFolder);
 
     show();
     if (splash)
@@ -420,9 +440,10 @@ void TMainForm::doSelectESPLanguage(int langIndex)
         ESPLanguage = std::make_unique<TLuaLanguage>(*fDialectHost);
     if (SerialCommunication)
         SerialCommunication->setCodePage(ESPLanguage->linkCodePage(fDialectHost->ansiCodePage()));
-    // The examples menus and the help window follow the dialect once they are built.
+    fExamples->showFor(ESPLanguage->language);
     fHelpEntry->setText(ESPLanguage->title + QStringLiteral(" Help..."));
     fLanguageButton->showDialect(ESPLanguage->title, ESPLanguage->language);
+    guarded([this] { fHelp->dialectChanged(); });
     fDeviceConsole->loadCommandsList();
 }
 

@@ -19,6 +19,8 @@ class TAboutForm;
 class TCodeIntelligence;
 class TConsolePanel;
 class TDeviceConsole;
+class TExamplesMenus;
+class THelpCommands;
 class TEditorCommands;
 class TFlashCommand;
 class TFileDownloads;
@@ -27,6 +29,7 @@ class TUploadCommands;
 class TIniFile;
 class TLanguageButton;
 class TMainDialectHost;
+class TMainHelpHost;
 class TProgressForm;
 class TProjects;
 class TSessionSettings;
@@ -94,8 +97,10 @@ public:
     // The tool bar's upload buttons are inserted before this separator; the flasher's button is
     // added at the bar's right end.
     QAction *toolUploadPlace() const { return fUploadToolPlace; }
-    // The help menu's entry for the current dialect's help (hidden until help pages exist).
+    // The help menu's entry for the current dialect's help.
     QAction *helpEntry() const { return fHelpEntry; }
+    THelpCommands *help() const { return fHelp; }
+    TExamplesMenus *examples() const { return fExamples; }
 
     bool InPreflashProcedure = false;
 
@@ -138,6 +143,7 @@ private:
     void createDeviceConsole();
     void createDeviceFiles();
     void createCodeIntelligence();
+    void createHelpAndExamples(QMenu &helpMenu);
     void StartupTimerTimer();
     // Loads the settings and the last open files, then opens the files named on the command line.
     void loadSessionAndCommandLineFiles(const TIniFile &settings);
@@ -186,6 +192,9 @@ private:
     TFileDownloads *fFileDownloads = nullptr;
     TFilesManager *fFilesManager = nullptr;
     QAction *fHelpEntry = nullptr;
+    std::unique_ptr<TMainHelpHost> fHelpHost;
+    THelpCommands *fHelp = nullptr;
+    TExamplesMenus *fExamples = nullptr;
     QMenu *fEspMenu = nullptr;
     QAction *fEspUploadPlace = nullptr;
     QAction *fUploadToolPlace = nullptr;

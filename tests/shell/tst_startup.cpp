@@ -148,9 +148,12 @@ void TestStartup::windowShowsAfterStartup()
 
     // Every menu entry present does something: nothing that is not built shows up.
     QStringList captions;
-    for (QAction *menu : form.menuBar()->actions())
-        captions.append(menu->text());
-    QCOMPARE(captions, (QStringList{"&File", "&Edit", "&View", "E&SP", "&Tools", "&Help"}));
+    for (QAction *menu : form.menuBar()->actions()) {
+        if (menu->isVisible())
+            captions.append(menu->text());
+    }
+    QCOMPARE(captions, (QStringList{"&File", "&Edit", "&View", "E&SP", "&Tools", "Examples LUA",
+                                    "&Help"}));
     QVERIFY(answerer.shown.isEmpty());
 }
 
