@@ -13,14 +13,14 @@ rtc = machine.RTC()
 
 if machine.reset_cause() == machine.DEEPSLEEP_RESET:
     # RTC memory survives deep sleep (not a power cut): it counts the wake-ups.
-    wakes = int(rtc.memory() or b"0") + 1
+    wakes = int((rtc.memory() or b"0").decode()) + 1
 else:
     wakes = 0
     # After a power-on or a reset the board waits a moment before it starts sleeping: a
     # board that goes to sleep straight after boot leaves no time to reach its prompt.
     print("Measuring and going to sleep in 3 s; press Ctrl-C to keep the board awake")
     time.sleep(3)
-rtc.memory(b"%d" % wakes)
+rtc.memory(str(wakes).encode())
 
 # A0 reads 0..1024 for 0..1 V at the chip. A NodeMCU devkit or a Wemos D1 mini divides its
 # A0 pin by 3.2 (220k + 100k), so 1024 means 3.2 V; add your own divider for more.
