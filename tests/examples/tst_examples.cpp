@@ -32,10 +32,14 @@ const QMap<QString, QByteArray> nodemcuFinalOutput = {
 
 // The projects each firmware must offer, by the folder they sit in.
 const QStringList requiredMicroPythonExamples = {
-    QStringLiteral("Basics/Blink"),          QStringLiteral("Basics/Button interrupt"),
-    QStringLiteral("Basics/Timers"),         QStringLiteral("Network/Wi-Fi station"),
-    QStringLiteral("Network/HTTP server"),   QStringLiteral("Network/HTTP client"),
-    QStringLiteral("Sensors/BME280 over I2C"), QStringLiteral("Power/Deep sleep"),
+    QStringLiteral("Basics/Blink"),
+    QStringLiteral("Basics/Button interrupt"),
+    QStringLiteral("Basics/Timers"),
+    QStringLiteral("Network/Wi-Fi station"),
+    QStringLiteral("Network/HTTP server"),
+    QStringLiteral("Network/HTTP client"),
+    QStringLiteral("Sensors/BME280 over I2C"),
+    QStringLiteral("Power/Deep sleep"),
 };
 
 // The serial line to a virtual board, read as a terminal program would.
@@ -62,7 +66,8 @@ public:
         QByteArray received;
         const QDeadlineTimer deadline(timeoutMs);
         while (!received.contains(marker) && !deadline.hasExpired()) {
-            if (port_.waitForReadyRead(qMax<qint64>(1, qMin<qint64>(100, deadline.remainingTime()))))
+            if (port_.waitForReadyRead(
+                    qMax<qint64>(1, qMin<qint64>(100, deadline.remainingTime()))))
                 received += port_.readAll();
         }
         return received;
@@ -85,7 +90,8 @@ bool copyToFlash(const TVirtualBoard &board, const QString &firmware, const QStr
 }
 
 // Lua reports every runtime and syntax error with the chunk and line it happened in.
-const QRegularExpression luaErrorPattern(QStringLiteral(R"((\S+\.lua|stdin):\d+: |watchdog reset)"));
+const QRegularExpression
+    luaErrorPattern(QStringLiteral(R"((\S+\.lua|stdin):\d+: |watchdog reset)"));
 
 } // namespace
 
@@ -179,8 +185,8 @@ void TestExamples::micropythonExampleCompiles()
     for (const QString &name : exampleFiles(firmware, folder)) {
         QVERIFY(name.endsWith(QStringLiteral(".py")));
         const QByteArray file = name.toUtf8();
-        line.send("c = compile(open('" + file + "').read(), '" + file + "', 'exec'); print('ok', '" +
-                  file + "')");
+        line.send("c = compile(open('" + file + "').read(), '" + file +
+                  "', 'exec'); print('ok', '" + file + "')");
         const QByteArray output = line.readUntil("\r\n>>> ", 10000);
         QVERIFY2(output.contains("\r\nok " + file + "\r\n"), output.constData());
         QVERIFY2(!output.contains("Traceback"), output.constData());

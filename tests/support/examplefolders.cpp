@@ -25,6 +25,5 @@ QStringList shippedExampleFolders(const QString &firmware)
 
 QStringList exampleFiles(const QString &firmware, const QString &folder)
 {
-    return QDir(shippedExamplesRoot(firmware) + '/' + folder)
-        .entryList(QDir::Files, QDir::Name);
+    return QDir(shippedExamplesRoot(firmware) + '/' + folder).entryList(QDir::Files, QDir::Name);
 }

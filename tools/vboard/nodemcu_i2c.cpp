@@ -160,7 +160,7 @@ int read(lua_State *L)
 
 void openI2cModule(lua_State *L)
 {
-    const luaL_Reg functions[] = {{"setup", setup}, {"start", start}, {"stop", stop},
+    const luaL_Reg functions[] = {{"setup", setup},     {"start", start}, {"stop", stop},
                                   {"address", address}, {"write", write}, {"read", read},
                                   {nullptr, nullptr}};
     luaL_newlibtable(L, functions);

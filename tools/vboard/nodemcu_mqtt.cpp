@@ -245,14 +245,10 @@ int toString(lua_State *L)
 
 void openMqttModule(lua_State *L)
 {
-    const luaL_Reg methods[] = {{"on", on},
-                                {"connect", connect},
-                                {"close", close},
-                                {"lwt", lwt},
-                                {"subscribe", subscribe},
-                                {"unsubscribe", unsubscribe},
-                                {"publish", publish},
-                                {nullptr, nullptr}};
+    const luaL_Reg methods[] = {
+        {"on", on},           {"connect", connect},     {"close", close},
+        {"lwt", lwt},         {"subscribe", subscribe}, {"unsubscribe", unsubscribe},
+        {"publish", publish}, {nullptr, nullptr}};
     registerObjectType(L, clientType, methods, collect, toString);
 
     const luaL_Reg functions[] = {{"Client", newClient}, {nullptr, nullptr}};

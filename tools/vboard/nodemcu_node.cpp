@@ -87,10 +87,18 @@ int bootreason(lua_State *L)
     const Reason reason = LuaBoard::of(L).bootReason();
     lua_pushinteger(L, reason == Reason::PowerOn ? 1 : 2);
     switch (reason) {
-    case Reason::PowerOn: lua_pushinteger(L, 0); break;
-    case Reason::Watchdog: lua_pushinteger(L, 3); break;
-    case Reason::Restart: lua_pushinteger(L, 4); break;
-    case Reason::DeepSleepWake: lua_pushinteger(L, 5); break;
+    case Reason::PowerOn:
+        lua_pushinteger(L, 0);
+        break;
+    case Reason::Watchdog:
+        lua_pushinteger(L, 3);
+        break;
+    case Reason::Restart:
+        lua_pushinteger(L, 4);
+        break;
+    case Reason::DeepSleepWake:
+        lua_pushinteger(L, 5);
+        break;
     }
     return 2;
 }
@@ -120,10 +128,16 @@ int dsleep(lua_State *L)
 
 void openNodeModule(lua_State *L)
 {
-    const luaL_Reg functions[] = {{"info", info},       {"heap", heap},       {"chipid", chipid},
-                                  {"flashid", flashid}, {"compile", compile}, {"restart", restart},
-                                  {"bootreason", bootreason}, {"dsleep", dsleep},
-                                  {"dsleepMax", dsleepMax}, {nullptr, nullptr}};
+    const luaL_Reg functions[] = {{"info", info},
+                                  {"heap", heap},
+                                  {"chipid", chipid},
+                                  {"flashid", flashid},
+                                  {"compile", compile},
+                                  {"restart", restart},
+                                  {"bootreason", bootreason},
+                                  {"dsleep", dsleep},
+                                  {"dsleepMax", dsleepMax},
+                                  {nullptr, nullptr}};
     luaL_newlib(L, functions);
     lua_setglobal(L, "node");
 }

@@ -278,14 +278,21 @@ void addEventmon(lua_State *L)
                                   {"WIFI_MODE_CHANGED", ModeChanged}};
     setConstants(L, events);
     lua_newtable(L);
-    const LuaConstant reasons[] = {{"UNSPECIFIED", 1},        {"AUTH_EXPIRE", 2},
-                                   {"AUTH_LEAVE", 3},         {"ASSOC_EXPIRE", 4},
-                                   {"ASSOC_TOOMANY", 5},      {"NOT_AUTHED", 6},
-                                   {"NOT_ASSOCED", 7},        {"ASSOC_LEAVE", reasonAssocLeave},
-                                   {"ASSOC_NOT_AUTHED", 9},   {"MIC_FAILURE", 14},
+    const LuaConstant reasons[] = {{"UNSPECIFIED", 1},
+                                   {"AUTH_EXPIRE", 2},
+                                   {"AUTH_LEAVE", 3},
+                                   {"ASSOC_EXPIRE", 4},
+                                   {"ASSOC_TOOMANY", 5},
+                                   {"NOT_AUTHED", 6},
+                                   {"NOT_ASSOCED", 7},
+                                   {"ASSOC_LEAVE", reasonAssocLeave},
+                                   {"ASSOC_NOT_AUTHED", 9},
+                                   {"MIC_FAILURE", 14},
                                    {"4WAY_HANDSHAKE_TIMEOUT", 15},
-                                   {"BEACON_TIMEOUT", 200},   {"NO_AP_FOUND", 201},
-                                   {"AUTH_FAIL", 202},        {"ASSOC_FAIL", 203},
+                                   {"BEACON_TIMEOUT", 200},
+                                   {"NO_AP_FOUND", 201},
+                                   {"AUTH_FAIL", 202},
+                                   {"ASSOC_FAIL", 203},
                                    {"HANDSHAKE_TIMEOUT", 204}};
     setConstants(L, reasons);
     lua_setfield(L, -2, "reason");
@@ -335,9 +342,9 @@ void openWifiModule(lua_State *L)
     setConstants(L, constants);
 
     lua_newtable(L);
-    const luaL_Reg sta[] = {{"status", staStatus},     {"getip", staGetip},
-                            {"getmac", staGetmac},     {"getap", staGetap},
-                            {"config", staConfig},     {"connect", staConnect},
+    const luaL_Reg sta[] = {{"status", staStatus},         {"getip", staGetip},
+                            {"getmac", staGetmac},         {"getap", staGetap},
+                            {"config", staConfig},         {"connect", staConnect},
                             {"disconnect", staDisconnect}, {nullptr, nullptr}};
     addFunctions(L, radioIndex, sta);
     lua_setfield(L, -2, "sta");
