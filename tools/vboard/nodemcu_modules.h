@@ -15,6 +15,9 @@ void openI2cModule(lua_State *L);
 void openAdcModule(lua_State *L);
 void openRtctimeModule(lua_State *L);
 
+// The station's address on the board's made-up network, which wifi and net report alike.
+inline constexpr const char *stationAddress = "192.168.1.57";
+
 // Registers the metatable of a userdata type: its methods, its collector and its text form.
 inline void registerObjectType(lua_State *L, const char *type, const luaL_Reg *methods,
                                lua_CFunction collect, lua_CFunction toString)

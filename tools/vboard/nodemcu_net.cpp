@@ -11,7 +11,6 @@ namespace
 
 constexpr const char *serverType = "net.server";
 enum { Tcp = 1, Udp = 0 };
-constexpr const char *stationAddress = "192.168.1.57";
 
 constexpr const char *portsKey = "net.ports";
 

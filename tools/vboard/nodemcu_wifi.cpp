@@ -36,7 +36,6 @@ using namespace std::chrono_literals;
 constexpr auto associationTime = 150ms;
 constexpr auto dhcpTime = 400ms;
 
-constexpr const char *stationAddress = "192.168.1.57";
 constexpr const char *gatewayAddress = "192.168.1.1";
 constexpr const char *accessPointBssid = "02:5a:76:00:00:01";
 // Registry tables of callbacks by event number: wifi.eventmon's and wifi.sta.config's.
@@ -148,7 +147,7 @@ int staStatus(lua_State *L)
 
 int staGetip(lua_State *L)
 {
-    return pushAddresses(L, stationOn(L), "192.168.1.57", "192.168.1.1");
+    return pushAddresses(L, stationOn(L), stationAddress, gatewayAddress);
 }
 
 int apGetip(lua_State *L)

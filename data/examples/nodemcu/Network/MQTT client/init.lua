@@ -2,6 +2,7 @@
 -- messages. With a broker on your network, try:
 --   mosquitto_sub -v -t 'esp8266/#'
 --   mosquitto_pub -t esp8266/<chip id>/led -m on
+-- Needs a firmware built with the mqtt module.
 
 local config = require("config")
 local telemetry = require("telemetry")

@@ -4,7 +4,8 @@
 -- Wiring: connect D0 (GPIO16) to RST. At the end of the sleep GPIO16 pulses low and so
 -- resets the chip, which then boots and runs this init.lua again. (On a Wemos D1 mini
 -- D0 and RST sit side by side; some boards have a solder jumper for it.)
--- Disconnect D0 from RST while uploading: the USB adapter cannot reset the chip otherwise.
+-- Some boards do not take new firmware while D0 is tied to RST: remove the wire to flash.
+-- Needs a firmware built with the adc and rtctime modules.
 
 local STARTUP_DELAY_S = 3
 

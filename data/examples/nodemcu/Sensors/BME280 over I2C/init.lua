@@ -2,7 +2,7 @@
 -- Wiring for a NodeMCU devkit or a Wemos D1 mini:
 --   sensor SDA -> D2 (GPIO4), SCL -> D1 (GPIO5), VCC -> 3V3, GND -> GND
 -- Most breakout boards answer at 0x76; with SDO tied high they answer at 0x77.
--- The formulas need the firmware's floating-point build.
+-- Needs the firmware's floating-point build with the i2c module.
 
 local bme280 = require("bme280")
 
