@@ -94,6 +94,7 @@ private slots:
     void timersFireWhileIdle_data();
     void timersFireWhileIdle();
     void watchdogResetsRunawayCode();
+    void deepSleepEndsInAWakeReset();
 };
 
 void TestVboardPrompt::answers_data()
@@ -189,6 +190,32 @@ void TestVboardPrompt::modules_data()
         << QByteArray("wifi.sta.getap(function(t) n=0 for k in pairs(t) do n=n+1 end print(n, "
                       "t.Workshop) end)")
         << QByteArray("3\t4,-63,02:5a:76:00:00:02,11");
+    QTest::newRow("gpio.trig on interrupt pins")
+        << QByteArray("gpio.mode(3, gpio.INT, gpio.PULLUP) gpio.trig(3, 'down', print) "
+                      "gpio.trig(3, 'none') print((pcall(gpio.trig, 0, 'up', print)))")
+        << QByteArray("false");
+    // The sensor at 0x76 answers with a BME280's chip id; nothing else is on the bus.
+    QTest::newRow("i2c register read")
+        << QByteArray("i2c.setup(0, 2, 1, i2c.SLOW) i2c.start(0) "
+                      "a = i2c.address(0, 0x76, i2c.TRANSMITTER) i2c.write(0, 0xD0) i2c.stop(0) "
+                      "i2c.start(0) i2c.address(0, 0x76, i2c.RECEIVER) "
+                      "print(a, i2c.read(0, 1):byte(), i2c.address(0, 0x77, i2c.RECEIVER))")
+        << QByteArray("true\t96\tfalse");
+    QTest::newRow("i2c needs setup")
+        << QByteArray("i2c.start(0)")
+        << QByteArray("stdin:1: i2c bus 0 is not set up; call i2c.setup() first");
+    QTest::newRow("adc") << QByteArray("=adc.read(0) >= 740 and adc.read(0) < 745, "
+                                       "adc.force_init_mode(adc.INIT_ADC)")
+                         << QByteArray("true\tfalse");
+    QTest::newRow("rtctime unset, then set")
+        << QByteArray("print(rtctime.get()) rtctime.set(1735689600) "
+                      "c = rtctime.epoch2cal(rtctime.get()) print(c.year, c.mon, c.day, c.wday)")
+        << QByteArray("0\t0\t0\r\n2025\t1\t1\t4");
+    QTest::newRow("net server takes its port once")
+        << QByteArray("s = net.createServer(30) s:listen(80, print) print(s:getaddr()) "
+                      "print(pcall(s.listen, net.createServer(), 80, print)) "
+                      "s:close() print(s:getaddr())")
+        << QByteArray("80\t192.168.1.57\r\nfalse\taddress in use\r\nnil\tnil");
     QTest::newRow("uart.setup") << QByteArray("=uart.setup(0, 9600, 8, uart.PARITY_NONE, "
                                               "uart.STOPBITS_1, 1)")
                                 << QByteArray("9600");
@@ -392,6 +419,18 @@ void TestVboardPrompt::timersFireWhileIdle_data()
         << QByteArray("tmr.create():alarm(5, tmr.ALARM_SINGLE, function() nope() end)")
         << QByteArray("stdin:1: attempt to call a nil value (global 'nope')\r\n")
         << QByteArray("=1") << QByteArray("1");
+    QTest::newRow("wifi events after config")
+        << QByteArray("wifi.eventmon.register(wifi.eventmon.STA_CONNECTED, function(T) "
+                      "print('connected', T.SSID) end) wifi.sta.config({ssid = 'lab', pwd = "
+                      "'secret12', got_ip_cb = function(T) print('ip', T.IP) end})")
+        << QByteArray("connected\tlab\r\nip\t192.168.1.57\r\n") << QByteArray("=wifi.sta.status()")
+        << QByteArray("5");
+    QTest::newRow("mqtt message to a subscriber")
+        << QByteArray("m = mqtt.Client('id', 60) m:on('message', function(c, t, p) print(t, p, "
+                      "c == m) end) m:connect('broker', 1883, false, function(c) "
+                      "c:subscribe('a/+', 0, function() c:publish('a/b', 'hi', 0, 0) end) end)")
+        << QByteArray("a/b\thi\ttrue\r\n") << QByteArray("=m:publish('c/d', 'x', 0, 0)")
+        << QByteArray("true");
     QTest::newRow("printed lines end in CR LF")
         << QByteArray("tmr.create():alarm(5, tmr.ALARM_SINGLE, function() print('a\\nb') end)")
         << QByteArray("a\r\nb\r\n") << QByteArray("=2") << QByteArray("2");
@@ -419,6 +458,21 @@ void TestVboardPrompt::watchdogResetsRunawayCode()
              line + "\r\nwatchdog reset: the code ran too long without returning to the board\r\n" +
                  banner + "> ");
     QCOMPARE(rig.type("print(8)\r\n"), answer("print(8)", "8\r\n"));
+}
+
+void TestVboardPrompt::deepSleepEndsInAWakeReset()
+{
+    Rig rig;
+    rig.type("file.putcontents('init.lua', 'print(\"woke\", node.bootreason())')\r\n");
+    QCOMPARE(rig.type("=node.bootreason()\r\n"), answer("=node.bootreason()", "1\t0\r\n"));
+    rig.type("rtctime.set(1000) tmr.create():alarm(5, tmr.ALARM_AUTO, print) "
+             "node.dsleep(200000)\r\n");
+    QVERIFY(rig.board.asleep());
+    // Nothing runs in deep sleep, not even a timer: the wake-up reset comes first.
+    QCOMPARE(rig.idleUntil("> "), banner + "woke\t2\t5\r\n> ");
+    QVERIFY(!rig.board.asleep());
+    // The real-time clock went on through the sleep.
+    QCOMPARE(rig.type("=rtctime.get() >= 1000\r\n"), answer("=rtctime.get() >= 1000", "true\r\n"));
 }
 
 QTEST_GUILESS_MAIN(TestVboardPrompt)

@@ -66,6 +66,11 @@ void LuaBoard::open()
     openGpioModule(L_);
     openWifiModule(L_);
     openUartModule(L_);
+    openNetModule(L_);
+    openMqttModule(L_);
+    openI2cModule(L_);
+    openAdcModule(L_);
+    openRtctimeModule(L_);
 }
 
 void LuaBoard::close()
@@ -74,6 +79,7 @@ void LuaBoard::close()
         lua_close(L_);
     L_ = nullptr;
     timers_.clear();
+    events_.clear();
 }
 
 void LuaBoard::boot()
@@ -121,14 +127,34 @@ std::optional<Clock::time_point> LuaBoard::nextDue() const
 {
     if (restartRequested_)
         return Clock::now();
-    return timers_.nextDue();
+    if (asleep_)
+        return wakeAt_;
+    const auto timer = timers_.nextDue();
+    const auto event = events_.nextDue();
+    if (timer && event)
+        return std::min(*timer, *event);
+    return timer ? timer : event;
 }
 
 bool LuaBoard::runDue()
 {
-    if (!restartRequested_)
+    if (asleep_) {
+        if (wakeAt_ && Clock::now() >= *wakeAt_)
+            requestRestart(BootReason::DeepSleepWake);
+    } else if (!restartRequested_) {
         timers_.fireDue(*this);
+        if (!restartRequested_ && !asleep_)
+            events_.fireDue(*this);
+    }
     return restartIfRequested();
+}
+
+void LuaBoard::deepSleep(std::optional<std::chrono::microseconds> time)
+{
+    asleep_ = true;
+    wakeAt_.reset();
+    if (time)
+        wakeAt_ = Clock::now() + *time;
 }
 
 bool LuaBoard::restartIfRequested()
@@ -136,6 +162,8 @@ bool LuaBoard::restartIfRequested()
     if (!restartRequested_)
         return false;
     restartRequested_ = false;
+    asleep_ = false;
+    bootReason_ = nextBootReason_;
     close();
     open();
     // If init.lua asks for yet another restart, that one waits for the main loop, so a
@@ -182,7 +210,7 @@ bool LuaBoard::call(int nargs, int nresults)
         lua_pop(L_, 1);
         if (abort_ == Abort::Watchdog) {
             print("watchdog reset: the code ran too long without returning to the board\n");
-            restartRequested_ = true;
+            requestRestart(BootReason::Watchdog);
         }
         abort_ = Abort::None;
         lua_sethook(L_, hook, LUA_MASKCOUNT, hookInterval);

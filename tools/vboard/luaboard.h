@@ -11,6 +11,8 @@
 #include "console.h"
 #include "firmware.h"
 #include "flash.h"
+#include "nodemcu_events.h"
+#include "nodemcu_rtctime.h"
 #include "nodemcu_tmr.h"
 
 // The Lua side of the NodeMCU board: a Lua 5.3 state with the board's modules, the flash
@@ -19,6 +21,8 @@ class LuaBoard
 {
 public:
     enum class Outcome { Ran, Incomplete, Restarted };
+    // Why the board last booted; node.bootreason() reports it.
+    enum class BootReason { PowerOn, Restart, Watchdog, DeepSleepWake };
 
     LuaBoard(Console &console, std::filesystem::path flashFolder);
     ~LuaBoard();
@@ -40,13 +44,24 @@ public:
     Console &console() { return console_; }
     Flash &flash() { return flash_; }
     Timers &timers() { return timers_; }
+    Events &events() { return events_; }
+    RealTimeClock &rtc() { return rtc_; }
+    BootReason bootReason() const { return bootReason_; }
     Clock::time_point bootTime() const { return bootTime_; }
     long heapFree() const;
     // Sends text, turning each bare LF into CR LF.
     void print(std::string_view text);
     // Sends bytes as they are.
     void send(std::string_view bytes);
-    void requestRestart() { restartRequested_ = true; }
+    void requestRestart(BootReason reason = BootReason::Restart)
+    {
+        restartRequested_ = true;
+        nextBootReason_ = reason;
+    }
+    // Deep sleep: once the running code returns, the board does nothing (and hears nothing)
+    // until it wakes with a reset after `time`; without a time it sleeps until power-off.
+    void deepSleep(std::optional<std::chrono::microseconds> time);
+    bool asleep() const { return asleep_; }
     bool restartRequested() const { return restartRequested_; }
     void feedWatchdog() { watchdogFedAt_ = Clock::now(); }
     // Calls the function below `nargs` arguments with the watchdog armed and prints the error
@@ -74,6 +89,8 @@ private:
     Console &console_;
     Flash flash_;
     Timers timers_;
+    Events events_;
+    RealTimeClock rtc_;
     lua_State *L_ = nullptr;
     std::size_t memoryUsed_ = 0;
     std::size_t memoryAtBoot_ = 0;
@@ -81,4 +98,8 @@ private:
     Clock::time_point watchdogFedAt_;
     Abort abort_ = Abort::None;
     bool restartRequested_ = false;
+    BootReason bootReason_ = BootReason::PowerOn;
+    BootReason nextBootReason_ = BootReason::Restart;
+    bool asleep_ = false;
+    std::optional<Clock::time_point> wakeAt_;
 };

@@ -12,6 +12,9 @@ void NodeMcuBoard::start()
 
 void NodeMcuBoard::input(std::string_view bytes)
 {
+    // A chip in deep sleep has its serial port off: what arrives meanwhile is lost.
+    if (board_.asleep())
+        return;
     discipline_.feed(bytes);
 }
 

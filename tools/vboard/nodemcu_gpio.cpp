@@ -1,4 +1,6 @@
 // gpio: pin modes and levels, kept in memory. Reading an output pin gives what was written.
+// Interrupt callbacks are kept per pin; no button is ever pressed on a virtual board, so
+// they wait.
 
 #include <array>
 #include <new>
@@ -14,6 +16,7 @@ enum { Input = 0, Output = 1, Interrupt = 2, OpenDrain = 3 };
 struct Pins {
     std::array<int, pinCount> mode;
     std::array<int, pinCount> level;
+    std::array<int, pinCount> trigger;
 };
 
 Pins &pins(lua_State *L)
@@ -53,14 +56,38 @@ int write(lua_State *L)
     return 0;
 }
 
+// trig(pin, [type [, callback]]): "none" (or no type) switches the pin's interrupt off.
+int trig(lua_State *L)
+{
+    const int pin = checkPin(L);
+    luaL_argcheck(L, pin != 0, 1, "pin 0 (D0) has no interrupt");
+    const char *types[] = {"none", "up", "down", "both", "low", "high", nullptr};
+    const int type = luaL_checkoption(L, 2, "none", types);
+    Pins &p = pins(L);
+    if (type == 0) {
+        luaL_unref(L, LUA_REGISTRYINDEX, p.trigger[pin]);
+        p.trigger[pin] = LUA_NOREF;
+        return 0;
+    }
+    // Without a callback the one given before stays.
+    if (!lua_isnoneornil(L, 3)) {
+        luaL_checktype(L, 3, LUA_TFUNCTION);
+        luaL_unref(L, LUA_REGISTRYINDEX, p.trigger[pin]);
+        lua_pushvalue(L, 3);
+        p.trigger[pin] = luaL_ref(L, LUA_REGISTRYINDEX);
+    }
+    return 0;
+}
+
 } // namespace
 
 void openGpioModule(lua_State *L)
 {
     const luaL_Reg functions[] = {
-        {"mode", mode}, {"read", read}, {"write", write}, {nullptr, nullptr}};
+        {"mode", mode}, {"read", read}, {"write", write}, {"trig", trig}, {nullptr, nullptr}};
     luaL_newlibtable(L, functions);
-    new (lua_newuserdata(L, sizeof(Pins))) Pins{};
+    Pins *pinState = new (lua_newuserdata(L, sizeof(Pins))) Pins{};
+    pinState->trigger.fill(LUA_NOREF);
     luaL_setfuncs(L, functions, 1);
     const LuaConstant constants[] = {
         {"INPUT", Input}, {"OUTPUT", Output}, {"INT", Interrupt}, {"OPENDRAIN", OpenDrain},

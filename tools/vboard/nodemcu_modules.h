@@ -9,6 +9,14 @@ void openTmrModule(lua_State *L);
 void openGpioModule(lua_State *L);
 void openWifiModule(lua_State *L);
 void openUartModule(lua_State *L);
+void openNetModule(lua_State *L);
+void openMqttModule(lua_State *L);
+void openI2cModule(lua_State *L);
+void openAdcModule(lua_State *L);
+void openRtctimeModule(lua_State *L);
+
+// The station's address on the board's made-up network, which wifi and net report alike.
+inline constexpr const char *stationAddress = "192.168.1.57";
 
 // Registers the metatable of a userdata type: its methods, its collector and its text form.
 inline void registerObjectType(lua_State *L, const char *type, const luaL_Reg *methods,

@@ -1,4 +1,4 @@
-// node: facts about the chip, compiling flash files to bytecode, and restarting.
+// node: facts about the chip, compiling flash files to bytecode, restarting and deep sleep.
 
 #include <string>
 
@@ -80,12 +80,63 @@ int restart(lua_State *L)
     return 0;
 }
 
+// The raw code and the reason number the firmware reports for each kind of boot.
+int bootreason(lua_State *L)
+{
+    using Reason = LuaBoard::BootReason;
+    const Reason reason = LuaBoard::of(L).bootReason();
+    lua_pushinteger(L, reason == Reason::PowerOn ? 1 : 2);
+    switch (reason) {
+    case Reason::PowerOn:
+        lua_pushinteger(L, 0);
+        break;
+    case Reason::Watchdog:
+        lua_pushinteger(L, 3);
+        break;
+    case Reason::Restart:
+        lua_pushinteger(L, 4);
+        break;
+    case Reason::DeepSleepWake:
+        lua_pushinteger(L, 5);
+        break;
+    }
+    return 2;
+}
+
+// About 3.5 hours: what the chip's sleep timer holds.
+constexpr lua_Integer dsleepMaxUs = 12488355000LL;
+
+int dsleepMax(lua_State *L)
+{
+    lua_pushinteger(L, dsleepMaxUs);
+    return 1;
+}
+
+int dsleep(lua_State *L)
+{
+    const lua_Integer us = luaL_optinteger(L, 1, 0);
+    luaL_argcheck(L, us >= 0 && us <= dsleepMaxUs, 1, "sleep time out of range");
+    // 0 sleeps until a reset; without GPIO16 wired to RST the chip would never wake.
+    if (us == 0)
+        LuaBoard::of(L).deepSleep(std::nullopt);
+    else
+        LuaBoard::of(L).deepSleep(std::chrono::microseconds(us));
+    return 0;
+}
+
 } // namespace
 
 void openNodeModule(lua_State *L)
 {
-    const luaL_Reg functions[] = {{"info", info},       {"heap", heap},       {"chipid", chipid},
-                                  {"flashid", flashid}, {"compile", compile}, {"restart", restart},
+    const luaL_Reg functions[] = {{"info", info},
+                                  {"heap", heap},
+                                  {"chipid", chipid},
+                                  {"flashid", flashid},
+                                  {"compile", compile},
+                                  {"restart", restart},
+                                  {"bootreason", bootreason},
+                                  {"dsleep", dsleep},
+                                  {"dsleepMax", dsleepMax},
                                   {nullptr, nullptr}};
     luaL_newlib(L, functions);
     lua_setglobal(L, "node");

@@ -222,7 +222,7 @@ void Timers::fireDue(LuaBoard &board)
             timer->due = std::max(timer->due + timer->interval, now);
         }
         board.call(1, 0);
-        if (board.restartRequested())
+        if (board.restartRequested() || board.asleep())
             return;
     }
 }

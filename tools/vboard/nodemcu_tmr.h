@@ -34,7 +34,7 @@ public:
     void clear() { timers_.clear(); }
 
     std::optional<Clock::time_point> nextDue() const;
-    // Fires each due alarm once; stops early when a callback asks for a restart.
+    // Fires each due alarm once; stops early when a callback restarts or sleeps the board.
     void fireDue(LuaBoard &board);
 
 private:
