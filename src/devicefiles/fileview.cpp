@@ -4,6 +4,7 @@
 #include "common/textfilecodec.h"
 #include "editor/documentdialogs.h"
 #include "editor/editorlexer.h"
+#include "editor/editorlook.h"
 #include "editor/selectionhighlight.h"
 #include "platform/messages.h"
 
@@ -81,6 +82,7 @@ void TFileView::SetFileName(const QString &name)
     fEditor->setLexer(createEditorLexer(THighlighterChoice::GetHighlighterForFile(name),
                                         fEditor->font(), fEditor));
     delete old;
+    applyStoredLook(*fEditor);
 }
 
 void TFileView::setText(const QString &text)

@@ -16,6 +16,7 @@ class QSplitter;
 class QTimer;
 class QToolBar;
 class TAboutForm;
+class TCommandsDataModule;
 class TConsolePanel;
 class TDeviceConsole;
 class TEditorCommands;
@@ -25,12 +26,14 @@ class TFilesManager;
 class TUploadCommands;
 class TIniFile;
 class TLanguageButton;
+class TMainSettingsHost;
 class TMainDialectHost;
 class TProgressForm;
 class TProjects;
 class TSessionSettings;
 class TSerialCommunication;
 class TSerialLogView;
+class TSettingsCommand;
 class TVirtualBoardLauncher;
 
 // The main window: creates and wires the program's parts, runs the start-up sequence behind
@@ -60,6 +63,7 @@ public:
     bool dontCheckUpdates() const { return param_dont_check_updates; }
     bool startupFinished() const { return fStartupFinished; }
     bool syntaxCheckOn() const { return fSyntaxCheck; }
+    void setSyntaxCheck(bool on) { fSyntaxCheck = on; }
     bool highlightTextOn() const;
     int storedESPLanguage() const { return fStoredESPLanguage; }
 
@@ -81,6 +85,9 @@ public:
     TEditor *LastEditor() const;
     QsciScintilla *LastSynEdit() const;
     TFlashCommand *flashCommand() const { return fFlashCommand; }
+    // The editors' shared look and the "&Settings..." command.
+    TCommandsDataModule *editorLook() const { return fEditorLook; }
+    TSettingsCommand *settingsCommand() const { return fSettingsCommand; }
     // The board files: the files panel, the upload commands, downloads and viewers.
     TFilesManager *filesManager() const { return fFilesManager; }
     TUploadCommands *uploadCommands() const { return fUploadCommands; }
@@ -178,6 +185,9 @@ private:
     QStringList fCommandLineFiles; // opened once the settings are loaded
     TProjects *fProjects = nullptr;
     TFlashCommand *fFlashCommand = nullptr;
+    TCommandsDataModule *fEditorLook = nullptr;
+    std::unique_ptr<TMainSettingsHost> fSettingsHost;
+    TSettingsCommand *fSettingsCommand = nullptr;
     TUploadCommands *fUploadCommands = nullptr;
     TFileDownloads *fFileDownloads = nullptr;
     TFilesManager *fFilesManager = nullptr;
