@@ -63,13 +63,31 @@ int lastStyleShown(const QsciLexer &lexer)
     return 63;
 }
 
+// A style's description as a key name: its words capitalized and joined ("Double-quoted string"
+// gives "DoubleQuotedString"), with only letters, digits and "_" left.
+QString attributeName(QString description)
+{
+    description.replace(QStringLiteral("C++"), QStringLiteral("Cpp"));
+    description.replace(QStringLiteral("C#"), QStringLiteral("CSharp"));
+    description.replace(QLatin1Char('@'), QStringLiteral("At "));
+    QString name;
+    bool wordStart = true;
+    for (const QChar c : std::as_const(description)) {
+        if (!c.isLetterOrNumber() && c != QLatin1Char('_')) {
+            wordStart = true;
+            continue;
+        }
+        name += wordStart ? c.toUpper() : c;
+        wordStart = false;
+    }
+    return name;
+}
+
 QList<TLexerAttribute> describedAttributes(const QsciLexer &lexer)
 {
     QList<TLexerAttribute> attributes;
     for (int style = 0; style <= lastStyleShown(lexer); ++style) {
-        QString name = lexer.description(style);
-        name.remove(QLatin1Char(' '));
-        name.remove(QLatin1Char('-'));
+        const QString name = attributeName(lexer.description(style));
         if (name.isEmpty())
             continue;
         // Two styles of one description share the attribute.

@@ -92,7 +92,8 @@ void TestEditorLook::editorSectionApplied()
                                            write(dir, "look.ini", "[Editor]\n" + section));
     QCOMPARE(control.SendScintilla(QsciScintilla::SCI_GETCARETLINEVISIBLE) != 0,
              caretLineMarked);
-    const QFont font = lexer->font(QsciLexerLua::Identifier);
+    // Numbers belong to no attribute of the Lua highlighter: they show the editor font's style.
+    const QFont font = lexer->font(QsciLexerLua::Number);
     QCOMPARE(font.bold(), bold);
     QCOMPARE(font.italic(), italic);
     QVERIFY(!font.underline() && !font.strikeOut());
