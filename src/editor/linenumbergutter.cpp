@@ -79,9 +79,8 @@ void TLineNumberGutter::fitWidth()
     QString widest = fOptions.lineNumberText(lines, lines);
     widest.fill(QLatin1Char('0'), std::max<int>(widest.size(), fSizing.digitCount));
     const QByteArray digits = widest.toLatin1();
-    const int textWidth = int(fControl.SendScintilla(QsciScintilla::SCI_TEXTWIDTH,
-                                                     QsciScintilla::STYLE_LINENUMBER,
-                                                     digits.constData()));
+    const int textWidth = int(fControl.SendScintilla(
+        QsciScintilla::SCI_TEXTWIDTH, QsciScintilla::STYLE_LINENUMBER, digits.constData()));
     fControl.setMarginWidth(numberMargin, textWidth + fSizing.leftOffset + fSizing.rightOffset);
 }
 

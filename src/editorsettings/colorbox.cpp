@@ -4,8 +4,8 @@
 #include "editorsettings/qtcolors.h"
 
 #include <QPainter>
-#include <QStyledItemDelegate>
 #include <QStylePainter>
+#include <QStyledItemDelegate>
 
 namespace
 {
@@ -85,7 +85,7 @@ void TColorBox::paintEvent(QPaintEvent *)
     initStyleOption(&option);
     option.currentText.clear();
     painter.drawComplexControl(QStyle::CC_ComboBox, option);
-    const QRect field = style()->subControlRect(QStyle::CC_ComboBox, &option,
-                                                QStyle::SC_ComboBoxEditField, this);
+    const QRect field =
+        style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
     drawEntry(painter, field, currentText(), colorValue(), palette().color(QPalette::ButtonText));
 }

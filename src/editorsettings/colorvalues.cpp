@@ -25,12 +25,12 @@ const QList<TNamedColor> &namedColors()
             {QStringLiteral("clWhite"), rgb(0xFF, 0xFF, 0xFF)},
         };
         const char *systemNames[systemColorCount] = {
-            "clScrollBar",   "clBackground",   "clActiveCaption",       "clInactiveCaption",
-            "clMenu",        "clWindow",       "clWindowFrame",         "clMenuText",
-            "clWindowText",  "clCaptionText",  "clActiveBorder",        "clInactiveBorder",
-            "clAppWorkSpace", "clHighlight",   "clHighlightText",       "clBtnFace",
-            "clBtnShadow",   "clGrayText",     "clBtnText",             "clInactiveCaptionText",
-            "clBtnHighlight", "cl3DDkShadow",  "cl3DLight",             "clInfoText",
+            "clScrollBar",    "clBackground",  "clActiveCaption", "clInactiveCaption",
+            "clMenu",         "clWindow",      "clWindowFrame",   "clMenuText",
+            "clWindowText",   "clCaptionText", "clActiveBorder",  "clInactiveBorder",
+            "clAppWorkSpace", "clHighlight",   "clHighlightText", "clBtnFace",
+            "clBtnShadow",    "clGrayText",    "clBtnText",       "clInactiveCaptionText",
+            "clBtnHighlight", "cl3DDkShadow",  "cl3DLight",       "clInfoText",
             "clInfoBk"};
         for (int index = 0; index < systemColorCount; ++index)
             list.append({QLatin1String(systemNames[index]), systemColor(index)});

@@ -17,13 +17,31 @@ constexpr int rgb(int red, int green, int blue)
 {
     return (red & 0xFF) | ((green & 0xFF) << 8) | ((blue & 0xFF) << 16);
 }
-constexpr int red(int value) { return value & 0xFF; }
-constexpr int green(int value) { return (value >> 8) & 0xFF; }
-constexpr int blue(int value) { return (value >> 16) & 0xFF; }
+constexpr int red(int value)
+{
+    return value & 0xFF;
+}
+constexpr int green(int value)
+{
+    return (value >> 8) & 0xFF;
+}
+constexpr int blue(int value)
+{
+    return (value >> 16) & 0xFF;
+}
 
-constexpr int systemColor(int index) { return systemColorBase + index; }
-constexpr bool isSystemColor(int value) { return (unsigned(value) & 0xFF000000u) == 0xFF000000u; }
-constexpr int systemColorIndex(int value) { return int(unsigned(value) & 0x00FFFFFFu); }
+constexpr int systemColor(int index)
+{
+    return systemColorBase + index;
+}
+constexpr bool isSystemColor(int value)
+{
+    return (unsigned(value) & 0xFF000000u) == 0xFF000000u;
+}
+constexpr int systemColorIndex(int value)
+{
+    return int(unsigned(value) & 0x00FFFFFFu);
+}
 
 // Indexes of the desktop palette's colours that the program's defaults use.
 enum TSystemColor {

@@ -120,8 +120,8 @@ void TCommandsDataModule::LoadAdditionalColorsFromIni(TAdditionalColors &colors,
     colors.read(*file);
 }
 
-void TCommandsDataModule::SaveAdditionalColorsToIni(const TAdditionalColors &colors,
-                                                    TIniFile *ini, const QString &fileName)
+void TCommandsDataModule::SaveAdditionalColorsToIni(const TAdditionalColors &colors, TIniFile *ini,
+                                                    const QString &fileName)
 {
     const TIniAccess file(ini, fileName);
     colors.write(*file);

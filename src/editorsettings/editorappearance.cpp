@@ -107,8 +107,7 @@ void TEditorAppearance::apply(QsciScintilla &control, const TEditorSettings &set
 void TEditorAppearance::applyGutter()
 {
     const QPalette palette = QGuiApplication::palette();
-    const QColor back =
-        QtColors::toColorOr(fSettings.gutterColor, palette.color(QPalette::Button));
+    const QColor back = QtColors::toColorOr(fSettings.gutterColor, palette.color(QPalette::Button));
     // The numbers' colour is not stored: they stay readable on a dark gutter too.
     const QColor numbers = isDark(back) ? back.lighter(260) : back.darker(260);
     QFont font = fControl.font();
@@ -148,8 +147,8 @@ void TEditorAppearance::applyOptions(int options)
     fControl.SendScintilla(QsciScintilla::SCI_SETRECTANGULARSELECTIONMODIFIER,
                            on(eoAltSetsColumnMode) ? QsciScintilla::SCMOD_ALT
                                                    : QsciScintilla::SCMOD_SUPER);
-    const Qt::ScrollBarPolicy bars = on(eoHideShowScrollbars) ? Qt::ScrollBarAsNeeded
-                                                              : Qt::ScrollBarAlwaysOn;
+    const Qt::ScrollBarPolicy bars =
+        on(eoHideShowScrollbars) ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOn;
     fControl.setVerticalScrollBarPolicy(bars);
     fControl.setHorizontalScrollBarPolicy(bars);
     // Home goes to the line's first character that is no blank, or to its very start.

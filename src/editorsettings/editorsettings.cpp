@@ -8,8 +8,8 @@
 namespace
 {
 
-using TMember = std::variant<QString TEditorSettings::*, int TEditorSettings::*,
-                             bool TEditorSettings::*>;
+using TMember =
+    std::variant<QString TEditorSettings::*, int TEditorSettings::*, bool TEditorSettings::*>;
 
 struct TKey {
     const char *name;

@@ -43,7 +43,10 @@ enum TFontStyleBit { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeOut = 8 
 constexpr int fontStyleMask = fsBold | fsItalic | fsUnderline | fsStrikeOut;
 constexpr int editorOptionsMask = (1 << editorOptionCount) - 1;
 
-constexpr int optionBit(TEditorOption option) { return 1 << option; }
+constexpr int optionBit(TEditorOption option)
+{
+    return 1 << option;
+}
 
 // One editor's look and behaviour as section "Editor" keeps it: colours, font styles and options
 // in their stored encodings. The defaults are those of a new editor.

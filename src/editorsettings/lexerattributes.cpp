@@ -26,8 +26,7 @@ QList<TLexerAttribute> luaAttributes()
          {L::BasicFunctions, L::StringTableMathsFunctions, L::CoroutinesIOSystemFacilities,
           L::KeywordSet5, L::KeywordSet6, L::KeywordSet7, L::KeywordSet8}},
         {whitespaceAttribute, {L::Default}},
-        {QStringLiteral("String"),
-         {L::String, L::Character, L::LiteralString, L::UnclosedString}},
+        {QStringLiteral("String"), {L::String, L::Character, L::LiteralString, L::UnclosedString}},
     };
 }
 
@@ -48,8 +47,8 @@ QList<TLexerAttribute> pythonAttributes()
         {QStringLiteral("ReservedWord"), {P::Keyword}},
         {whitespaceAttribute, {P::Default}},
         {QStringLiteral("String"),
-         {P::DoubleQuotedString, P::SingleQuotedString, P::UnclosedString,
-          P::DoubleQuotedFString, P::SingleQuotedFString}},
+         {P::DoubleQuotedString, P::SingleQuotedString, P::UnclosedString, P::DoubleQuotedFString,
+          P::SingleQuotedFString}},
         {QStringLiteral("Symbol"), {P::Operator}},
     };
 }
@@ -129,10 +128,9 @@ TSyntaxColors TLexerAttributes::defaults(const QsciLexer &lexer)
     TSyntaxColors colors{languageOf(lexer), {}};
     for (const TLexerAttribute &attribute : of(lexer)) {
         const int style = attribute.styles.first();
-        colors.attributes.append({attribute.name, ColorValues::clNone,
-                                  QtColors::toValue(lexer.defaultColor(style)),
-                                  QtColors::styleOf(lexer.defaultFont(style)) &
-                                      (fsBold | fsItalic)});
+        colors.attributes.append(
+            {attribute.name, ColorValues::clNone, QtColors::toValue(lexer.defaultColor(style)),
+             QtColors::styleOf(lexer.defaultFont(style)) & (fsBold | fsItalic)});
     }
     return colors;
 }

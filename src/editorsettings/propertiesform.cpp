@@ -41,7 +41,8 @@ namespace
 {
 
 // The highlighter kinds the dialog carries, in the order it makes them.
-const THighlighterKind dialogKinds[] = {hlLua, hlCpp, hlPython, hlPerl, hlHtml, hlJavaScript, hlCss};
+const THighlighterKind dialogKinds[] = {hlLua,  hlCpp,        hlPython, hlPerl,
+                                        hlHtml, hlJavaScript, hlCss};
 
 const QString noHighlighterLanguage = QStringLiteral("Lua");
 
@@ -201,10 +202,10 @@ void TPropertiesForm::showAttribute()
     const QListWidgetItem *item = cbxAttrSelect->currentItem();
     const TSyntaxAttribute *attribute =
         lexer && item ? TLexerColors::of(*lexer).colors().attribute(item->text()) : nullptr;
-    for (QWidget *control : {static_cast<QWidget *>(cbForeground), static_cast<QWidget *>(cbBackground),
-                             static_cast<QWidget *>(cbBold), static_cast<QWidget *>(cbItalic),
-                             static_cast<QWidget *>(cbUnderline),
-                             static_cast<QWidget *>(cbStrikeOut)})
+    for (QWidget *control :
+         {static_cast<QWidget *>(cbForeground), static_cast<QWidget *>(cbBackground),
+          static_cast<QWidget *>(cbBold), static_cast<QWidget *>(cbItalic),
+          static_cast<QWidget *>(cbUnderline), static_cast<QWidget *>(cbStrikeOut)})
         control->setEnabled(attribute != nullptr);
     if (attribute) {
         cbForeground->setColorValue(attribute->foreground);

@@ -55,8 +55,8 @@ public:
     QComboBox *cbDblClick;
     // Page "Editor".
     QComboBox *cbTemplates;
-    TColorBox *cbColor, *cbSelForeground, *cbSelBackground, *cbActiveLine, *cbFoundFG,
-        *cbFoundBG, *cbFoundBox;
+    TColorBox *cbColor, *cbSelForeground, *cbSelBackground, *cbActiveLine, *cbFoundFG, *cbFoundBG,
+        *cbFoundBox;
     QPushButton *btnFont;
     QSpinBox *spExtraLineSpacing;
     TColorBox *cbGutterColor;

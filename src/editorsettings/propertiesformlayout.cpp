@@ -33,7 +33,6 @@ QLabel *buddyLabel(const QString &caption, QWidget *control)
 
 } // namespace
 
-
 QWidget *TPropertiesForm::createApplicationPage()
 {
     auto *page = new QWidget;
@@ -204,8 +203,8 @@ QWidget *TPropertiesForm::createGutterPage()
     cbAutoSize = checkBox(QStringLiteral("Auto &Size"), "cbAutoSize", gutter);
     cbGutterVisible = checkBox(QStringLiteral("&Visible"), "cbGutterVisible", gutter);
     cbUseFontStyle = checkBox(QStringLiteral("&Use font style"), "cbUseFontStyle", gutter);
-    for (QCheckBox *check : {cbLineNumbers, cbLeadingZeros, cbZeroStart, cbAutoSize,
-                             cbGutterVisible, cbUseFontStyle})
+    for (QCheckBox *check :
+         {cbLineNumbers, cbLeadingZeros, cbZeroStart, cbAutoSize, cbGutterVisible, cbUseFontStyle})
         switches->addWidget(check);
     switches->addStretch(1);
     columns->addLayout(switches);

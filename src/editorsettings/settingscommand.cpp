@@ -19,8 +19,7 @@ QString oneOrZero(bool on)
 
 } // namespace
 
-TSettingsCommand::TSettingsCommand(ISettingsHost &host, TCommandsDataModule &look,
-                                   QWidget &window)
+TSettingsCommand::TSettingsCommand(ISettingsHost &host, TCommandsDataModule &look, QWidget &window)
     : QObject(&window), fHost(host), fLook(look), fWindow(window)
 {
     actSettings = new QAction(QStringLiteral("&Settings..."), &window);

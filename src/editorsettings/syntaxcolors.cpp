@@ -9,12 +9,10 @@ void TSyntaxColors::read(const TIniFile &ini)
 {
     const QString name = section();
     for (TSyntaxAttribute &attribute : attributes) {
-        attribute.background =
-            ini.ReadInteger(name, attribute.name + QStringLiteral(".Background"),
-                            attribute.background);
-        attribute.foreground =
-            ini.ReadInteger(name, attribute.name + QStringLiteral(".Foreground"),
-                            attribute.foreground);
+        attribute.background = ini.ReadInteger(name, attribute.name + QStringLiteral(".Background"),
+                                               attribute.background);
+        attribute.foreground = ini.ReadInteger(name, attribute.name + QStringLiteral(".Foreground"),
+                                               attribute.foreground);
         attribute.style =
             ini.ReadInteger(name, attribute.name + QStringLiteral(".Style"), attribute.style) &
             fontStyleMask;

@@ -55,18 +55,18 @@ void TestEditorLook::editorSectionApplied_data()
     QTest::addColumn<QString>("optionsWritten");
 
     // Before each row the editor marks its caret line in red, is bold and has every option on.
-    QTest::newRow("no ActiveLineColor") << QByteArray("Font.Size=11\n") << false << true << false
-                                        << true << false << "134217727";
+    QTest::newRow("no ActiveLineColor")
+        << QByteArray("Font.Size=11\n") << false << true << false << true << false << "134217727";
     QTest::newRow("ActiveLineColor") << QByteArray("ActiveLineColor=65280\n") << true << true
                                      << false << true << false << "134217727";
     QTest::newRow("Font.Style 3") << QByteArray("Font.Style=3\n") << false << true << true << true
                                   << false << "134217727";
-    QTest::newRow("Font.Style 16") << QByteArray("Font.Style=16\n") << false << false << false
-                                   << true << false << "134217727";
+    QTest::newRow("Font.Style 16")
+        << QByteArray("Font.Style=16\n") << false << false << false << true << false << "134217727";
     QTest::newRow("Options bits 1 and 25") << QByteArray("Options=33554434\n") << false << true
                                            << false << true << false << "33554434";
-    QTest::newRow("Options without both") << QByteArray("Options=0\n") << false << true << false
-                                          << false << true << "0";
+    QTest::newRow("Options without both")
+        << QByteArray("Options=0\n") << false << true << false << false << true << "0";
 }
 
 void TestEditorLook::editorSectionApplied()
@@ -90,8 +90,7 @@ void TestEditorLook::editorSectionApplied()
 
     TCommandsDataModule::LoadEditorFromIni(control, nullptr,
                                            write(dir, "look.ini", "[Editor]\n" + section));
-    QCOMPARE(control.SendScintilla(QsciScintilla::SCI_GETCARETLINEVISIBLE) != 0,
-             caretLineMarked);
+    QCOMPARE(control.SendScintilla(QsciScintilla::SCI_GETCARETLINEVISIBLE) != 0, caretLineMarked);
     // Numbers belong to no attribute of the Lua highlighter: they show the editor font's style.
     const QFont font = lexer->font(QsciLexerLua::Number);
     QCOMPARE(font.bold(), bold);
@@ -124,8 +123,7 @@ void TestEditorLook::laterHighlighterOfALanguageWins()
     const TSyntaxColors before = TLexerColors::of(*earlier).colors();
     TCommandsDataModule::LoadSynHighlightFromIni(
         owner, nullptr,
-        write(dir, "s.ini",
-              "[SyntaxHighLight-Lua]\nComment.Foreground=255\nComment.Style=2\n"));
+        write(dir, "s.ini", "[SyntaxHighLight-Lua]\nComment.Foreground=255\nComment.Style=2\n"));
     QCOMPARE(TLexerColors::of(*later).colors().attribute("Comment")->foreground, 255);
     QCOMPARE(TLexerColors::of(*later).colors().attribute("Comment")->style, 2);
     QCOMPARE(TLexerColors::of(*earlier).colors(), before);

@@ -91,8 +91,8 @@ void TestEditorSettingsStore::editorSectionRead_data()
     const int held = editorOptionsMask;
     QTest::newRow("no ActiveLineColor: the caret line is not marked")
         << QByteArray("Font.Size=12\n") << clNone << int(fsBold) << held << 80;
-    QTest::newRow("ActiveLineColor stored") << QByteArray("ActiveLineColor=65280\n")
-                                            << rgb(0, 0xFF, 0) << int(fsBold) << held << 80;
+    QTest::newRow("ActiveLineColor stored")
+        << QByteArray("ActiveLineColor=65280\n") << rgb(0, 0xFF, 0) << int(fsBold) << held << 80;
     QTest::newRow("style 3 is bold italic")
         << QByteArray("Font.Style=3\n") << clNone << int(fsBold | fsItalic) << held << 80;
     QTest::newRow("style 16 is no style")
@@ -169,8 +169,9 @@ void TestEditorSettingsStore::schemeRoundTripReproducesEveryKey()
     const TIniFile reread(first.fileName());
     TEditorSettings editorBack;
     editorBack.read(reread);
-    TSyntaxColors luaBack{QStringLiteral("Lua"),
-                          {{QStringLiteral("Comment"), 0, 0, 0}, {QStringLiteral("String"), 0, 0, 0}}};
+    TSyntaxColors luaBack{
+        QStringLiteral("Lua"),
+        {{QStringLiteral("Comment"), 0, 0, 0}, {QStringLiteral("String"), 0, 0, 0}}};
     luaBack.read(reread);
     TAdditionalColors additionalBack;
     additionalBack.read(reread);
@@ -193,8 +194,7 @@ void TestEditorSettingsStore::storedHighlighters_data()
     QTest::newRow("sorted by name") << QStringList{"Python", "Lua", "HTML"} << QList<int>{2, 1, 0};
     QTest::newRow("the later of one name wins")
         << QStringList{"Lua", "Python", "Lua"} << QList<int>{2, 1};
-    QTest::newRow("names compare without case")
-        << QStringList{"lua", "Lua"} << QList<int>{1};
+    QTest::newRow("names compare without case") << QStringList{"lua", "Lua"} << QList<int>{1};
     QTest::newRow("none") << QStringList{} << QList<int>{};
 }
 

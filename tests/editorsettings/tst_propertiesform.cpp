@@ -1,10 +1,12 @@
+#include "console/deviceconsole.h"
+#include "device/consolepanel.h"
 #include "editorsettings/colorbox.h"
 #include "editorsettings/colorschemes.h"
 #include "editorsettings/propertiesform.h"
 #include "editorsettings/settingscommand.h"
-#include "device/consolepanel.h"
 #include "platform/apppaths.h"
 #include "platform/inifile.h"
+#include "shell/maindialecthost.h"
 #include "support/editorworkspacefixture.h"
 
 #include <Qsci/qscilexer.h>
@@ -145,11 +147,21 @@ void TestPropertiesForm::tabOfTheCurrentFile_data()
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("tab");
     QTest::addColumn<QString>("sampleHolds");
-    QTest::newRow("Python") << "main.py" << "Python" << "import machine";
-    QTest::newRow("HTML") << "page.html" << "HTML" << "<body";
-    QTest::newRow("Lua") << "init.lua" << "Lua" << "gpio.mode";
-    QTest::newRow("plain text") << "notes.txt" << "Lua" << "gpio.mode";
-    QTest::newRow("a kind the dialog lacks") << "tool.cs" << "Lua" << "gpio.mode";
+    QTest::newRow("Python") << "main.py"
+                            << "Python"
+                            << "import machine";
+    QTest::newRow("HTML") << "page.html"
+                          << "HTML"
+                          << "<body";
+    QTest::newRow("Lua") << "init.lua"
+                         << "Lua"
+                         << "gpio.mode";
+    QTest::newRow("plain text") << "notes.txt"
+                                << "Lua"
+                                << "gpio.mode";
+    QTest::newRow("a kind the dialog lacks") << "tool.cs"
+                                             << "Lua"
+                                             << "gpio.mode";
 }
 
 void TestPropertiesForm::tabOfTheCurrentFile()
@@ -169,8 +181,7 @@ void TestPropertiesForm::tabOfTheCurrentFile()
         const int css = dialog.cbxHighlighterSelect->count() > 1 ? 1 : 0;
         QTest::mouseClick(dialog.cbxHighlighterSelect, Qt::LeftButton, {},
                           dialog.cbxHighlighterSelect->tabRect(css).center());
-        QCOMPARE(dialog.cbxHighlighterSelect->tabText(css),
-                 QStringLiteral("CascadingStyleSheet"));
+        QCOMPARE(dialog.cbxHighlighterSelect->tabText(css), QStringLiteral("CascadingStyleSheet"));
         QVERIFY(dialog.SynEditor->text().contains("body.status"));
         QVERIFY(!dialog.cbxAttrSelect->findItems("Comment", Qt::MatchExactly).isEmpty());
     }));
@@ -203,8 +214,11 @@ void TestPropertiesForm::saveAppliesToEveryEditorAndMovesTheConsole()
     (*fForm)->DoOpenFile(makeFile("a.lua", "-- note\nx = 1\n"));
     (*fForm)->DoOpenFile(makeFile("b.py", "# note\nx = 1\n"));
     QVERIFY((*fForm)->consolePanel()->y() > 0); // below the editors
+    QVERIFY(!(*fForm)->deviceConsole()->autoConnectOnPortApear);
     QVERIFY(withDialog([](TPropertiesForm &dialog) {
         clickMark(dialog.rbTerminal[2]);
+        clickMark(dialog.cbAutoConnect);
+        clickMark(dialog.cbFastUpload);
         QVERIFY(dialog.rbTerminal[2]->isChecked());
         chooseScheme(dialog, "Midnight");
         dialog.EditorPages->setCurrentIndex(3);
@@ -216,14 +230,17 @@ void TestPropertiesForm::saveAppliesToEveryEditorAndMovesTheConsole()
     QCOMPARE(editorAt(0)->EditorControl()->lexer()->color(QsciLexerLua::Comment),
              fromValue(midnightComment));
     QCOMPARE((*fForm)->MainFormOrientation(), 2);
-    QTRY_VERIFY((*fForm)->consolePanel()->x() < (*fForm)->consolePanel()->parentWidget()->width() / 2);
+    QTRY_VERIFY((*fForm)->consolePanel()->x() <
+                (*fForm)->consolePanel()->parentWidget()->width() / 2);
     QCOMPARE((*fForm)->consolePanel()->y(), 0);
     QVERIFY(!(*fForm)->syntaxCheckOn());
+    // The communication switches work at once.
+    QVERIFY((*fForm)->deviceConsole()->autoConnectOnPortApear);
+    QVERIFY((*fForm)->dialectHost()->uploadOptions().OnFileUpload_dontWait);
 
     const TIniFile settings(appPaths().mainIniFile);
     QCOMPARE(settings.ReadInteger("Editor", "Color", 0), midnightBackground);
-    QCOMPARE(settings.ReadInteger("SyntaxHighLight-Lua", "Comment.Foreground", 0),
-             midnightComment);
+    QCOMPARE(settings.ReadInteger("SyntaxHighLight-Lua", "Comment.Foreground", 0), midnightComment);
     QCOMPARE(settings.ReadString("main", "SyntaxCheck", {}), QStringLiteral("0"));
     QCOMPARE(settings.ReadString("Main", "CheckForUpdates", {}), QStringLiteral("1"));
     // A file opened afterwards looks the same.
