@@ -5,6 +5,7 @@
 #include "editor/documentdialogs.h"
 #include "editor/editorlexer.h"
 #include "editor/editorstatus.h"
+#include "editor/editorlook.h"
 #include "editor/selectionhighlight.h"
 #include "platform/messages.h"
 
@@ -82,6 +83,7 @@ void TFileView::SetFileName(const QString &name)
     fEditor->setLexer(createEditorLexer(THighlighterChoice::GetHighlighterForFile(name),
                                         fEditor->font(), fEditor));
     delete old;
+    applyStoredLook(*fEditor);
 }
 
 void TFileView::setText(const QString &text)

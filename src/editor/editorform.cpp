@@ -2,6 +2,7 @@
 
 #include "editor/editor.h"
 #include "editor/editorlexer.h"
+#include "editor/editorlook.h"
 #include "editor/linenumbergutter.h"
 #include "editor/programshortcuts.h"
 
@@ -54,6 +55,7 @@ TEditorForm::TEditorForm(QWidget *parent)
     });
     SynEditor->installEventFilter(this);
     SynEditor->viewport()->installEventFilter(this);
+    applyStoredLook(*SynEditor);
 }
 
 TEditorForm::~TEditorForm()
@@ -151,6 +153,7 @@ void TEditorForm::setHighlighterFor(const QString &fileName)
         delete old;
         if (!SynEditor->lexer())
             SynEditor->setFont(SynEditor->font());
+        applyStoredLook(*SynEditor);
     }
     emit fileNameSet(fileName);
 }

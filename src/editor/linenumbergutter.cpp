@@ -21,6 +21,25 @@ TLineNumberGutter::TLineNumberGutter(QsciScintilla &control) : QObject(&control)
     apply(fOptions);
 }
 
+TLineNumberGutter &TLineNumberGutter::of(QsciScintilla &control)
+{
+    if (auto *gutter =
+            control.findChild<TLineNumberGutter *>(QString(), Qt::FindDirectChildrenOnly))
+        return *gutter;
+    return *new TLineNumberGutter(control);
+}
+
+void TLineNumberGutter::setSizing(const TGutterSizing &sizing)
+{
+    fSizing = sizing;
+    fitWidth();
+}
+
+int TLineNumberGutter::width() const
+{
+    return fControl.marginWidth(numberMargin);
+}
+
 void TLineNumberGutter::apply(const TEditorDisplayOptions &options)
 {
     fOptions = options;
@@ -48,15 +67,21 @@ void TLineNumberGutter::fitWidth()
         fControl.setMarginWidth(numberMargin, 0);
         return;
     }
+    if (!fSizing.autoSize) {
+        fControl.setMarginWidth(numberMargin, std::max(0, fSizing.width));
+        return;
+    }
     if (!fOptions.lineNumbers) {
-        fControl.setMarginWidth(numberMargin, QStringLiteral("0"));
+        fControl.setMarginWidth(numberMargin, fSizing.leftOffset + fSizing.rightOffset);
         return;
     }
     const int lines = std::max(fControl.lines(), 1);
     QString widest = fOptions.lineNumberText(lines, lines);
-    widest.fill(QLatin1Char('0'),
-                std::max<int>(widest.size(), TEditorDisplayOptions::minimumDigits));
-    fControl.setMarginWidth(numberMargin, widest + QLatin1Char('0'));
+    widest.fill(QLatin1Char('0'), std::max<int>(widest.size(), fSizing.digitCount));
+    const QByteArray digits = widest.toLatin1();
+    const int textWidth = int(fControl.SendScintilla(
+        QsciScintilla::SCI_TEXTWIDTH, QsciScintilla::STYLE_LINENUMBER, digits.constData()));
+    fControl.setMarginWidth(numberMargin, textWidth + fSizing.leftOffset + fSizing.rightOffset);
 }
 
 void TLineNumberGutter::writeVisibleNumbers()

@@ -10,13 +10,22 @@ namespace
 
 // Indicators 0..7 belong to the lexers; the program's own start above them.
 constexpr int selectionIndicator = 9;
+constexpr int selectionTextIndicator = 10;
+constexpr int selectionBackgroundIndicator = 11;
 
 } // namespace
 
 TSelectionHighlight::TSelectionHighlight(QsciScintilla &control)
     : QObject(&control), fControl(control), fTimer(new QTimer(this)),
-      fIndicator(control.indicatorDefine(QsciScintilla::BoxIndicator, selectionIndicator))
+      fIndicator(control.indicatorDefine(QsciScintilla::BoxIndicator, selectionIndicator)),
+      fTextIndicator(
+          control.indicatorDefine(QsciScintilla::TextColorIndicator, selectionTextIndicator)),
+      fBackgroundIndicator(control.indicatorDefine(QsciScintilla::StraightBoxIndicator,
+                                                   selectionBackgroundIndicator))
 {
+    control.setIndicatorDrawUnder(true, fBackgroundIndicator);
+    control.SendScintilla(QsciScintilla::SCI_INDICSETALPHA, fBackgroundIndicator, 255);
+    setColors(control.palette().color(QPalette::WindowText), QColor(), QColor());
     setFrameColor(control.palette().color(QPalette::WindowText));
     fTimer->setInterval(Interval);
     connect(fTimer, &QTimer::timeout, this, &TSelectionHighlight::refresh);
@@ -26,6 +35,21 @@ TSelectionHighlight::TSelectionHighlight(QsciScintilla &control)
 void TSelectionHighlight::setFrameColor(const QColor &color)
 {
     fControl.setIndicatorForegroundColor(color, fIndicator);
+}
+
+void TSelectionHighlight::setColors(const QColor &frame, const QColor &text,
+                                    const QColor &background)
+{
+    // An indicator without colour is left out of the marking.
+    const QColor clear(0, 0, 0, 0);
+    fControl.setIndicatorForegroundColor(frame.isValid() ? frame : clear, fIndicator);
+    fControl.setIndicatorForegroundColor(text.isValid() ? text : clear, fTextIndicator);
+    fControl.setIndicatorForegroundColor(background.isValid() ? background : clear,
+                                         fBackgroundIndicator);
+    fDrawsText = text.isValid();
+    fDrawsBackground = background.isValid();
+    fDrawsFrame = frame.isValid();
+    mark();
 }
 
 void TSelectionHighlight::refresh()
@@ -43,10 +67,19 @@ void TSelectionHighlight::refresh()
 void TSelectionHighlight::mark()
 {
     const long length = fControl.SendScintilla(QsciScintilla::SCI_GETLENGTH);
-    fControl.SendScintilla(QsciScintilla::SCI_SETINDICATORCURRENT, fIndicator);
-    fControl.SendScintilla(QsciScintilla::SCI_INDICATORCLEARRANGE, 0UL, length);
+    for (int indicator : {fIndicator, fTextIndicator, fBackgroundIndicator}) {
+        fControl.SendScintilla(QsciScintilla::SCI_SETINDICATORCURRENT, indicator);
+        fControl.SendScintilla(QsciScintilla::SCI_INDICATORCLEARRANGE, 0UL, length);
+    }
     if (fText.isEmpty())
         return;
+    QList<int> indicators;
+    if (fDrawsFrame)
+        indicators.append(fIndicator);
+    if (fDrawsText)
+        indicators.append(fTextIndicator);
+    if (fDrawsBackground)
+        indicators.append(fBackgroundIndicator);
     const QByteArray needle = fText.toUtf8();
     const long selectionStart = fControl.SendScintilla(QsciScintilla::SCI_GETSELECTIONSTART);
     const QByteArray all = fControl.text().toUtf8();
@@ -54,8 +87,12 @@ void TSelectionHighlight::mark()
          at = all.indexOf(needle, at + needle.size())) {
         if (at == selectionStart)
             continue;
-        fControl.SendScintilla(QsciScintilla::SCI_INDICATORFILLRANGE,
-                               static_cast<unsigned long>(at), static_cast<long>(needle.size()));
+        for (int indicator : std::as_const(indicators)) {
+            fControl.SendScintilla(QsciScintilla::SCI_SETINDICATORCURRENT, indicator);
+            fControl.SendScintilla(QsciScintilla::SCI_INDICATORFILLRANGE,
+                                   static_cast<unsigned long>(at),
+                                   static_cast<long>(needle.size()));
+        }
     }
 }
 

@@ -19,6 +19,9 @@ public:
     explicit TSelectionHighlight(QsciScintilla &control);
 
     void setFrameColor(const QColor &color);
+    // The frame, text and background colours of the marked occurrences; an invalid colour
+    // draws nothing of that part.
+    void setColors(const QColor &frame, const QColor &text, const QColor &background);
     // The text whose occurrences are framed now (empty: none).
     const QString &highlightedText() const { return fText; }
     // Start positions of the framed occurrences, in bytes.
@@ -32,4 +35,9 @@ private:
     QTimer *fTimer;
     QString fText;
     int fIndicator;
+    int fTextIndicator;
+    int fBackgroundIndicator;
+    bool fDrawsFrame = true;
+    bool fDrawsText = false;
+    bool fDrawsBackground = false;
 };

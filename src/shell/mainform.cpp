@@ -21,12 +21,15 @@
 #include "editor/editorform.h"
 #include "editor/tabpages.h"
 #include "editor/viewswitches.h"
+#include "editorsettings/commandsdatamodule.h"
+#include "editorsettings/settingscommand.h"
 #include "flasher/flashcommand.h"
 #include "help/examplesmenus.h"
 #include "help/helpcommands.h"
 #include "languagebutton.h"
 #include "maindialecthost.h"
 #include "mainhelphost.h"
+#include "mainsettingshost.h"
 #include "platform/apppaths.h"
 #include "platform/commandline.h"
 #include "platform/inifile.h"
@@ -79,6 +82,8 @@ TMainForm::TMainForm(const QStringList &arguments, QWidget *parent)
     setWindowIcon(zarvexIcon(64));
     resize(1000, 700);
     createLayout();
+    // Before the first editor: every editor takes its look from it.
+    fEditorLook = new TCommandsDataModule(this);
     fEditorCommands = new TEditorCommands(*this, *fEditorArea);
 
     InPreflashProcedure = false;
@@ -262,10 +267,14 @@ void TMainForm::createMenus()
     fFlashCommand = new TFlashCommand(*fDeviceConsole, *serialLog(), InPreflashProcedure, *this);
     fEspMenu->addAction(fFlashCommand->actFlashIt);
     fToolBar->addAction(fFlashCommand->actFlashIt);
+    fSettingsHost = std::make_unique<TMainSettingsHost>(*this, *fEditorLook);
+    fSettingsCommand = new TSettingsCommand(*fSettingsHost, *fEditorLook, *this);
+    fToolBar->addAction(fSettingsCommand->actSettings);
 
     QMenu *toolsMenu = menuBar()->addMenu(QStringLiteral("&Tools"));
     fEditorCommands->addEditAndViewMenus(*menuBar(), fEspMenu->menuAction());
     toolsMenu->addAction(fDeviceConsole->actEditCommandsList);
+    toolsMenu->addAction(fSettingsCommand->actSettings);
     QMenu *boards = toolsMenu->addMenu(QStringLiteral("Virtual Board"));
     boards->setObjectName(QStringLiteral("mnuVirtualBoard"));
     QAction *nodemcu = boards->addAction(QStringLiteral("NodeMCU"), this, [this] {
@@ -321,6 +330,7 @@ void TMainForm::StartupTimerTimer()
     fDialectHost->readSettings(settings);
     fDeviceConsole->ansiCodePage = fDialectHost->ansiCodePage();
     TEditor::ansiCodePage = fDialectHost->ansiCodePage();
+    fEditorLook->loadFromSettings();
     loadSessionAndCommandLineFiles(settings);
     fDeviceConsole->loadCommandsList();
 

@@ -17,6 +17,7 @@ class QTimer;
 class QToolBar;
 class TAboutForm;
 class TCodeIntelligence;
+class TCommandsDataModule;
 class TConsolePanel;
 class TDeviceConsole;
 class TExamplesMenus;
@@ -28,6 +29,7 @@ class TFilesManager;
 class TUploadCommands;
 class TIniFile;
 class TLanguageButton;
+class TMainSettingsHost;
 class TMainDialectHost;
 class TMainHelpHost;
 class TProgressForm;
@@ -35,6 +37,7 @@ class TProjects;
 class TSessionSettings;
 class TSerialCommunication;
 class TSerialLogView;
+class TSettingsCommand;
 class TVirtualBoardLauncher;
 
 // The main window: creates and wires the program's parts, runs the start-up sequence behind
@@ -64,6 +67,7 @@ public:
     bool dontCheckUpdates() const { return param_dont_check_updates; }
     bool startupFinished() const { return fStartupFinished; }
     bool syntaxCheckOn() const { return fSyntaxCheck; }
+    void setSyntaxCheck(bool on) { fSyntaxCheck = on; }
     bool highlightTextOn() const;
     int storedESPLanguage() const { return fStoredESPLanguage; }
 
@@ -86,6 +90,9 @@ public:
     QsciScintilla *LastSynEdit() const;
     TFlashCommand *flashCommand() const { return fFlashCommand; }
     TCodeIntelligence *codeIntelligence() const { return fCodeIntelligence; }
+    // The editors' shared look and the "&Settings..." command.
+    TCommandsDataModule *editorLook() const { return fEditorLook; }
+    TSettingsCommand *settingsCommand() const { return fSettingsCommand; }
     // The board files: the files panel, the upload commands, downloads and viewers.
     TFilesManager *filesManager() const { return fFilesManager; }
     TUploadCommands *uploadCommands() const { return fUploadCommands; }
@@ -188,6 +195,9 @@ private:
     TProjects *fProjects = nullptr;
     TFlashCommand *fFlashCommand = nullptr;
     TCodeIntelligence *fCodeIntelligence = nullptr;
+    TCommandsDataModule *fEditorLook = nullptr;
+    std::unique_ptr<TMainSettingsHost> fSettingsHost;
+    TSettingsCommand *fSettingsCommand = nullptr;
     TUploadCommands *fUploadCommands = nullptr;
     TFileDownloads *fFileDownloads = nullptr;
     TFilesManager *fFilesManager = nullptr;

@@ -32,9 +32,10 @@ public:
 
     TProgramSwitches switches;
     TLayoutSettings layout;
+    // Puts the connection and upload switches into effect.
+    void applySwitches();
 
 private:
-    void applySwitches();
 
     TMainForm &fForm;
 };

@@ -1,0 +1,91 @@
+#include "colorbox.h"
+
+#include "editorsettings/colorvalues.h"
+#include "editorsettings/qtcolors.h"
+
+#include <QPainter>
+#include <QStylePainter>
+#include <QStyledItemDelegate>
+
+namespace
+{
+
+// Draws an entry as a swatch in front of its name.
+void drawEntry(QPainter &painter, const QRect &rect, const QString &name, int value,
+               const QColor &textColor)
+{
+    painter.save();
+    if (value != ColorValues::clNone) {
+        const int top = rect.top() + (rect.height() - TColorBox::SwatchSize) / 2;
+        const QRect swatch(rect.left() + 4, top, TColorBox::SwatchSize, TColorBox::SwatchSize);
+        painter.fillRect(swatch, QtColors::toColor(value));
+        painter.setPen(textColor);
+        painter.drawRect(swatch.adjusted(0, 0, -1, -1));
+    }
+    painter.setPen(textColor);
+    painter.drawText(rect.adjusted(TColorBox::TextLeft, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft,
+                     name);
+    painter.restore();
+}
+
+class TColorEntryDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option,
+               const QModelIndex &index) const override
+    {
+        QStyleOptionViewItem plain(option);
+        initStyleOption(&plain, index);
+        plain.text.clear();
+        QStyledItemDelegate::paint(painter, plain, index);
+        const bool selected = option.state & QStyle::State_Selected;
+        drawEntry(*painter, option.rect, index.data().toString(), index.data(Qt::UserRole).toInt(),
+                  option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
+    }
+};
+
+} // namespace
+
+TColorBox::TColorBox(QWidget *parent) : QComboBox(parent)
+{
+    for (const ColorValues::TNamedColor &color : ColorValues::namedColors())
+        addItem(color.name, color.value);
+    setItemDelegate(new TColorEntryDelegate(this));
+    setMaxVisibleItems(16);
+    connect(this, &QComboBox::currentIndexChanged, this, &TColorBox::colorChosen);
+}
+
+int TColorBox::colorValue() const
+{
+    return currentData().toInt();
+}
+
+void TColorBox::setColorValue(int value)
+{
+    const QList<ColorValues::TNamedColor> &named = ColorValues::namedColors();
+    // A colour of no name (a scheme's own shade) is kept as an entry of its own after the named
+    // ones, so that editing another setting does not turn it into the first colour.
+    if (count() > named.size())
+        removeItem(count() - 1);
+    const int index = ColorValues::namedColorIndex(value);
+    if (named.at(index).value == value) {
+        setCurrentIndex(index);
+        return;
+    }
+    addItem(QStringLiteral("$%1").arg(uint(value), 8, 16, QLatin1Char('0')).toUpper(), value);
+    setCurrentIndex(count() - 1);
+}
+
+void TColorBox::paintEvent(QPaintEvent *)
+{
+    QStylePainter painter(this);
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    option.currentText.clear();
+    painter.drawComplexControl(QStyle::CC_ComboBox, option);
+    const QRect field =
+        style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
+    drawEntry(painter, field, currentText(), colorValue(), palette().color(QPalette::ButtonText));
+}
