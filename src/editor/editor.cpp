@@ -2,6 +2,7 @@
 
 #include "common/ansicodepage.h"
 #include "editor/documentdialogs.h"
+#include "editor/encodingconversion.h"
 #include "editor/editorform.h"
 #include "editor/highlighterchoice.h"
 #include "editor/untitledpool.h"
@@ -216,6 +217,42 @@ void TEditor::ApplyBookmarksText(const QString &text)
 QsciScintilla *TEditor::EditorControl() const
 {
     return fForm ? fForm->SynEditor : nullptr;
+}
+
+bool TEditor::ConvertEncoding(TSynEncoding encoding, int codePage)
+{
+    if (!fForm)
+        return true;
+    QsciScintilla *control = fForm->SynEditor;
+    QString converted;
+    switch (convertEncodingText(wholeText(control), seEncoding, encoding, codePage, ansiCodePage,
+                                converted)) {
+    case TConversionResult::Refused:
+        MyMessageDlg(QStringLiteral("Code page %1 cannot convert text. The text is left as it was.")
+                         .arg(codePage),
+                     TMsgDlgType::Error, TMsgDlgButtons::OK);
+        return false;
+    case TConversionResult::Converted: {
+        // The text is taken anew, as when it is read: its breaks are CR LF now.
+        fLineBreak = QStringLiteral("\r\n");
+        control->setEolMode(QsciScintilla::EolWindows);
+        const QByteArray utf8 = converted.toUtf8();
+        control->beginUndoAction();
+        control->SendScintilla(QsciScintilla::SCI_CLEARALL);
+        control->SendScintilla(QsciScintilla::SCI_APPENDTEXT,
+                               static_cast<unsigned long>(utf8.size()), utf8.constData());
+        control->endUndoAction();
+        break;
+    }
+    case TConversionResult::Unchanged:
+        break;
+    }
+    // The new encoding is a change to save even when the text stays: an undo step of its own
+    // takes the document off its save point.
+    control->SendScintilla(QsciScintilla::SCI_ADDUNDOACTION, 0UL, 0L);
+    seEncoding = encoding;
+    modificationChanged();
+    return true;
 }
 
 void TEditor::CheckOutsideChange()

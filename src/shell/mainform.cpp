@@ -16,6 +16,8 @@
 #include "editor/documentdialogs.h"
 #include "editor/editor.h"
 #include "editor/editorcommands.h"
+#include "editor/encodingcommands.h"
+#include "editor/searchreplace.h"
 #include "editor/viewswitches.h"
 #include "flasher/flashcommand.h"
 #include "languagebutton.h"
@@ -113,6 +115,7 @@ TMainForm::~TMainForm()
 {
     // The files panel follows the focus; it must not look at the dialect once that is gone.
     delete fFilesManager;
+    TEditor::searchRequest = nullptr;
 }
 
 void TMainForm::createLayout()
@@ -237,6 +240,13 @@ void TMainForm::createMenus()
 
     QMenu *toolsMenu = menuBar()->addMenu(QStringLiteral("&Tools"));
     fEditorCommands->addEditAndViewMenus(*menuBar(), fEspMenu->menuAction());
+    fEncodingCommands = new TEncodingCommands(*fEditorCommands);
+    fEncodingCommands->addToEditMenu(*menuBar()->findChild<QMenu *>(QStringLiteral("mnuEdit")));
+    fSearchReplace = new TSearchReplace(
+        *this, [this] { return LastSynEdit(); }, appPaths().userFolder);
+    TEditor::searchRequest = [this](TEditor &, bool replace, int direction) {
+        fSearchReplace->request(replace, direction);
+    };
     toolsMenu->addAction(fDeviceConsole->actEditCommandsList);
     QMenu *boards = toolsMenu->addMenu(QStringLiteral("Virtual Board"));
     boards->setObjectName(QStringLiteral("mnuVirtualBoard"));

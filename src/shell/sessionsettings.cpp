@@ -5,6 +5,7 @@
 #include "editor/editorcommands.h"
 #include "editor/editorfactory.h"
 #include "editor/recentfiles.h"
+#include "editor/searchreplace.h"
 #include "formplacement.h"
 #include "maindialecthost.h"
 #include "mainform.h"
@@ -54,6 +55,11 @@ bool TSessionSettings::save()
     settings.WritePath(mainSection, QStringLiteral("project"),
                        fForm.projects()->currentProjectName());
     saveOpenFiles(settings);
+    const TSearchOptions &search = fForm.searchReplace()->options;
+    switches.gbSearchBackwards = search.backwards;
+    switches.gbSearchCaseSensitive = search.caseSensitive;
+    switches.gbSearchFromCaret = search.fromCaret;
+    switches.gbSearchSelectionOnly = search.selectionOnly;
     switches.save(settings);
     settings.WriteInteger(filesManagerSection, QStringLiteral("Visible"),
                           fForm.filesPanelArea()->isHidden() ? 0 : 1);
@@ -134,4 +140,9 @@ void TSessionSettings::applySwitches()
     fForm.deviceConsole()->autoConnectOnPortApear = switches.AutoConnectOnPortApear;
     fForm.dialectHost()->setUploadOptions(
         {switches.OnFileUpload_dontWait, switches.OnFileUpload_hiddeConversation});
+    TSearchOptions &search = fForm.searchReplace()->options;
+    search.backwards = switches.gbSearchBackwards;
+    search.caseSensitive = switches.gbSearchCaseSensitive;
+    search.fromCaret = switches.gbSearchFromCaret;
+    search.selectionOnly = switches.gbSearchSelectionOnly;
 }

@@ -1,0 +1,44 @@
+#include "encodingconversion.h"
+
+#include "common/ansicodepage.h"
+
+#include <QRegularExpression>
+
+namespace
+{
+
+QString withCrLfBreaks(const QString &text)
+{
+    static const QRegularExpression lineBreak(QStringLiteral("\\r\\n|\\r|\\n|\\x{2028}"));
+    QString joined = text;
+    return joined.replace(lineBreak, QStringLiteral("\r\n"));
+}
+
+bool isUnicode(TSynEncoding encoding)
+{
+    return encoding == seUTF8 || encoding == seUTF16LE || encoding == seUTF16BE;
+}
+
+} // namespace
+
+bool codePageConvertsText(int codePage, int ansiCodePage)
+{
+    const TAnsiCodePage page(codePage == 0 ? ansiCodePage : codePage);
+    return page.isValid() && page.minCharSize() == 1;
+}
+
+TConversionResult convertEncodingText(const QString &text, TSynEncoding from, TSynEncoding to,
+                                      int codePage, int ansiCodePage, QString &converted)
+{
+    const bool toAnsi = to == seAnsi && isUnicode(from);
+    const bool toUtf8 = to == seUTF8 && from == seAnsi;
+    if (!toAnsi && !toUtf8)
+        return TConversionResult::Unchanged;
+    if (!codePageConvertsText(codePage, ansiCodePage))
+        return TConversionResult::Refused;
+    TAnsiCodePage chosen(codePage == 0 ? ansiCodePage : codePage);
+    TAnsiCodePage ansi(ansiCodePage);
+    const QString lines = withCrLfBreaks(text);
+    converted = toAnsi ? ansi.decode(chosen.encode(lines)) : chosen.decode(ansi.encode(lines));
+    return TConversionResult::Converted;
+}
