@@ -247,9 +247,12 @@ bool TEditor::ConvertEncoding(TSynEncoding encoding, int codePage)
     case TConversionResult::Unchanged:
         break;
     }
-    // The new encoding is a change to save even when the text stays: an undo step of its own
-    // takes the document off its save point.
-    control->SendScintilla(QsciScintilla::SCI_ADDUNDOACTION, 0UL, 0L);
+    // The new encoding is a change to save even when the text stays: a character put in and
+    // taken out again takes the document off its save point.
+    control->beginUndoAction();
+    control->SendScintilla(QsciScintilla::SCI_INSERTTEXT, 0UL, " ");
+    control->SendScintilla(QsciScintilla::SCI_DELETERANGE, 0UL, 1L);
+    control->endUndoAction();
     seEncoding = encoding;
     modificationChanged();
     return true;

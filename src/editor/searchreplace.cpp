@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 
 namespace
 {
@@ -51,6 +52,11 @@ TSearchReplace::TSearchReplace(QWidget &mainWindow, std::function<QsciScintilla 
 TSearchReplace::~TSearchReplace()
 {
     delete fDialog.data();
+}
+
+TTextSearchDialog *TSearchReplace::srchDLG() const
+{
+    return fDialog;
 }
 
 QString TSearchReplace::historyPath(const char *file) const

@@ -42,7 +42,7 @@ public:
     void doSearchNow();
     void doCloseSearchNow();
 
-    TTextSearchDialog *srchDLG() const { return fDialog; }
+    TTextSearchDialog *srchDLG() const;
     bool isReplaceFialog = false;
     TSearchOptions options;
 

@@ -2,6 +2,8 @@
 #include "editor/editor.h"
 #include "editor/searchreplace.h"
 #include "editor/textreplacedialog.h"
+#include "platform/apppaths.h"
+#include "platform/inifile.h"
 #include "support/editorworkspacefixture.h"
 #include "support/scriptedanswerer.h"
 
@@ -9,6 +11,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QLabel>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -67,7 +70,7 @@ QString selectionOf(QsciScintilla *control)
 class TConfirmationAnswerer : public QObject
 {
 public:
-    explicit TConfirmationAnswerer(const QList<QKeyCombination> &keys) : fKeys(keys)
+    explicit TConfirmationAnswerer(const QList<QList<Qt::Key>> &answers) : fAnswers(answers)
     {
         connect(&fTimer, &QTimer::timeout, this, &TConfirmationAnswerer::look);
         fTimer.start(20);
@@ -85,11 +88,21 @@ private:
         questions.append(confirmation->lblConfirmation->text());
         places.append(confirmation->frameGeometry());
         // A user who runs out of answers gives up.
-        const QKeyCombination key = fKeys.isEmpty() ? QKeyCombination(Qt::Key_Escape)
-                                                    : fKeys.takeFirst();
-        QTest::keyClick(confirmation, key.key(), key.keyboardModifiers());
+        const QList<Qt::Key> keys = fAnswers.isEmpty() ? QList<Qt::Key>{Qt::Key_Escape}
+                                                       : fAnswers.takeFirst();
+        for (const Qt::Key key : keys) {
+            QWidget *focus = confirmation->focusWidget();
+            QTest::keyClick(focus ? focus : confirmation, key);
+        }
+        if (confirmation->isVisible()) {
+            unanswered.append(confirmation->focusWidget()->objectName());
+            confirmation->reject();
+        }
     }
-    QList<QKeyCombination> fKeys;
+
+public:
+    QStringList unanswered; // the focused button when the keys did not close the question
+    QList<QList<Qt::Key>> fAnswers;
     QTimer fTimer;
 };
 
@@ -280,30 +293,32 @@ void TestSearchReplace::notFound()
     QCOMPARE(fControl->text(), QStringLiteral("abcdef\nxyz\n"));
 }
 
-// The confirmation's keys: Enter is "&Yes", Alt+N "&No", Alt+A "Yes to &all", Esc "Cancel".
+// The confirmation answered from the keyboard: Enter for "&Yes" (the default button), Tab to
+// "&No" or three Tabs to "Yes to &all" and Space, Esc for "Cancel".
 void TestSearchReplace::replaceWithConfirmation_data()
 {
     QTest::addColumn<QString>("search");
     QTest::addColumn<QString>("replacement");
-    QTest::addColumn<QList<QKeyCombination>>("answers");
+    QTest::addColumn<QList<QList<Qt::Key>>>("answers");
     QTest::addColumn<int>("questions");
     QTest::addColumn<QString>("after");
     QTest::addColumn<bool>("notFound");
-    const QKeyCombination yes(Qt::Key_Return);
-    const QKeyCombination no(Qt::ALT | Qt::Key_N);
-    const QKeyCombination all(Qt::ALT | Qt::Key_A);
-    const QKeyCombination cancel(Qt::Key_Escape);
+    const QList<Qt::Key> yes{Qt::Key_Return};
+    const QList<Qt::Key> no{Qt::Key_Tab, Qt::Key_Space};
+    const QList<Qt::Key> all{Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Space};
+    const QList<Qt::Key> cancel{Qt::Key_Escape};
+    using Answers = QList<QList<Qt::Key>>;
     QTest::newRow("a by a asks nothing and finds nothing")
-        << "a" << "a" << QList<QKeyCombination>{} << 0 << "a1 a2 a3 a4\n" << true;
+        << "a" << "a" << Answers{} << 0 << "a1 a2 a3 a4\n" << true;
     QTest::newRow("Yes to all after two No")
-        << "a" << "b" << QList<QKeyCombination>{no, no, all} << 3 << "a1 a2 b3 b4\n" << false;
+        << "a" << "b" << Answers{no, no, all} << 3 << "a1 a2 b3 b4\n" << false;
     QTest::newRow("Cancel keeps the replacements before it")
-        << "a" << "bb" << QList<QKeyCombination>{yes, no, cancel} << 3 << "bb1 a2 a3 a4\n"
+        << "a" << "bb" << Answers{yes, no, cancel} << 3 << "bb1 a2 a3 a4\n"
         << false;
     QTest::newRow("Cancel at the first: nothing replaced")
-        << "a" << "b" << QList<QKeyCombination>{cancel} << 1 << "a1 a2 a3 a4\n" << true;
+        << "a" << "b" << Answers{cancel} << 1 << "a1 a2 a3 a4\n" << true;
     QTest::newRow("a replacement holding the text is not searched again")
-        << "a" << "aa" << QList<QKeyCombination>{yes, yes, yes, yes} << 4
+        << "a" << "aa" << Answers{yes, yes, yes, yes} << 4
         << "aa1 aa2 aa3 aa4\n" << false;
 }
 
@@ -311,7 +326,7 @@ void TestSearchReplace::replaceWithConfirmation()
 {
     QFETCH(QString, search);
     QFETCH(QString, replacement);
-    QFETCH(QList<QKeyCombination>, answers);
+    QFETCH(QList<QList<Qt::Key>>, answers);
     QFETCH(int, questions);
     QFETCH(QString, after);
     QFETCH(bool, notFound);
@@ -322,6 +337,7 @@ void TestSearchReplace::replaceWithConfirmation()
     searchFor(search, replacement);
 
     QCOMPARE(fControl->text(), after);
+    QCOMPARE(confirmations.unanswered, QStringList());
     QCOMPARE(confirmations.questions.size(), questions);
     for (const QString &question : std::as_const(confirmations.questions))
         QCOMPARE(question, QStringLiteral("Replace this occurence of \"%1\"?").arg(search));
@@ -347,7 +363,7 @@ void TestSearchReplace::historiesAreSeparate()
     searchFor(QStringLiteral("ALPHA"));
     dialog()->close();
     press(QKeyCombination(Qt::CTRL | Qt::Key_H));
-    TConfirmationAnswerer confirmations({QKeyCombination(Qt::Key_Escape)});
+    TConfirmationAnswerer confirmations(QList<QList<Qt::Key>>{{Qt::Key_Escape}});
     searchFor(QStringLiteral("beta"), QStringLiteral("gamma"));
 
     const QString folder = fFolders->userFolder();
@@ -383,9 +399,14 @@ void TestSearchReplace::optionsKeptInTheSettingsFile()
     searchFor(QStringLiteral("X2"));
     QVERIFY((*fForm)->close());
     const QByteArray settings = readFileBytes(appPaths().mainIniFile);
-    for (const char *key : {"gbSearchBackwards=1", "gbSearchCaseSensitive=1",
-                            "gbSearchFromCaret=1", "gbSearchSelectionOnly=0"})
-        QVERIFY2(settings.contains(key), key);
+    const TIniFile saved(appPaths().mainIniFile);
+    const auto kept = [&](const char *key) {
+        return saved.ReadString(QStringLiteral("Search"), QLatin1String(key), QStringLiteral("?"));
+    };
+    QCOMPARE(kept("gbSearchBackwards"), QStringLiteral("1"));
+    QCOMPARE(kept("gbSearchCaseSensitive"), QStringLiteral("1"));
+    QCOMPARE(kept("gbSearchFromCaret"), QStringLiteral("1"));
+    QCOMPARE(kept("gbSearchSelectionOnly"), QStringLiteral("0"));
 
     fForm.reset();
     fForm = std::make_unique<TStartedMainForm>(*fFolders, settings);
