@@ -15,8 +15,7 @@ QPoint confirmationPlacement(const QRect &documentArea, const QPoint &occurrence
     const int lineTop = occurrence.y();
     const int lineBottom = lineTop + lineHeight;
     const int twoThirds = int(std::lround(documentArea.height() * 2 / 3.0));
-    const int top = lineBottom > documentArea.top() + twoThirds
-                        ? lineTop - dialogSize.height() - 4
-                        : lineBottom + 4;
+    const int top = lineBottom > documentArea.top() + twoThirds ? lineTop - dialogSize.height() - 4
+                                                                : lineBottom + 4;
     return {left, top};
 }

@@ -2,8 +2,8 @@
 
 #include "common/ansicodepage.h"
 #include "editor/documentdialogs.h"
-#include "editor/encodingconversion.h"
 #include "editor/editorform.h"
+#include "editor/encodingconversion.h"
 #include "editor/highlighterchoice.h"
 #include "editor/untitledpool.h"
 #include "platform/messages.h"

@@ -30,9 +30,8 @@ TEncodingCommands::TEncodingCommands(TEditorCommands &commands)
         action->setCheckable(true);
     connect(actConvertToAnsi, &QAction::triggered, this, [this] { convert(seAnsi); });
     connect(actConvertToUTF8, &QAction::triggered, this, [this] { convert(seUTF8); });
-    connect(commands.pages(), &TTabPages::formAdded, this, [this](TEditorForm *form) {
-        form->addContextCommands({mnuConvertTo->menuAction()});
-    });
+    connect(commands.pages(), &TTabPages::formAdded, this,
+            [this](TEditorForm *form) { form->addContextCommands({mnuConvertTo->menuAction()}); });
     fIdleTimer->setInterval(idleInterval);
     connect(fIdleTimer, &QTimer::timeout, this, &TEncodingCommands::UpdateCommands);
     fIdleTimer->start();
@@ -48,8 +47,8 @@ void TEncodingCommands::addToEditMenu(QMenu &editMenu)
 
 void TEncodingCommands::UpdateCommands()
 {
-    const TEditor *editor = fCommands.factory().EditorCount() > 0 ? fCommands.CurrentEditor()
-                                                                  : nullptr;
+    const TEditor *editor =
+        fCommands.factory().EditorCount() > 0 ? fCommands.CurrentEditor() : nullptr;
     const bool toAnsi = editor && editor->Encoding() != seAnsi;
     const bool toUtf8 = editor && editor->Encoding() != seUTF8;
     actConvertToAnsi->setEnabled(toAnsi);

@@ -97,8 +97,10 @@ void TSearchReplace::ShowSearchReplaceDialog(bool replace)
     fDialog = dialog;
 
     // Only a replace works inside a selection, and only one of several lines.
-    options.selectionOnly = replace && ((editor->hasSelectedText() && selectionHasLineBreak(*editor)) ||
-                                        options.selectionOnly);
+    options.selectionOnly =
+        replace &&
+        ((editor->hasSelectedText() && selectionHasLineBreak(*editor)) || options.selectionOnly);
+    emit optionsChanged();
     dialog->setBackwards(options.backwards);
     dialog->cbSearchCaseSensitive->setChecked(options.caseSensitive);
     dialog->cbSearchFromCursor->setChecked(options.fromCaret);
@@ -133,6 +135,7 @@ void TSearchReplace::doSearchNow()
     options.selectionOnly = dialog->cbSearchSelectedOnly->isChecked();
     options.wholeWords = dialog->cbSearchWholeWords->isChecked();
     options.searchText = dialog->searchText();
+    emit optionsChanged();
 
     if (auto *replaceDialog = qobject_cast<TTextReplaceDialog *>(dialog)) {
         options.replaceText = replaceDialog->replaceText();
@@ -188,9 +191,8 @@ int TSearchReplace::replaceFound(QsciScintilla &editor)
                 fConfirmation = std::make_unique<TConfirmReplaceDialog>(&fMainWindow);
             const long start = position(editor, QsciScintilla::SCI_GETSELECTIONSTART);
             const QRect documentArea(editor.mapToGlobal(QPoint(0, 0)), editor.size());
-            const QPoint topLeft = confirmationPlacement(
-                documentArea, screenPointOf(editor, start), lineHeight(editor),
-                fConfirmation->size());
+            const QPoint topLeft = confirmationPlacement(documentArea, screenPointOf(editor, start),
+                                                         lineHeight(editor), fConfirmation->size());
             const auto answer = fConfirmation->ask(options.searchText, topLeft);
             if (answer == TConfirmReplaceDialog::Cancel)
                 break;

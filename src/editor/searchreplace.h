@@ -46,6 +46,10 @@ public:
     bool isReplaceFialog = false;
     TSearchOptions options;
 
+signals:
+    // The dialog changed the options that the settings file keeps.
+    void optionsChanged();
+
 private:
     bool findFirst(QsciScintilla &editor, bool backwards);
     // Replaces the occurrences from the first found one on, asking before each; the number

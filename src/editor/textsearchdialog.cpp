@@ -59,8 +59,10 @@ TTextSearchDialog::TTextSearchDialog(QWidget *parent) : QDialog(parent)
     auto *optionColumn = new QVBoxLayout(options);
     cbSearchCaseSensitive =
         optionBox(options, "cbSearchCaseSensitive", QStringLiteral("C&ase sensitivity"));
-    cbSearchWholeWords = optionBox(options, "cbSearchWholeWords", QStringLiteral("&Whole words only"));
-    cbSearchFromCursor = optionBox(options, "cbSearchFromCursor", QStringLiteral("Search from &caret"));
+    cbSearchWholeWords =
+        optionBox(options, "cbSearchWholeWords", QStringLiteral("&Whole words only"));
+    cbSearchFromCursor =
+        optionBox(options, "cbSearchFromCursor", QStringLiteral("Search from &caret"));
     cbSearchSelectedOnly =
         optionBox(options, "cbSearchSelectedOnly", QStringLiteral("&Selected text only"));
     cbSearchSelectedOnly->setEnabled(false);

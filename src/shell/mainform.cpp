@@ -247,6 +247,8 @@ void TMainForm::createMenus()
     TEditor::searchRequest = [this](TEditor &, bool replace, int direction) {
         fSearchReplace->request(replace, direction);
     };
+    connect(fSearchReplace, &TSearchReplace::optionsChanged, this,
+            [this] { fSession->keepSearchOptions(fSearchReplace->options); });
     toolsMenu->addAction(fDeviceConsole->actEditCommandsList);
     QMenu *boards = toolsMenu->addMenu(QStringLiteral("Virtual Board"));
     boards->setObjectName(QStringLiteral("mnuVirtualBoard"));

@@ -55,11 +55,6 @@ bool TSessionSettings::save()
     settings.WritePath(mainSection, QStringLiteral("project"),
                        fForm.projects()->currentProjectName());
     saveOpenFiles(settings);
-    const TSearchOptions &search = fForm.searchReplace()->options;
-    switches.gbSearchBackwards = search.backwards;
-    switches.gbSearchCaseSensitive = search.caseSensitive;
-    switches.gbSearchFromCaret = search.fromCaret;
-    switches.gbSearchSelectionOnly = search.selectionOnly;
     switches.save(settings);
     settings.WriteInteger(filesManagerSection, QStringLiteral("Visible"),
                           fForm.filesPanelArea()->isHidden() ? 0 : 1);
@@ -133,6 +128,14 @@ void TSessionSettings::restoreOpenFiles(const TIniFile &ini)
             return;
         }
     }
+}
+
+void TSessionSettings::keepSearchOptions(const TSearchOptions &search)
+{
+    switches.gbSearchBackwards = search.backwards;
+    switches.gbSearchCaseSensitive = search.caseSensitive;
+    switches.gbSearchFromCaret = search.fromCaret;
+    switches.gbSearchSelectionOnly = search.selectionOnly;
 }
 
 void TSessionSettings::applySwitches()

@@ -90,32 +90,49 @@ void TestEncodingCommands::convert_data()
 
     const QString cyrillic = QString::fromUtf8("Добрый день\r\n");
     QTest::newRow("7-bit ANSI file to UTF-8 with the preselected page")
-        << QByteArray("print(1)\r\n") << "actConvertToUTF8" << "" << true << "ANSI" << "UTF8"
-        << "print(1)\r\n" << true << QByteArray("print(1)\r\n") << "";
+        << QByteArray("print(1)\r\n") << "actConvertToUTF8"
+        << "" << true << "ANSI"
+        << "UTF8"
+        << "print(1)\r\n"
+        << true << QByteArray("print(1)\r\n") << "";
     QTest::newRow("bytes of 866 read as ANSI, converted with 866")
-        << TAnsiCodePage(866).encode(cyrillic) << "actConvertToUTF8" << "866" << true << "ANSI"
+        << TAnsiCodePage(866).encode(cyrillic) << "actConvertToUTF8"
+        << "866" << true << "ANSI"
         << "UTF8" << cyrillic << true << cyrillic.toUtf8() << "";
     QTest::newRow("UTF-16 LE with its mark to UTF-8 keeps the mark")
         << QByteArray("\xFF\xFE") + utf16le(QString::fromUtf8("мир\r\n")) << "actConvertToUTF8"
-        << "" << true << "UTF16LE" << "UTF8" << QString::fromUtf8("мир\r\n") << true
+        << "" << true << "UTF16LE"
+        << "UTF8" << QString::fromUtf8("мир\r\n") << true
         << QByteArray("\xEF\xBB\xBF") + QString::fromUtf8("мир\r\n").toUtf8() << "";
     QTest::newRow("UTF-8 to ANSI: characters 1252 lacks become look-alikes or ?")
-        << QString::fromUtf8("x Ａ y, ä, 中\r\n").toUtf8() << "actConvertToAnsi" << "" << true
-        << "UTF8" << "ANSI" << QString::fromUtf8("x A y, ä, ?\r\n") << true
+        << QString::fromUtf8("x Ａ y, ä, 中\r\n").toUtf8() << "actConvertToAnsi"
+        << "" << true << "UTF8"
+        << "ANSI" << QString::fromUtf8("x A y, ä, ?\r\n") << true
         << QByteArray("x A y, \xE4, ?\r\n") << "";
     QTest::newRow("UTF-8 to ANSI with 1251 writes the bytes of 1251")
-        << QString::fromUtf8("мир Ａ ä\n").toUtf8() << "actConvertToAnsi" << "1251" << true
-        << "UTF8" << "ANSI" << QString::fromLatin1("\xEC\xE8\xF0 A ?\r\n") << true
+        << QString::fromUtf8("мир Ａ ä\n").toUtf8() << "actConvertToAnsi"
+        << "1251" << true << "UTF8"
+        << "ANSI" << QString::fromLatin1("\xEC\xE8\xF0 A ?\r\n") << true
         << QByteArray("\xEC\xE8\xF0 A ?\r\n") << "";
     QTest::newRow("an LF file converted is written with CR LF")
-        << QByteArray("a\nb\n") << "actConvertToUTF8" << "" << true << "ANSI" << "UTF8"
-        << "a\r\nb\r\n" << true << QByteArray("a\r\nb\r\n") << "";
-    QTest::newRow("Cancel changes nothing")
-        << QByteArray("a\nb\n") << "actConvertToUTF8" << "866" << false << "ANSI" << "ANSI"
-        << "a\nb\n" << false << QByteArray("a\nb\n") << "";
+        << QByteArray("a\nb\n") << "actConvertToUTF8"
+        << "" << true << "ANSI"
+        << "UTF8"
+        << "a\r\nb\r\n"
+        << true << QByteArray("a\r\nb\r\n") << "";
+    QTest::newRow("Cancel changes nothing") << QByteArray("a\nb\n") << "actConvertToUTF8"
+                                            << "866" << false << "ANSI"
+                                            << "ANSI"
+                                            << "a\nb\n"
+                                            << false << QByteArray("a\nb\n") << "";
     QTest::newRow("1200 refuses and loses nothing")
-        << QByteArray("Gr\xFC\xDF" "e\n") << "actConvertToUTF8" << "1200" << true << "ANSI"
-        << "ANSI" << QString::fromUtf8("Grüße\n") << false << QByteArray("Gr\xFC\xDF" "e\n")
+        << QByteArray("Gr\xFC\xDF"
+                      "e\n")
+        << "actConvertToUTF8"
+        << "1200" << true << "ANSI"
+        << "ANSI" << QString::fromUtf8("Grüße\n") << false
+        << QByteArray("Gr\xFC\xDF"
+                      "e\n")
         << "Code page 1200 cannot convert text. The text is left as it was.";
 }
 
@@ -148,7 +165,8 @@ void TestEncodingCommands::convert()
     action->trigger();
     QCOMPARE(dialog.shown, 1);
     if (!typed.isEmpty())
-        QVERIFY2(dialog.chosen.startsWith(typed + QStringLiteral(" - ")), qPrintable(dialog.chosen));
+        QVERIFY2(dialog.chosen.startsWith(typed + QStringLiteral(" - ")),
+                 qPrintable(dialog.chosen));
     commands().UpdateCommands();
     encodings().UpdateCommands();
     QCOMPARE(commands().statusText(4), statusAfter);

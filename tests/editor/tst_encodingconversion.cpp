@@ -91,7 +91,8 @@ void TestEncodingConversion::conversion_data()
     const QString cyrillic = QString::fromUtf8("Добрый день");
 
     QTest::newRow("7-bit ANSI to UTF-8 with the ANSI page keeps the text")
-        << "print(1)\r\n" << int(seAnsi) << int(seUTF8) << 0 << converted << "print(1)\r\n";
+        << "print(1)\r\n"
+        << int(seAnsi) << int(seUTF8) << 0 << converted << "print(1)\r\n";
     QTest::newRow("ANSI to UTF-8 with 1252 named keeps Latin 1 text")
         << QString::fromUtf8("Grüße\r\n") << int(seAnsi) << int(seUTF8) << 1252 << converted
         << QString::fromUtf8("Grüße\r\n");
@@ -100,10 +101,10 @@ void TestEncodingConversion::conversion_data()
         << TAnsiCodePage(1252).decode(TAnsiCodePage(866).encode(cyrillic)) << int(seAnsi)
         << int(seUTF8) << 866 << converted << cyrillic;
     QTest::newRow("LF breaks become CR LF")
-        << "a\nb\n" << int(seAnsi) << int(seUTF8) << 0 << converted << "a\r\nb\r\n";
-    QTest::newRow("CR and U+2028 breaks too")
-        << QString::fromUtf8("a\rb\u2028c") << int(seUTF8) << int(seAnsi) << 0 << converted
-        << "a\r\nb\r\nc";
+        << "a\nb\n"
+        << int(seAnsi) << int(seUTF8) << 0 << converted << "a\r\nb\r\n";
+    QTest::newRow("CR and U+2028 breaks too") << QString::fromUtf8("a\rb\u2028c") << int(seUTF8)
+                                              << int(seAnsi) << 0 << converted << "a\r\nb\r\nc";
     // Writing the result in 1252 gives the bytes of 1251: "мир" is EC E8 F0 there.
     QTest::newRow("UTF-8 to ANSI with 1251 prepares the bytes of 1251")
         << QString::fromUtf8("мир") << int(seUTF8) << int(seAnsi) << 1251 << converted
@@ -120,9 +121,11 @@ void TestEncodingConversion::conversion_data()
         << QString::fromUtf8("мир\n") << int(seUTF16LE) << int(seUTF8) << 1200 << unchanged
         << QString();
     QTest::newRow("ANSI to ANSI leaves the text")
-        << "a\n" << int(seAnsi) << int(seAnsi) << 866 << unchanged << QString();
+        << "a\n"
+        << int(seAnsi) << int(seAnsi) << 866 << unchanged << QString();
     QTest::newRow("UTF-8 to UTF-16 BE leaves the text")
-        << "a\n" << int(seUTF8) << int(seUTF16BE) << 866 << unchanged << QString();
+        << "a\n"
+        << int(seUTF8) << int(seUTF16BE) << 866 << unchanged << QString();
 }
 
 void TestEncodingConversion::conversion()

@@ -35,14 +35,17 @@ void TestSearchHistory::addingToHistory_data()
     QTest::addColumn<QStringList>("before");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QStringList>("after");
-    QTest::newRow("a new text goes last") << QStringList{"a", "b"} << "c" << QStringList{"a", "b", "c"};
-    QTest::newRow("a listed text keeps the list") << QStringList{"a", "b"} << "a"
-                                                  << QStringList{"a", "b"};
+    QTest::newRow("a new text goes last")
+        << QStringList{"a", "b"} << "c" << QStringList{"a", "b", "c"};
+    QTest::newRow("a listed text keeps the list")
+        << QStringList{"a", "b"} << "a" << QStringList{"a", "b"};
     QTest::newRow("a text differing only in case is not added")
         << QStringList{"Print", "b"} << "pRINT" << QStringList{"Print", "b"};
-    QTest::newRow("the 100th text is kept") << numbered(99) << "new" << numbered(99) + QStringList{"new"};
+    QTest::newRow("the 100th text is kept")
+        << numbered(99) << "new" << numbered(99) + QStringList{"new"};
     QTest::newRow("the 101st text is not") << numbered(100) << "new" << numbered(100);
-    QTest::newRow("an empty text counts as a text") << QStringList{"a"} << "" << QStringList{"a", ""};
+    QTest::newRow("an empty text counts as a text")
+        << QStringList{"a"} << "" << QStringList{"a", ""};
 }
 
 void TestSearchHistory::addingToHistory()

@@ -11,8 +11,8 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QLabel>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -88,8 +88,8 @@ private:
         questions.append(confirmation->lblConfirmation->text());
         places.append(confirmation->frameGeometry());
         // A user who runs out of answers gives up.
-        const QList<Qt::Key> keys = fAnswers.isEmpty() ? QList<Qt::Key>{Qt::Key_Escape}
-                                                       : fAnswers.takeFirst();
+        const QList<Qt::Key> keys =
+            fAnswers.isEmpty() ? QList<Qt::Key>{Qt::Key_Escape} : fAnswers.takeFirst();
         for (const Qt::Key key : keys) {
             QWidget *focus = confirmation->focusWidget();
             QTest::keyClick(focus ? focus : confirmation, key);
@@ -180,8 +180,8 @@ void TestSearchReplace::initialSearchText()
 
     press(replace ? QKeyCombination(Qt::CTRL | Qt::Key_H) : QKeyCombination(Qt::CTRL | Qt::Key_F));
     QVERIFY(dialog());
-    QCOMPARE(dialog()->windowTitle(), replace ? QStringLiteral("Replace text")
-                                              : QStringLiteral("Search Text"));
+    QCOMPARE(dialog()->windowTitle(),
+             replace ? QStringLiteral("Replace text") : QStringLiteral("Search Text"));
     QCOMPARE(bool(qobject_cast<TTextReplaceDialog *>(dialog())), replace);
     QCOMPARE(dialog()->searchText(), expected);
     QCOMPARE(dialog()->cbSearchSelectedOnly->isChecked(), selectedOnly);
@@ -262,10 +262,14 @@ void TestSearchReplace::notFound_data()
     QTest::addColumn<bool>("backward");
     QTest::addColumn<QString>("key"); // after the dialog's search
     QTest::addColumn<QString>("caret");
-    QTest::newRow("forward") << false << "" << "0:4";
-    QTest::newRow("backward") << true << "" << "0:1";
-    QTest::newRow("F3 forward") << false << "F3" << "0:4";
-    QTest::newRow("Shift+F3 backward") << false << "Shift+F3" << "0:1";
+    QTest::newRow("forward") << false << ""
+                             << "0:4";
+    QTest::newRow("backward") << true << ""
+                              << "0:1";
+    QTest::newRow("F3 forward") << false << "F3"
+                                << "0:4";
+    QTest::newRow("Shift+F3 backward") << false << "Shift+F3"
+                                       << "0:1";
 }
 
 void TestSearchReplace::notFound()
@@ -309,17 +313,24 @@ void TestSearchReplace::replaceWithConfirmation_data()
     const QList<Qt::Key> cancel{Qt::Key_Escape};
     using Answers = QList<QList<Qt::Key>>;
     QTest::newRow("a by a asks nothing and finds nothing")
-        << "a" << "a" << Answers{} << 0 << "a1 a2 a3 a4\n" << true;
-    QTest::newRow("Yes to all after two No")
-        << "a" << "b" << Answers{no, no, all} << 3 << "a1 a2 b3 b4\n" << false;
+        << "a"
+        << "a" << Answers{} << 0 << "a1 a2 a3 a4\n"
+        << true;
+    QTest::newRow("Yes to all after two No") << "a"
+                                             << "b" << Answers{no, no, all} << 3 << "a1 a2 b3 b4\n"
+                                             << false;
     QTest::newRow("Cancel keeps the replacements before it")
-        << "a" << "bb" << Answers{yes, no, cancel} << 3 << "bb1 a2 a3 a4\n"
+        << "a"
+        << "bb" << Answers{yes, no, cancel} << 3 << "bb1 a2 a3 a4\n"
         << false;
     QTest::newRow("Cancel at the first: nothing replaced")
-        << "a" << "b" << Answers{cancel} << 1 << "a1 a2 a3 a4\n" << true;
+        << "a"
+        << "b" << Answers{cancel} << 1 << "a1 a2 a3 a4\n"
+        << true;
     QTest::newRow("a replacement holding the text is not searched again")
-        << "a" << "aa" << Answers{yes, yes, yes, yes} << 4
-        << "aa1 aa2 aa3 aa4\n" << false;
+        << "a"
+        << "aa" << Answers{yes, yes, yes, yes} << 4 << "aa1 aa2 aa3 aa4\n"
+        << false;
 }
 
 void TestSearchReplace::replaceWithConfirmation()
