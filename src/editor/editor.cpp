@@ -228,9 +228,10 @@ bool TEditor::ConvertEncoding(TSynEncoding encoding, int codePage)
     switch (convertEncodingText(wholeText(control), seEncoding, encoding, codePage, ansiCodePage,
                                 converted)) {
     case TConversionResult::Refused:
-        MyMessageDlg(QStringLiteral("Code page %1 cannot convert text. The text is left as it was.")
-                         .arg(codePage),
-                     TMsgDlgType::Error, TMsgDlgButtons::OK);
+        MyMessageDlg(
+            QStringLiteral("The text cannot be converted with code page %1. It is left as it was.")
+                .arg(codePage),
+            TMsgDlgType::Error, TMsgDlgButtons::OK);
         return false;
     case TConversionResult::Converted: {
         // The text is taken anew, as when it is read: its breaks are CR LF now.

@@ -39,6 +39,13 @@ TConversionResult convertEncodingText(const QString &text, TSynEncoding from, TS
     TAnsiCodePage chosen(codePage == 0 ? ansiCodePage : codePage);
     TAnsiCodePage ansi(ansiCodePage);
     const QString lines = withCrLfBreaks(text);
-    converted = toAnsi ? ansi.decode(chosen.encode(lines)) : chosen.decode(ansi.encode(lines));
+    const QByteArray bytes = toAnsi ? chosen.encode(lines) : ansi.encode(lines);
+    TAnsiCodePage &reader = toAnsi ? ansi : chosen;
+    const QString result = reader.decode(bytes);
+    // Bytes the reading page has no character for (1251 bytes read as UTF-8, say) would not
+    // come back: the text would be lost.
+    if (reader.encode(result) != bytes)
+        return TConversionResult::Refused;
+    converted = result;
     return TConversionResult::Converted;
 }

@@ -8,7 +8,7 @@
 enum class TConversionResult {
     Unchanged, // the text stays as it is; only the encoding changes
     Converted, // the text was replaced, its line breaks made CR LF
-    Refused    // the code page cannot convert text; nothing may change
+    Refused    // the code page cannot convert the text without losing it; nothing changes
 };
 
 // A code page that converts text byte by byte: ICU knows it and its characters are bytes
@@ -22,6 +22,7 @@ bool codePageConvertsText(int codePage, int ansiCodePage);
 // - to seUTF8 from seAnsi: the text's ANSI bytes are read again as cp (the repair for a file
 //   that was taken as ANSI but is in another code page);
 // - anything else leaves the text.
-// The text is taken with its lines joined by CR LF.
+// The text is taken with its lines joined by CR LF. Refused when the code page is not one that
+// converts text, or when the bytes would not read back as they are.
 TConversionResult convertEncodingText(const QString &text, TSynEncoding from, TSynEncoding to,
                                       int codePage, int ansiCodePage, QString &converted);

@@ -133,7 +133,7 @@ void TestEncodingCommands::convert_data()
         << "ANSI" << QString::fromUtf8("Grüße\n") << false
         << QByteArray("Gr\xFC\xDF"
                       "e\n")
-        << "Code page 1200 cannot convert text. The text is left as it was.";
+        << "The text cannot be converted with code page 1200. It is left as it was.";
 }
 
 void TestEncodingCommands::convert()

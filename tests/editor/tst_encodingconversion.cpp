@@ -16,6 +16,8 @@ private slots:
     void conversion();
     void pagesThatCannotConvert_data();
     void pagesThatCannotConvert();
+    void bytesThatDoNotReadBackRefuse_data();
+    void bytesThatDoNotReadBackRefuse();
 };
 
 void TestEncodingConversion::codePageList()
@@ -166,6 +168,41 @@ void TestEncodingConversion::pagesThatCannotConvert()
     QCOMPARE(result, converts ? TConversionResult::Converted : TConversionResult::Refused);
     if (!converts)
         QCOMPARE(converted, QStringLiteral("untouched"));
+}
+
+// A conversion whose bytes the reading page cannot hold would lose text on the next save.
+void TestEncodingConversion::bytesThatDoNotReadBackRefuse_data()
+{
+    QTest::addColumn<int>("ansiCodePage");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::addColumn<int>("codePage");
+    QTest::addColumn<bool>("converts");
+    const QString cyrillic = QString::fromUtf8("мир");
+    QTest::newRow("1251 bytes read as a UTF-8 ANSI page")
+        << 65001 << cyrillic << int(seUTF8) << int(seAnsi) << 1251 << false;
+    QTest::newRow("Latin 1 bytes read as UTF-8")
+        << 1252 << QString::fromUtf8("Grüße") << int(seAnsi) << int(seUTF8) << 65001 << false;
+    QTest::newRow("UTF-8 bytes read as 866 come back")
+        << 65001 << cyrillic << int(seAnsi) << int(seUTF8) << 866 << true;
+    QTest::newRow("UTF-8 to a UTF-8 ANSI page")
+        << 65001 << cyrillic << int(seUTF8) << int(seAnsi) << 0 << true;
+}
+
+void TestEncodingConversion::bytesThatDoNotReadBackRefuse()
+{
+    QFETCH(int, ansiCodePage);
+    QFETCH(QString, text);
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(int, codePage);
+    QFETCH(bool, converts);
+    QString converted;
+    const TConversionResult result = convertEncodingText(text, TSynEncoding(from), TSynEncoding(to),
+                                                         codePage, ansiCodePage, converted);
+    QCOMPARE(result, converts ? TConversionResult::Converted : TConversionResult::Refused);
+    QCOMPARE(converted.isEmpty(), !converts);
 }
 
 QTEST_GUILESS_MAIN(TestEncodingConversion)

@@ -301,49 +301,61 @@ void TestSearchReplace::notFound()
 // "&No" or three Tabs to "Yes to &all" and Space, Esc for "Cancel".
 void TestSearchReplace::replaceWithConfirmation_data()
 {
-    QTest::addColumn<QString>("search");
     QTest::addColumn<QString>("replacement");
+    QTest::addColumn<QString>("selection"); // lines:indexes, empty for none
     QTest::addColumn<QList<QList<Qt::Key>>>("answers");
     QTest::addColumn<int>("questions");
     QTest::addColumn<QString>("after");
     QTest::addColumn<bool>("notFound");
+    using Answers = QList<QList<Qt::Key>>;
     const QList<Qt::Key> yes{Qt::Key_Return};
     const QList<Qt::Key> no{Qt::Key_Tab, Qt::Key_Space};
     const QList<Qt::Key> all{Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Space};
     const QList<Qt::Key> cancel{Qt::Key_Escape};
-    using Answers = QList<QList<Qt::Key>>;
+    // "a" is searched in "a1 a2\na3 a4\n".
     QTest::newRow("a by a asks nothing and finds nothing")
         << "a"
-        << "a" << Answers{} << 0 << "a1 a2 a3 a4\n"
+        << "" << Answers{} << 0 << "a1 a2\na3 a4\n"
         << true;
-    QTest::newRow("Yes to all after two No") << "a"
-                                             << "b" << Answers{no, no, all} << 3 << "a1 a2 b3 b4\n"
+    QTest::newRow("Yes to all after two No") << "b"
+                                             << "" << Answers{no, no, all} << 3 << "a1 a2\nb3 b4\n"
                                              << false;
     QTest::newRow("Cancel keeps the replacements before it")
-        << "a"
-        << "bb" << Answers{yes, no, cancel} << 3 << "bb1 a2 a3 a4\n"
+        << "bb"
+        << "" << Answers{yes, no, cancel} << 3 << "bb1 a2\na3 a4\n"
         << false;
     QTest::newRow("Cancel at the first: nothing replaced")
-        << "a"
-        << "b" << Answers{cancel} << 1 << "a1 a2 a3 a4\n"
+        << "b"
+        << "" << Answers{cancel} << 1 << "a1 a2\na3 a4\n"
         << true;
     QTest::newRow("a replacement holding the text is not searched again")
-        << "a"
-        << "aa" << Answers{yes, yes, yes, yes} << 4 << "aa1 aa2 aa3 aa4\n"
+        << "aa"
+        << "" << Answers{yes, yes, yes, yes} << 4 << "aa1 aa2\naa3 aa4\n"
+        << false;
+    QTest::newRow("inside a selection over two lines only")
+        << "xyz"
+        << "0:3-1:2" << Answers{all} << 1 << "a1 xyz2\nxyz3 a4\n"
         << false;
 }
 
 void TestSearchReplace::replaceWithConfirmation()
 {
-    QFETCH(QString, search);
     QFETCH(QString, replacement);
+    QFETCH(QString, selection);
     QFETCH(QList<QList<Qt::Key>>, answers);
     QFETCH(int, questions);
     QFETCH(QString, after);
     QFETCH(bool, notFound);
+    const QString search = QStringLiteral("a");
     TScriptedAnswerer answerer;
-    QVERIFY(openFocused("a1 a2 a3 a4\n"));
+    QVERIFY(openFocused("a1 a2\na3 a4\n"));
+    if (!selection.isEmpty()) {
+        const QStringList at = selection.split(QRegularExpression(QStringLiteral("[:-]")));
+        fControl->setSelection(at[0].toInt(), at[1].toInt(), at[2].toInt(), at[3].toInt());
+    }
     press(QKeyCombination(Qt::CTRL | Qt::Key_H));
+    QVERIFY(dialog());
+    QCOMPARE(dialog()->cbSearchSelectedOnly->isChecked(), !selection.isEmpty());
     TConfirmationAnswerer confirmations(answers);
     searchFor(search, replacement);
 
@@ -352,7 +364,7 @@ void TestSearchReplace::replaceWithConfirmation()
     QCOMPARE(confirmations.questions.size(), questions);
     for (const QString &question : std::as_const(confirmations.questions))
         QCOMPARE(question, QStringLiteral("Replace this occurence of \"%1\"?").arg(search));
-    // Each question stands just below its line, inside the document's width.
+    // The lines are in the upper part of the document: each question shows below its line.
     const QRect document(fControl->mapToGlobal(QPoint(0, 0)), fControl->size());
     for (const QRect &place : std::as_const(confirmations.places))
         QVERIFY2(place.top() > document.top(), qPrintable(QString::number(place.top())));
