@@ -55,6 +55,11 @@ TAnsiCodePage::TAnsiCodePage(int codePage)
 
 TAnsiCodePage::~TAnsiCodePage() = default;
 
+int TAnsiCodePage::minCharSize() const
+{
+    return ucnv_getMinCharSize(fEncoder->handle);
+}
+
 QByteArray TAnsiCodePage::encode(const QString &text) const
 {
     if (text.isEmpty())

@@ -17,6 +17,8 @@ public:
     int codePage() const { return fCodePage; }
     // False when ICU knows no such page; the converter then falls back to 1252.
     bool isValid() const { return fValid; }
+    // The fewest bytes one character takes: 2 and more for the UTF-16 and UTF-32 pages.
+    int minCharSize() const;
 
     QByteArray encode(const QString &text) const;
     // Decodes a stream piece by piece: a multi-byte character cut between two pieces is

@@ -3,6 +3,7 @@
 #include "common/ansicodepage.h"
 #include "editor/documentdialogs.h"
 #include "editor/editorform.h"
+#include "editor/encodingconversion.h"
 #include "editor/highlighterchoice.h"
 #include "editor/untitledpool.h"
 #include "platform/messages.h"
@@ -216,6 +217,46 @@ void TEditor::ApplyBookmarksText(const QString &text)
 QsciScintilla *TEditor::EditorControl() const
 {
     return fForm ? fForm->SynEditor : nullptr;
+}
+
+bool TEditor::ConvertEncoding(TSynEncoding encoding, int codePage)
+{
+    if (!fForm)
+        return true;
+    QsciScintilla *control = fForm->SynEditor;
+    QString converted;
+    switch (convertEncodingText(wholeText(control), seEncoding, encoding, codePage, ansiCodePage,
+                                converted)) {
+    case TConversionResult::Refused:
+        MyMessageDlg(
+            QStringLiteral("The text cannot be converted with code page %1. It is left as it was.")
+                .arg(codePage),
+            TMsgDlgType::Error, TMsgDlgButtons::OK);
+        return false;
+    case TConversionResult::Converted: {
+        // The text is taken anew, as when it is read: its breaks are CR LF now.
+        fLineBreak = QStringLiteral("\r\n");
+        control->setEolMode(QsciScintilla::EolWindows);
+        const QByteArray utf8 = converted.toUtf8();
+        control->beginUndoAction();
+        control->SendScintilla(QsciScintilla::SCI_CLEARALL);
+        control->SendScintilla(QsciScintilla::SCI_APPENDTEXT,
+                               static_cast<unsigned long>(utf8.size()), utf8.constData());
+        control->endUndoAction();
+        break;
+    }
+    case TConversionResult::Unchanged:
+        break;
+    }
+    // The new encoding is a change to save even when the text stays: a character put in and
+    // taken out again takes the document off its save point.
+    control->beginUndoAction();
+    control->SendScintilla(QsciScintilla::SCI_INSERTTEXT, 0UL, " ");
+    control->SendScintilla(QsciScintilla::SCI_DELETERANGE, 0UL, 1L);
+    control->endUndoAction();
+    seEncoding = encoding;
+    modificationChanged();
+    return true;
 }
 
 void TEditor::CheckOutsideChange()

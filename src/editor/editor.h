@@ -46,6 +46,7 @@ public:
     void ApplyBookmarksText(const QString &text) override;
     QsciScintilla *EditorControl() const override;
     TEditorForm *HostForm() const override { return fForm; }
+    bool ConvertEncoding(TSynEncoding encoding, int codePage) override;
     void CheckOutsideChange() override;
 
     // IEditCommands

@@ -30,7 +30,10 @@ public:
     virtual QString BookmarksText() const = 0;
     virtual void ApplyBookmarksText(const QString &text) = 0;
     virtual QsciScintilla *EditorControl() const = 0;
-    // The encoding conversion comes with the code page commands.
+    // Changes the document's encoding with code page codePage (0: the ANSI code page) as the
+    // code page commands do; false, after saying so, when that code page cannot convert the
+    // text (nothing changes then).
+    virtual bool ConvertEncoding(TSynEncoding encoding, int codePage) = 0;
     virtual TEditorForm *HostForm() const = 0;
     virtual void CheckOutsideChange() = 0;
 };

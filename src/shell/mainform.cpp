@@ -19,6 +19,8 @@
 #include "editor/editor.h"
 #include "editor/editorcommands.h"
 #include "editor/editorform.h"
+#include "editor/encodingcommands.h"
+#include "editor/searchreplace.h"
 #include "editor/tabpages.h"
 #include "editor/viewswitches.h"
 #include "editorsettings/commandsdatamodule.h"
@@ -126,6 +128,7 @@ TMainForm::~TMainForm()
 {
     // The files panel follows the focus; it must not look at the dialect once that is gone.
     delete fFilesManager;
+    TEditor::searchRequest = nullptr;
 }
 
 void TMainForm::createLayout()
@@ -273,6 +276,15 @@ void TMainForm::createMenus()
 
     QMenu *toolsMenu = menuBar()->addMenu(QStringLiteral("&Tools"));
     fEditorCommands->addEditAndViewMenus(*menuBar(), fEspMenu->menuAction());
+    fEncodingCommands = new TEncodingCommands(*fEditorCommands);
+    fEncodingCommands->addToEditMenu(*menuBar()->findChild<QMenu *>(QStringLiteral("mnuEdit")));
+    fSearchReplace = new TSearchReplace(
+        *this, [this] { return LastSynEdit(); }, appPaths().userFolder);
+    TEditor::searchRequest = [this](TEditor &, bool replace, int direction) {
+        fSearchReplace->request(replace, direction);
+    };
+    connect(fSearchReplace, &TSearchReplace::optionsChanged, this,
+            [this] { fSession->keepSearchOptions(fSearchReplace->options); });
     toolsMenu->addAction(fDeviceConsole->actEditCommandsList);
     toolsMenu->addAction(fSettingsCommand->actSettings);
     QMenu *boards = toolsMenu->addMenu(QStringLiteral("Virtual Board"));

@@ -23,6 +23,8 @@ class TDeviceConsole;
 class TExamplesMenus;
 class THelpCommands;
 class TEditorCommands;
+class TEncodingCommands;
+class TSearchReplace;
 class TFlashCommand;
 class TFileDownloads;
 class TFilesManager;
@@ -81,6 +83,8 @@ public:
     TLanguageButton *languageButton() const { return fLanguageButton; }
     TVirtualBoardLauncher *virtualBoards() const { return fVirtualBoards; }
     TEditorCommands *editorCommands() const { return fEditorCommands; }
+    TSearchReplace *searchReplace() const { return fSearchReplace; }
+    TEncodingCommands *encodingCommands() const { return fEncodingCommands; }
     TProjects *projects() const { return fProjects; }
     TSessionSettings *session() const { return fSession.get(); }
     TMainDialectHost *dialectHost() const { return fDialectHost.get(); }
@@ -190,6 +194,8 @@ private:
     TLanguageButton *fLanguageButton = nullptr;
     TVirtualBoardLauncher *fVirtualBoards = nullptr;
     TEditorCommands *fEditorCommands = nullptr;
+    TSearchReplace *fSearchReplace = nullptr;
+    TEncodingCommands *fEncodingCommands = nullptr;
     std::unique_ptr<TSessionSettings> fSession;
     QStringList fCommandLineFiles; // opened once the settings are loaded
     TProjects *fProjects = nullptr;

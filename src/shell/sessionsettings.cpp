@@ -5,6 +5,7 @@
 #include "editor/editorcommands.h"
 #include "editor/editorfactory.h"
 #include "editor/recentfiles.h"
+#include "editor/searchreplace.h"
 #include "formplacement.h"
 #include "maindialecthost.h"
 #include "mainform.h"
@@ -129,9 +130,22 @@ void TSessionSettings::restoreOpenFiles(const TIniFile &ini)
     }
 }
 
+void TSessionSettings::keepSearchOptions(const TSearchOptions &search)
+{
+    switches.gbSearchBackwards = search.backwards;
+    switches.gbSearchCaseSensitive = search.caseSensitive;
+    switches.gbSearchFromCaret = search.fromCaret;
+    switches.gbSearchSelectionOnly = search.selectionOnly;
+}
+
 void TSessionSettings::applySwitches()
 {
     fForm.deviceConsole()->autoConnectOnPortApear = switches.AutoConnectOnPortApear;
     fForm.dialectHost()->setUploadOptions(
         {switches.OnFileUpload_dontWait, switches.OnFileUpload_hiddeConversation});
+    TSearchOptions &search = fForm.searchReplace()->options;
+    search.backwards = switches.gbSearchBackwards;
+    search.caseSensitive = switches.gbSearchCaseSensitive;
+    search.fromCaret = switches.gbSearchFromCaret;
+    search.selectionOnly = switches.gbSearchSelectionOnly;
 }

@@ -3,6 +3,7 @@
 #include "mainsettings.h"
 
 class TIniFile;
+struct TSearchOptions;
 class TMainForm;
 
 // What the main window remembers between runs: its layout, the program's switches, the recent
@@ -29,6 +30,9 @@ public:
     // Opens the remembered files (the missing ones are skipped and reported in one warning),
     // restores their carets and bookmarks and makes the remembered active file current.
     void restoreOpenFiles(const TIniFile &ini);
+
+    // The search options that are kept, as the search dialogs left them.
+    void keepSearchOptions(const TSearchOptions &search);
 
     TProgramSwitches switches;
     TLayoutSettings layout;

@@ -388,8 +388,9 @@ void TestEditorWorkspace::contextMenu()
     QStringList captions;
     for (QAction *item : editorAt(0)->HostForm()->pmnuEditor->actions())
         captions.append(item->isSeparator() ? QStringLiteral("-") : item->text());
-    QCOMPARE(captions, (QStringList{"&Close", "-", "&Undo", "&Redo", "-", "Cu&t", "&Copy", "&Paste",
-                                    "-", "Toggle boo&kmarks", "&Goto bookmark"}));
+    QCOMPARE(captions,
+             (QStringList{"&Close", "-", "&Undo", "&Redo", "-", "Cu&t", "&Copy", "&Paste", "-",
+                          "Convert to", "-", "Toggle boo&kmarks", "&Goto bookmark"}));
 
     // Opening it puts "Save to ESP" and the send commands on top and hands the selection and the
     // line under the pointer to the main window; without a board both stay disabled.

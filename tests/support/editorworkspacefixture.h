@@ -16,11 +16,11 @@
 class TEditorWorkspaceFixture
 {
 protected:
-    bool start()
+    bool start(const QByteArray &settings = "[Main]\nAutoConnectOnPortApear=0\n")
     {
         qputenv("ZARVEX_PORTS_ONLY", "1");
         fFolders = std::make_unique<TTestFolders>();
-        fForm = std::make_unique<TStartedMainForm>(*fFolders, "[Main]\nAutoConnectOnPortApear=0\n");
+        fForm = std::make_unique<TStartedMainForm>(*fFolders, settings);
         return fForm->waitStarted();
     }
 
