@@ -176,6 +176,7 @@ private:
     TEditorCommands *fEditorCommands = nullptr;
     std::unique_ptr<TSessionSettings> fSession;
     QStringList fCommandLineFiles; // opened once the settings are loaded
+    QStringList fArguments;        // the command line, for the update check
     TProjects *fProjects = nullptr;
     TFlashCommand *fFlashCommand = nullptr;
     TUploadCommands *fUploadCommands = nullptr;

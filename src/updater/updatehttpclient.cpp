@@ -1,0 +1,96 @@
+#include "updatehttpclient.h"
+
+#include <QEventLoop>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QTimer>
+
+namespace
+{
+
+QNetworkRequest updateRequest(const QUrl &url)
+{
+    QNetworkRequest request(url);
+    request.setRawHeader("Accept-Language", "en-US,en;q=0.7,bg;q=0.3");
+    request.setRawHeader("User-Agent",
+                         "Mozilla/5.0 (compatible; MSIE 10.0; Windows NT 6.2; WOW64; Trident/6.0)");
+    request.setRawHeader("Accept", "text/html, */*");
+    request.setRawHeader("Content-Type", "text/html");
+    // Redirections are followed, never from HTTPS to plain HTTP.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         QNetworkRequest::NoLessSafeRedirectPolicy);
+    return request;
+}
+
+} // namespace
+
+TUpdateHttpClient::TUpdateHttpClient(QObject *parent) : QObject(parent)
+{
+    // The manager's own cookie jar keeps what the service sets for the following requests.
+}
+
+void TUpdateHttpClient::setTimeouts(int connectMs, int readMs)
+{
+    fConnectTimeout = connectMs;
+    fReadTimeout = readMs;
+}
+
+TUpdateHttpResult TUpdateHttpClient::get(const QUrl &url, QIODevice &sink)
+{
+    TUpdateHttpResult result;
+    if (busy()) {
+        result.error = QStringLiteral("Another request is running");
+        return result;
+    }
+    QNetworkReply *reply = fManager.get(updateRequest(url));
+    fReply = reply;
+    QString failure; // set by a time-out or a write that failed
+    bool sent = false;
+    auto fail = [&](const QString &why) {
+        if (failure.isEmpty())
+            failure = why;
+        reply->abort();
+    };
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    connect(&watchdog, &QTimer::timeout, reply, [&] {
+        fail(sent ? QStringLiteral("Read timed out") : QStringLiteral("Connection timed out"));
+    });
+    watchdog.start(fConnectTimeout);
+    // Once the request is on its way, only silence counts.
+    connect(reply, &QNetworkReply::requestSent, reply, [&] {
+        sent = true;
+        watchdog.start(fReadTimeout);
+    });
+    connect(reply, &QNetworkReply::readyRead, reply, [&] {
+        sent = true;
+        watchdog.start(fReadTimeout);
+        const QByteArray data = reply->readAll();
+        if (sink.write(data) != data.size())
+            fail(QStringLiteral("Cannot write the file: ") + sink.errorString());
+    });
+    connect(reply, &QNetworkReply::downloadProgress, this, &TUpdateHttpClient::progress);
+    QEventLoop loop;
+    connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    if (!reply->isFinished())
+        loop.exec();
+    watchdog.stop();
+    if (failure.isEmpty() && reply->error() == QNetworkReply::NoError) {
+        const QByteArray rest = reply->readAll();
+        if (sink.write(rest) != rest.size())
+            failure = QStringLiteral("Cannot write the file: ") + sink.errorString();
+    }
+    result.ok = failure.isEmpty() && reply->error() == QNetworkReply::NoError;
+    if (!result.ok)
+        result.error = failure.isEmpty() ? reply->errorString() : failure;
+    result.finalUrl = reply->url();
+    fReply.clear();
+    reply->deleteLater();
+    return result;
+}
+
+void TUpdateHttpClient::abort()
+{
+    if (fReply)
+        fReply->abort();
+}
