@@ -174,6 +174,9 @@ void TestSoftwareUpdater::failedUpdateStartsTheProgram()
 
     TUpdaterUser user(QStringLiteral("ListPage"), QStringLiteral("UpdateButton"));
     TStartedMainForm form(folders, settingsFor(fixture));
+    // The instance lock belongs to the first window this test program made: this one is the
+    // only copy running all the same.
+    firstInstance = true;
     QVERIFY(form.waitStarted(30000));
     QVERIFY(user.clicked());
     QVERIFY(form->isVisible());
