@@ -79,13 +79,13 @@ TMainForm::TMainForm(const QStringList &arguments, QWidget *parent)
     fProjects = new TProjects(*this, *fSession);
     fEditorCommands->projectOpener = [this](const QString &path) { fProjects->OpenProject(path); };
     connect(fEditorCommands, &TEditorCommands::allClosed, fProjects, &TProjects::CloseProject);
-    // Files named on the command line open once the settings are loaded: the remembered open
-    // files or project would otherwise close them again.
     // "-n" first is the updater's own switch, not one of the window's.
     fArguments = arguments;
     QStringList windowArguments = arguments;
     if (!windowArguments.isEmpty() && windowArguments.first() == QLatin1String("-n"))
         windowArguments.removeFirst();
+    // Files named on the command line open once the settings are loaded: the remembered open
+    // files or project would otherwise close them again.
     param_dont_check_updates = ReadCommandLine(windowArguments, [this](const QString &file) {
                                    fCommandLineFiles.append(QFileInfo(file).absoluteFilePath());
                                }).param_dont_check_updates;

@@ -42,8 +42,7 @@ QLabel *titleLabel(const QString &text, int pointSize, QWidget *parent)
 
 } // namespace
 
-TSoftwareUpdater::TSoftwareUpdater(const TUpdaterSetup &setup, QWidget *aboutPage,
-                                   QWidget *parent)
+TSoftwareUpdater::TSoftwareUpdater(const TUpdaterSetup &setup, QWidget *aboutPage, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), fSetup(setup),
       fProcedure(new TUpdateProcedure(setup, this)), StartupTimer(new QTimer(this)),
       fPages(new QStackedWidget(this))
@@ -124,8 +123,8 @@ QWidget *TSoftwareUpdater::createListPage()
     fFileList->setObjectName(QStringLiteral("FileList"));
     layout->addWidget(fFileList);
     auto *buttons = new QHBoxLayout();
-    QPushButton *changes = addButton(page, QStringLiteral("Changes List..."),
-                                     QStringLiteral("WhatIsNewButton"));
+    QPushButton *changes =
+        addButton(page, QStringLiteral("Changes List..."), QStringLiteral("WhatIsNewButton"));
     connect(changes, &QPushButton::clicked, this, &TSoftwareUpdater::WhatIsNewClick);
     buttons->addWidget(changes);
     buttons->addStretch();
@@ -202,8 +201,8 @@ QWidget *TSoftwareUpdater::createChangesPage()
     auto *loading = new QVBoxLayout(fChangesLoading);
     loading->addStretch();
     loading->addWidget(
-        new QLabel(QStringLiteral("Зареждане на информация за промените..."), fChangesLoading),
-        0, Qt::AlignHCenter);
+        new QLabel(QStringLiteral("Зареждане на информация за промените..."), fChangesLoading), 0,
+        Qt::AlignHCenter);
     fChangesProgress = new QProgressBar(fChangesLoading);
     fChangesProgress->setTextVisible(false);
     loading->addWidget(fChangesProgress);
@@ -212,7 +211,8 @@ QWidget *TSoftwareUpdater::createChangesPage()
     layout->addLayout(cover);
     auto *buttons = new QHBoxLayout();
     buttons->addStretch();
-    QPushButton *update = addButton(page, QStringLiteral("Update"), QStringLiteral("ChangesUpdate"));
+    QPushButton *update =
+        addButton(page, QStringLiteral("Update"), QStringLiteral("ChangesUpdate"));
     connect(update, &QPushButton::clicked, this, &TSoftwareUpdater::UpdateButtonClick);
     buttons->addWidget(update);
     QPushButton *back = addButton(page, QStringLiteral("Ok"), QStringLiteral("ChangesOk"));

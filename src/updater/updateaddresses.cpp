@@ -22,16 +22,16 @@ QString serviceQuery(const QString &configured)
 
 bool keptAsIs(char c)
 {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-           c == '*' || c == '-' || c == '.' || c == '@' || c == '_';
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '*' ||
+           c == '-' || c == '.' || c == '@' || c == '_';
 }
 
 } // namespace
 
 QString checkRequestAddress(const QString &configured, const QDateTime &now, int ansiCodePage)
 {
-    return serviceQuery(configured) + QStringLiteral("&ver=") + version + QLatin1Char('_') +
-           build + QStringLiteral("&avoid_cashe=") + avoidCasheValue(now, ansiCodePage);
+    return serviceQuery(configured) + QStringLiteral("&ver=") + version + QLatin1Char('_') + build +
+           QStringLiteral("&avoid_cashe=") + avoidCasheValue(now, ansiCodePage);
 }
 
 QString changeListAddress(const QString &configured)

@@ -12,8 +12,8 @@ class QTimer;
 // What a request came to.
 struct TUpdateHttpResult {
     bool ok = false;
-    QString error;  // why it failed, as the network layer or the time-outs say
-    QUrl finalUrl;  // where the answer came from, redirections followed
+    QString error; // why it failed, as the network layer or the time-outs say
+    QUrl finalUrl; // where the answer came from, redirections followed
 };
 
 // The updater's HTTP client. A request waits for its answer with events running, as the

@@ -18,8 +18,7 @@ qulonglong numberOr0(const QString &text)
 
 } // namespace
 
-QString updateReason(const QString &localPath, const QString &listedDate,
-                     const QString &listedSize)
+QString updateReason(const QString &localPath, const QString &listedDate, const QString &listedSize)
 {
     const QFileInfo local(localPath);
     if (!local.isFile())

@@ -25,16 +25,15 @@ const QString anotherCopyText =
 const QString noDigestText =
     QStringLiteral("Ooops. The file \"%1\" has no SHA-256 digest in the update list. The "
                    "procedure will be canceled.");
-const QString downloadFailedText = QStringLiteral(
-    "Ooops. The file \"%1\" cannot be downloaded. The procedure will be canceled.");
+const QString downloadFailedText =
+    QStringLiteral("Ooops. The file \"%1\" cannot be downloaded. The procedure will be canceled.");
 const QString missingText = QStringLiteral("Ooops. The file \"%1\" is missing.");
-const QString sizeText = QStringLiteral(
-    "Ooops. The file size of \"%1\" is different than the distribution file size.");
+const QString sizeText =
+    QStringLiteral("Ooops. The file size of \"%1\" is different than the distribution file size.");
 const QString digestText = QStringLiteral(
     "Ooops. The SHA-256 digest of \"%1\" is different than the distribution file digest.");
 const QString cannotUpdateText = QStringLiteral("Ooops. Cannot update the file \"%1\".");
-const QString cannotStartText =
-    QStringLiteral("Ooops. The update cannot be started.\r\rError: %1");
+const QString cannotStartText = QStringLiteral("Ooops. The update cannot be started.\r\rError: %1");
 
 bool isDigest(const QString &text)
 {
@@ -215,10 +214,10 @@ bool TUpdateProcedure::UpdateFile(const QString &localPath, const QString &remot
     const bool existed = QFileInfo::exists(localPath);
     fScript.addFile(localPath, existed);
     QString error;
-    if (!writeWhole(fSetup.programFolder + QStringLiteral("update.$$$"),
-                    updateInstructions(localPath, existed, scriptPath(), fSetup.programPath)
-                        .toUtf8(),
-                    error))
+    if (!writeWhole(
+            fSetup.programFolder + QStringLiteral("update.$$$"),
+            updateInstructions(localPath, existed, scriptPath(), fSetup.programPath).toUtf8(),
+            error))
         return refuse(cannotUpdateText.arg(localPath));
     return true;
 }

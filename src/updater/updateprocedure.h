@@ -2,8 +2,8 @@
 
 #include "updatehttpclient.h"
 #include "updatelist.h"
-#include "updatescript.h"
 #include "updatersetup.h"
+#include "updatescript.h"
 
 #include <QDateTime>
 #include <QObject>

@@ -23,8 +23,7 @@ public:
     void addFile(const QString &localPath, bool existed);
     // The whole script: wait for programPid to end, the steps, start programPath with "-d",
     // delete scriptPath.
-    QString script(const QString &programPath, qint64 programPid,
-                   const QString &scriptPath) const;
+    QString script(const QString &programPath, qint64 programPid, const QString &scriptPath) const;
 };
 
 // The instructions of "update.$$$" for one file, for an outside installer: one a line, fields

@@ -74,8 +74,8 @@ const TTestHttpServer::Response *TTestHttpServer::find(const QByteArray &target)
     qsizetype longest = -1;
     for (auto route = fResponses.cbegin(); route != fResponses.cend(); ++route) {
         const QString &key = route.key();
-        const bool matches = key.contains(QLatin1Char('?')) ? full.startsWith(key)
-                                                            : key == pathOf(target);
+        const bool matches =
+            key.contains(QLatin1Char('?')) ? full.startsWith(key) : key == pathOf(target);
         if (matches && key.size() > longest) {
             longest = key.size();
             found = &route.value();
@@ -123,6 +123,7 @@ void TTestHttpServer::serve(QTcpSocket *socket)
     if (!response.location.isEmpty())
         head += "Location: " + response.location + "\r\n";
     socket->write(head + "\r\n");
-    socket->write(response.closeAfter < 0 ? response.body : response.body.left(response.closeAfter));
+    socket->write(response.closeAfter < 0 ? response.body
+                                          : response.body.left(response.closeAfter));
     socket->disconnectFromHost();
 }

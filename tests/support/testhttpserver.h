@@ -20,13 +20,13 @@ public:
         int status = 200;
         QByteArray body;
         QByteArray contentType = "text/plain";
-        QByteArray location;      // a redirection's target
-        int closeAfter = -1;      // sends only this many bytes of the body, then hangs up
-        bool silent = false;      // never answers
+        QByteArray location;             // a redirection's target
+        int closeAfter = -1;             // sends only this many bytes of the body, then hangs up
+        bool silent = false;             // never answers
         std::function<void()> onRequest; // runs when the request has arrived
     };
     struct Request {
-        QByteArray target; // path and query as sent
+        QByteArray target;                     // path and query as sent
         QHash<QByteArray, QByteArray> headers; // names in lower case
     };
 

@@ -110,8 +110,7 @@ void TestSoftwareUpdater::startupChecksOnlyWhenAllowed_data()
     QTest::newRow("-d") << QStringList{"-d"} << QByteArray("MORE") << 0;
     QTest::newRow("CheckForUpdates=0")
         << QStringList{} << QByteArray("[Main]\nCheckForUpdates=0\nUpdateURL=SERVICE\n") << 0;
-    QTest::newRow("no service") << QStringList{} << QByteArray("[Main]\nCheckForUpdates=1\n")
-                                << 0;
+    QTest::newRow("no service") << QStringList{} << QByteArray("[Main]\nCheckForUpdates=1\n") << 0;
 }
 
 void TestSoftwareUpdater::startupChecksOnlyWhenAllowed()
@@ -129,18 +128,22 @@ void TestSoftwareUpdater::startupChecksOnlyWhenAllowed()
     QVERIFY(form.waitStarted(30000));
     QVERIFY(form->isVisible());
     QCOMPARE(fixture.checkRequests(), checks);
-    QCOMPARE(answerer.texts(), arguments.contains("-u") ? QStringList{"Unknown parameter found \"-n\""}
-                                                        : QStringList{});
+    QCOMPARE(answerer.texts(), arguments.contains("-u")
+                                   ? QStringList{"Unknown parameter found \"-n\""}
+                                   : QStringList{});
 }
 
 void TestSoftwareUpdater::failedUpdateStartsTheProgram_data()
 {
     QTest::addColumn<QString>("fault");
     QTest::addColumn<QString>("message"); // how it starts; %1: the failing file's local path
-    QTest::newRow("download fails") << "404" << "Ooops. The file \"%1; ";
-    QTest::newRow("missing .new") << "vanish" << "Ooops. The file \"%1\" is missing.";
+    QTest::newRow("download fails") << "404"
+                                    << "Ooops. The file \"%1; ";
+    QTest::newRow("missing .new") << "vanish"
+                                  << "Ooops. The file \"%1\" is missing.";
     QTest::newRow("wrong size")
-        << "size" << "Ooops. The file size of \"%1\" is different than the distribution file size.";
+        << "size"
+        << "Ooops. The file size of \"%1\" is different than the distribution file size.";
     QTest::newRow("wrong digest")
         << "digest"
         << "Ooops. The SHA-256 digest of \"%1\" is different than the distribution file digest.";

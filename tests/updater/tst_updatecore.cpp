@@ -37,8 +37,7 @@ private:
     void makeFile(const QString &path, const QByteArray &content, const QString &stamp);
 };
 
-void TestUpdateCore::makeFile(const QString &path, const QByteArray &content,
-                              const QString &stamp)
+void TestUpdateCore::makeFile(const QString &path, const QByteArray &content, const QString &stamp)
 {
     QDir().mkpath(QFileInfo(path).path());
     writeTextFile(path, content);
@@ -73,8 +72,9 @@ void TestUpdateCore::parseAnswer()
     QFETCH(QStringList, entries);
     QStringList parsed;
     for (const TUpdateEntry &entry : parseUpdateAnswer(answer))
-        parsed.append(QStringList{entry.path, entry.address, entry.date, entry.size, entry.digest}
-                          .join(QLatin1Char('|')));
+        parsed.append(
+            QStringList{entry.path, entry.address, entry.date, entry.size, entry.digest}.join(
+                QLatin1Char('|')));
     QCOMPARE(parsed, entries);
 }
 
@@ -85,20 +85,33 @@ void TestUpdateCore::reason_data()
     QTest::addColumn<QString>("listedSize");
     QTest::addColumn<QString>("reason");
     // The local file: 5 bytes, changed 2017-09-10 12:00:00.
-    QTest::newRow("missing") << false << "20170910120000" << "5" << "missing file";
-    QTest::newRow("local older") << true << "20170910120001" << "5" << "different date";
-    QTest::newRow("local older, size also differs")
-        << true << "20180101000000" << "9" << "different date";
-    QTest::newRow("local newer, same size: not listed")
-        << true << "20170910115959" << "5" << "";
-    QTest::newRow("same time and size") << true << "20170910120000" << "5" << "";
-    QTest::newRow("local newer, other size") << true << "20170101000000" << "6"
+    QTest::newRow("missing") << false << "20170910120000"
+                             << "5"
+                             << "missing file";
+    QTest::newRow("local older") << true << "20170910120001"
+                                 << "5"
+                                 << "different date";
+    QTest::newRow("local older, size also differs") << true << "20180101000000"
+                                                    << "9"
+                                                    << "different date";
+    QTest::newRow("local newer, same size: not listed") << true << "20170910115959"
+                                                        << "5"
+                                                        << "";
+    QTest::newRow("same time and size") << true << "20170910120000"
+                                        << "5"
+                                        << "";
+    QTest::newRow("local newer, other size") << true << "20170101000000"
+                                             << "6"
                                              << "different size";
-    QTest::newRow("empty size: a non-empty file differs")
-        << true << "20170101000000" << "" << "different size";
-    QTest::newRow("size not a number counts as 0")
-        << true << "20170101000000" << "5 bytes" << "different size";
-    QTest::newRow("date not a number compares no date") << true << "soon" << "5" << "";
+    QTest::newRow("empty size: a non-empty file differs") << true << "20170101000000"
+                                                          << ""
+                                                          << "different size";
+    QTest::newRow("size not a number counts as 0") << true << "20170101000000"
+                                                   << "5 bytes"
+                                                   << "different size";
+    QTest::newRow("date not a number compares no date") << true << "soon"
+                                                        << "5"
+                                                        << "";
 }
 
 void TestUpdateCore::reason()
@@ -126,8 +139,8 @@ void TestUpdateCore::listShowsPathsAndReasons()
     };
     TUpdateList list;
     list.build(entries, folder());
-    QCOMPARE(list.fileList, (QStringList{"list/old.lua - different date",
-                                         "list/new/fresh.lua - missing file"}));
+    QCOMPARE(list.fileList,
+             (QStringList{"list/old.lua - different date", "list/new/fresh.lua - missing file"}));
     QCOMPARE(list.needUpdateLocalFile,
              (QStringList{folder() + "list/old.lua", folder() + "list/new/fresh.lua"}));
     QCOMPARE(list.needUpdateRemoteFile, (QStringList{"http://h/old", "http://h/fresh"}));
@@ -193,11 +206,10 @@ void TestUpdateCore::urlEncoding_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("codePage");
     QTest::addColumn<QString>("encoded");
-    QTest::newRow("date and time") << "10.09.2017 12:05:30" << 65001
-                                   << "10.09.2017%2012%3A05%3A30";
+    QTest::newRow("date and time") << "10.09.2017 12:05:30" << 65001 << "10.09.2017%2012%3A05%3A30";
     QTest::newRow("kept as they are") << "AZaz09*-.@_" << 65001 << "AZaz09*-.@_";
-    QTest::newRow("everything else") << "a/b?c&d=e+f~g%h" << 65001
-                                     << "a%2Fb%3Fc%26d%3De%2Bf%7Eg%25h";
+    QTest::newRow("everything else")
+        << "a/b?c&d=e+f~g%h" << 65001 << "a%2Fb%3Fc%26d%3De%2Bf%7Eg%25h";
     QTest::newRow("code page 1252") << "ä" << 1252 << "%E4";
     QTest::newRow("UTF-8") << "ä" << 65001 << "%C3%A4";
     QTest::newRow("code page 1251") << "Пн" << 1251 << "%CF%ED";
@@ -231,10 +243,10 @@ void TestUpdateCore::addresses_data()
     QTest::newRow("https") << "https://up.example.org/cgi-bin/su.cgi"
                            << "https://up.example.org/cgi-bin/su.cgi" + query
                            << "https://up.example.org/cgi-bin/su.cgi" + query + "&get_info=yes";
-    QTest::newRow("without a scheme") << "127.0.0.1:8080/cgi-bin/su.cgi"
-                                      << "http://127.0.0.1:8080/cgi-bin/su.cgi" + query
-                                      << "http://127.0.0.1:8080/cgi-bin/su.cgi" + query +
-                                             "&get_info=yes";
+    QTest::newRow("without a scheme")
+        << "127.0.0.1:8080/cgi-bin/su.cgi"
+        << "http://127.0.0.1:8080/cgi-bin/su.cgi" + query
+        << "http://127.0.0.1:8080/cgi-bin/su.cgi" + query + "&get_info=yes";
 }
 
 void TestUpdateCore::addresses()

@@ -70,8 +70,8 @@ void TestUpdateProcedure::checkFailure_data()
     QTest::newRow("service error, at start-up") << "SERVER" << 500 << true << "";
     QTest::newRow("service error, asked for")
         << "SERVER" << 500 << false << "Ooops! Cannot check for new version.\r\rError: ";
-    QTest::newRow("nobody listening, at start-up") << "http://127.0.0.1:1/su.cgi" << 200 << true
-                                                   << "";
+    QTest::newRow("nobody listening, at start-up")
+        << "http://127.0.0.1:1/su.cgi" << 200 << true << "";
     QTest::newRow("plain HTTP elsewhere: told even at start-up")
         << "http://updates.invalid/su.cgi" << 200 << true
         << "Ooops! Cannot check for new version.\r\rError: The update address must use HTTPS";
@@ -176,12 +176,13 @@ void TestUpdateProcedure::failedFile_data()
     QTest::newRow("not an HTTP address")
         << "file" << cannotDownload + "Only HTTP and HTTPS addresses are downloaded\""
         << "cannot be downloaded" << false;
-    QTest::newRow("missing .new") << "vanish" << "Ooops. The file \"%1\" is missing." << ""
-                                  << true;
+    QTest::newRow("missing .new") << "vanish"
+                                  << "Ooops. The file \"%1\" is missing."
+                                  << "" << true;
     QTest::newRow("wrong size")
         << "size"
-        << "Ooops. The file size of \"%1\" is different than the distribution file size." << ""
-        << true;
+        << "Ooops. The file size of \"%1\" is different than the distribution file size."
+        << "" << true;
     QTest::newRow("wrong digest")
         << "digest"
         << "Ooops. The SHA-256 digest of \"%1\" is different than the distribution file digest."
