@@ -320,7 +320,7 @@ void TSoftwareUpdater::WhatIsNewClick()
     page.open(QIODevice::WriteOnly);
     TUpdateHttpResult result;
     if (isTrustedListAddress(address))
-        result = fProcedure->client().get(address, page);
+        result = fProcedure->client().get(address, page, isTrustedListAddress);
     else
         result.error = QStringLiteral("The update address must use HTTPS.");
     disconnect(progress);

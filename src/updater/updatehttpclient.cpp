@@ -8,7 +8,7 @@
 namespace
 {
 
-QNetworkRequest updateRequest(const QUrl &url)
+QNetworkRequest updateRequest(const QUrl &url, bool checkRedirections)
 {
     QNetworkRequest request(url);
     request.setRawHeader("Accept-Language", "en-US,en;q=0.7,bg;q=0.3");
@@ -16,9 +16,9 @@ QNetworkRequest updateRequest(const QUrl &url)
                          "Mozilla/5.0 (compatible; MSIE 10.0; Windows NT 6.2; WOW64; Trident/6.0)");
     request.setRawHeader("Accept", "text/html, */*");
     request.setRawHeader("Content-Type", "text/html");
-    // Redirections are followed, never from HTTPS to plain HTTP.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                         QNetworkRequest::NoLessSafeRedirectPolicy);
+                         checkRedirections ? QNetworkRequest::UserVerifiedRedirectPolicy
+                                           : QNetworkRequest::NoLessSafeRedirectPolicy);
     return request;
 }
 
@@ -35,14 +35,15 @@ void TUpdateHttpClient::setTimeouts(int connectMs, int readMs)
     fReadTimeout = readMs;
 }
 
-TUpdateHttpResult TUpdateHttpClient::get(const QUrl &url, QIODevice &sink)
+TUpdateHttpResult TUpdateHttpClient::get(const QUrl &url, QIODevice &sink,
+                                         const TAddressCheck &allowed)
 {
     TUpdateHttpResult result;
     if (busy()) {
         result.error = QStringLiteral("Another request is running");
         return result;
     }
-    QNetworkReply *reply = fManager.get(updateRequest(url));
+    QNetworkReply *reply = fManager.get(updateRequest(url, bool(allowed)));
     fReply = reply;
     QString failure; // set by a time-out or a write that failed
     bool sent = false;
@@ -69,6 +70,15 @@ TUpdateHttpResult TUpdateHttpClient::get(const QUrl &url, QIODevice &sink)
         if (sink.write(data) != data.size())
             fail(QStringLiteral("Cannot write the file: ") + sink.errorString());
     });
+    connect(reply, &QNetworkReply::redirected, reply, [&](const QUrl &target) {
+        const bool downgrade =
+            url.scheme() == QLatin1String("https") && target.scheme() != QLatin1String("https");
+        if (allowed && allowed(target) && !downgrade)
+            emit reply->redirectAllowed();
+        else
+            fail(QStringLiteral("Redirected to an address that is not allowed: ") +
+                 target.toString());
+    });
     connect(reply, &QNetworkReply::downloadProgress, this, &TUpdateHttpClient::progress);
     QEventLoop loop;
     connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
@@ -83,7 +93,6 @@ TUpdateHttpResult TUpdateHttpClient::get(const QUrl &url, QIODevice &sink)
     result.ok = failure.isEmpty() && reply->error() == QNetworkReply::NoError;
     if (!result.ok)
         result.error = failure.isEmpty() ? reply->errorString() : failure;
-    result.finalUrl = reply->url();
     fReply.clear();
     reply->deleteLater();
     return result;

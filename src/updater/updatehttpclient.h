@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QUrl>
+#include <functional>
 
 class QIODevice;
 class QNetworkReply;
@@ -13,7 +14,6 @@ class QTimer;
 struct TUpdateHttpResult {
     bool ok = false;
     QString error; // why it failed, as the network layer or the time-outs say
-    QUrl finalUrl; // where the answer came from, redirections followed
 };
 
 // The updater's HTTP client. A request waits for its answer with events running, as the
@@ -27,8 +27,13 @@ public:
 
     explicit TUpdateHttpClient(QObject *parent = nullptr);
 
-    // GETs url and writes the body into sink (open for writing).
-    TUpdateHttpResult get(const QUrl &url, QIODevice &sink);
+    // Which addresses a redirection may lead to.
+    using TAddressCheck = std::function<bool(const QUrl &)>;
+
+    // GETs url and writes the body into sink (open for writing). Redirections are followed,
+    // never from HTTPS to plain HTTP, and with allowed given only to addresses it accepts:
+    // another one ends the request before anything is asked there.
+    TUpdateHttpResult get(const QUrl &url, QIODevice &sink, const TAddressCheck &allowed = {});
     // Ends the running request; it fails with "Operation canceled".
     void abort();
     bool busy() const { return !fReply.isNull(); }

@@ -112,14 +112,10 @@ bool TUpdateProcedure::check()
     }
     QBuffer answer;
     answer.open(QIODevice::WriteOnly);
-    const TUpdateHttpResult result = fClient.get(address, answer);
-    QString error = result.error;
-    if (result.ok && !isTrustedListAddress(result.finalUrl))
-        error = QStringLiteral("The answer came from an address without HTTPS: ") +
-                result.finalUrl.toString();
-    if (!error.isEmpty()) {
+    const TUpdateHttpResult result = fClient.get(address, answer, isTrustedListAddress);
+    if (!result.ok) {
         if (!silent_mode && !fCanceled)
-            MyShowMessage(checkFailedText.arg(error));
+            MyShowMessage(checkFailedText.arg(result.error));
         return false;
     }
     fFiles.build(parseUpdateAnswer(QString::fromUtf8(answer.data())), fSetup.programFolder);

@@ -80,6 +80,11 @@ void TestUpdateProcedure::checkFailure_data()
         << "Ooops. The update list names \"../zarvex.sh\", which is not a file inside the "
            "program folder. The procedure will be canceled.";
     QTest::newRow("up to date") << "SERVER" << 200 << false << "";
+    QTest::newRow("redirected on this machine") << "SERVER" << 302 << false << "";
+    QTest::newRow("redirected to plain HTTP elsewhere")
+        << "SERVER" << 302 << false
+        << "Ooops! Cannot check for new version.\r\rError: Redirected to an address that is not "
+           "allowed: http://updates.invalid/su.cgi";
 }
 
 void TestUpdateProcedure::checkFailure()
@@ -96,6 +101,12 @@ void TestUpdateProcedure::checkFailure()
     response.body = QTest::currentDataTag() == QByteArray("a path outside the program folder")
                         ? ">lua.cmds\thttp://h/a\r\n>../zarvex.sh\thttp://h/b\r\n"
                         : "No new version.\r\n";
+    if (status == 302) {
+        response.location = QTest::currentDataTag() == QByteArray("redirected on this machine")
+                                ? fixture.server.url("/moved/su.cgi").toUtf8()
+                                : "http://updates.invalid/su.cgi";
+        fixture.server.respond("/moved/su.cgi", "No new version.\r\n");
+    }
     fixture.server.respond("/cgi-bin/su.cgi", response);
     TUpdaterSetup setup = fixture.setup();
     if (address != QLatin1String("SERVER"))
@@ -113,6 +124,8 @@ void TestUpdateProcedure::checkFailure()
     }
     if (address.startsWith(QLatin1String("http://updates")))
         QCOMPARE(fixture.server.requests.size(), 0);
+    if (QTest::currentDataTag() == QByteArray("redirected on this machine"))
+        QCOMPARE(fixture.server.requestsFor("/moved/su.cgi").size(), 1);
 }
 
 void TestUpdateProcedure::downloadsAndLabels()
