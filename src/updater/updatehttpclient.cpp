@@ -70,15 +70,17 @@ TUpdateHttpResult TUpdateHttpClient::get(const QUrl &url, QIODevice &sink,
         if (sink.write(data) != data.size())
             fail(QStringLiteral("Cannot write the file: ") + sink.errorString());
     });
-    connect(reply, &QNetworkReply::redirected, reply, [&](const QUrl &target) {
-        const bool downgrade =
-            url.scheme() == QLatin1String("https") && target.scheme() != QLatin1String("https");
-        if (allowed && allowed(target) && !downgrade)
-            emit reply->redirectAllowed();
-        else
-            fail(QStringLiteral("Redirected to an address that is not allowed: ") +
-                 target.toString());
-    });
+    if (allowed) {
+        connect(reply, &QNetworkReply::redirected, reply, [&](const QUrl &target) {
+            const bool downgrade =
+                url.scheme() == QLatin1String("https") && target.scheme() != QLatin1String("https");
+            if (allowed(target) && !downgrade)
+                emit reply->redirectAllowed();
+            else
+                fail(QStringLiteral("Redirected to an address that is not allowed: ") +
+                     target.toString());
+        });
+    }
     connect(reply, &QNetworkReply::downloadProgress, this, &TUpdateHttpClient::progress);
     QEventLoop loop;
     connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);

@@ -1,3 +1,4 @@
+#include "platform/apppaths.h"
 #include "platform/instancecheck.h"
 #include "support/scriptedanswerer.h"
 #include "support/startedmainform.h"
@@ -26,6 +27,7 @@ private slots:
     void startupChecksOnlyWhenAllowed();
     void failedUpdateStartsTheProgram_data();
     void failedUpdateStartsTheProgram();
+    void installEndsTheProgramUnsaved();
     void fileListAndChanges();
     void anotherCopyRunning_data();
     void anotherCopyRunning();
@@ -190,6 +192,34 @@ void TestSoftwareUpdater::failedUpdateStartsTheProgram()
     QCOMPARE(readFileBytes(failing), QByteArray("# old\n"));
     QVERIFY(!QFileInfo::exists(fixture.path("REMOVEME.sh")));
     QVERIFY(!shownUpdater());
+}
+
+void TestSoftwareUpdater::installEndsTheProgramUnsaved()
+{
+    TScriptedAnswerer answerer;
+    TTestFolders folders;
+    TUpdateFixture fixture(folders.programFolder());
+    fixture.install("lua.cmds", "old commands\n");
+    fixture.list("lua.cmds", "new commands\n");
+    // An outside installer takes the place of the script (which would start this test again).
+    const QString installer = fixture.path("update.exe");
+    writeTextFile(installer, "#!/bin/sh\necho \"$#\" > \"$(dirname \"$0\")/installer-ran\"\n");
+    QFile::setPermissions(installer, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    TUpdaterUser update(QStringLiteral("ListPage"), QStringLiteral("UpdateButton"));
+    TUpdaterUser ok(QStringLiteral("FinishedPage"), QStringLiteral("ExecButton"));
+    TStartedMainForm form(folders, settingsFor(fixture));
+    firstInstance = true; // see failedUpdateStartsTheProgram
+    const QByteArray settings = readFileBytes(appPaths().mainIniFile);
+    QVERIFY(QTest::qWaitFor([&] { return ok.clicked() && !shownUpdater(); }, 30000));
+    QVERIFY(!form->startupFinished());
+    QVERIFY(!form->isVisible());
+    QVERIFY(QTest::qWaitFor([&] { return QFileInfo::exists(fixture.path("installer-ran")); }));
+    QVERIFY(QTest::qWaitFor([&] { return readFileBytes(fixture.path("installer-ran")) == "0\n"; }));
+    QVERIFY(!QFileInfo::exists(fixture.path("REMOVEME.sh")));
+    QCOMPARE(readFileBytes(fixture.path("lua.cmds.new")), QByteArray("new commands\n"));
+    QCOMPARE(readFileBytes(appPaths().mainIniFile), settings);
+    QVERIFY(answerer.shown.isEmpty());
 }
 
 void TestSoftwareUpdater::fileListAndChanges()

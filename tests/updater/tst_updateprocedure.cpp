@@ -138,6 +138,12 @@ void TestUpdateProcedure::downloadsAndLabels()
     fixture.list("lua.cmds", big);
     fixture.list("python.cmds", "new python commands\n");
     fixture.list("examples/new/blink.lua", "print('blink')\n");
+    // A download may be redirected.
+    TTestHttpServer::Response moved;
+    moved.status = 302;
+    moved.location = fixture.server.url("/mirror/python.cmds").toUtf8();
+    fixture.server.respond("/files/python.cmds", moved);
+    fixture.server.respond("/mirror/python.cmds", "new python commands\n");
     TUpdateProcedure procedure(fixture.setup());
     QVERIFY(procedure.check());
     QCOMPARE(procedure.files().fileList,
@@ -150,6 +156,7 @@ void TestUpdateProcedure::downloadsAndLabels()
 
     QVERIFY(QFileInfo(fixture.path("examples/new")).isDir());
     QCOMPARE(readFileBytes(fixture.path("lua.cmds.new")), big);
+    QCOMPARE(readFileBytes(fixture.path("python.cmds.new")), QByteArray("new python commands\n"));
     QCOMPARE(readFileBytes(fixture.path("examples/new/blink.lua.new")),
              QByteArray("print('blink')\n"));
     // Nothing is replaced before the install.
