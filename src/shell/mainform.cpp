@@ -277,7 +277,7 @@ void TMainForm::StartupTimerTimer()
                                QLatin1String(ProgramName))) {
         // An update is being installed: the program ends without saving anything.
         close();
-        QCoreApplication::exit(0);
+        emit updateInstallStarted();
         return;
     }
 

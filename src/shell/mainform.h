@@ -123,6 +123,8 @@ signals:
     // Each second while the window is active: time to look for files changed elsewhere.
     void checkOpenFiles();
     void startupDone();
+    // The update window started the install: the program must end now (the window has closed).
+    void updateInstallStarted();
 
 protected:
     void closeEvent(QCloseEvent *event) override;

@@ -210,8 +210,11 @@ void TestSoftwareUpdater::installEndsTheProgramUnsaved()
     TUpdaterUser ok(QStringLiteral("FinishedPage"), QStringLiteral("ExecButton"));
     TStartedMainForm form(folders, settingsFor(fixture));
     firstInstance = true; // see failedUpdateStartsTheProgram
+    QSignalSpy ending(form.get(), &TMainForm::updateInstallStarted);
     const QByteArray settings = readFileBytes(appPaths().mainIniFile);
-    QVERIFY(QTest::qWaitFor([&] { return ok.clicked() && !shownUpdater(); }, 30000));
+    QVERIFY(QTest::qWaitFor([&] { return ending.size() == 1; }, 30000));
+    QVERIFY(ok.clicked());
+    QVERIFY(!shownUpdater());
     QVERIFY(!form->startupFinished());
     QVERIFY(!form->isVisible());
     QVERIFY(QTest::qWaitFor([&] { return QFileInfo::exists(fixture.path("installer-ran")); }));
