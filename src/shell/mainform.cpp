@@ -40,6 +40,7 @@
 #include "platform/settingsvalues.h"
 #include "projects.h"
 #include "sessionsettings.h"
+#include "startupupdate.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -93,9 +94,14 @@ TMainForm::TMainForm(const QStringList &arguments, QWidget *parent)
     fProjects = new TProjects(*this, *fSession);
     fEditorCommands->projectOpener = [this](const QString &path) { fProjects->OpenProject(path); };
     connect(fEditorCommands, &TEditorCommands::allClosed, fProjects, &TProjects::CloseProject);
+    // "-n" first is the updater's own switch, not one of the window's.
+    fArguments = arguments;
+    QStringList windowArguments = arguments;
+    if (!windowArguments.isEmpty() && windowArguments.first() == QLatin1String("-n"))
+        windowArguments.removeFirst();
     // Files named on the command line open once the settings are loaded: the remembered open
     // files or project would otherwise close them again.
-    param_dont_check_updates = ReadCommandLine(arguments, [this](const QString &file) {
+    param_dont_check_updates = ReadCommandLine(windowArguments, [this](const QString &file) {
                                    fCommandLineFiles.append(QFileInfo(file).absoluteFilePath());
                                }).param_dont_check_updates;
     TAppPaths &paths = appPaths();
@@ -330,8 +336,13 @@ void TMainForm::StartupTimerTimer()
 {
     StartupTimer->stop();
     const TIniFile settings(appPaths().mainIniFile);
-    // The update check starts here once the program has an updater; "-d" and the setting
-    // "CheckForUpdates" already decide whether it runs.
+    if (!runStartupUpdateCheck(this, settings, fArguments, param_dont_check_updates,
+                               QLatin1String(ProgramName))) {
+        // An update is being installed: the program ends without saving anything.
+        close();
+        emit updateInstallStarted();
+        return;
+    }
 
     QPointer<TAboutForm> splash = new TAboutForm();
     splash->useAsSplash();

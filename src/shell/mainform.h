@@ -141,6 +141,8 @@ signals:
     // Each second while the window is active: time to look for files changed elsewhere.
     void checkOpenFiles();
     void startupDone();
+    // The update window started the install: the program must end now (the window has closed).
+    void updateInstallStarted();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -198,6 +200,7 @@ private:
     TEncodingCommands *fEncodingCommands = nullptr;
     std::unique_ptr<TSessionSettings> fSession;
     QStringList fCommandLineFiles; // opened once the settings are loaded
+    QStringList fArguments;        // the command line, for the update check
     TProjects *fProjects = nullptr;
     TFlashCommand *fFlashCommand = nullptr;
     TCodeIntelligence *fCodeIntelligence = nullptr;

@@ -14,6 +14,9 @@ int runMainWindow(const QStringList &arguments)
     {
         // The window shows itself when its start-up sequence has run.
         TMainForm mainForm(arguments);
+        // The window never showed, so its closing does not end the event loop by itself.
+        QObject::connect(&mainForm, &TMainForm::updateInstallStarted, qApp,
+                         [] { QCoreApplication::exit(0); });
         result = QApplication::exec();
     }
     setAnswerer(nullptr);

@@ -1,0 +1,253 @@
+#include "updateprocedure.h"
+
+#include "platform/instancecheck.h"
+#include "platform/messages.h"
+#include "updateaddresses.h"
+
+#include <QBuffer>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+
+namespace
+{
+
+const QString checkFailedText = QStringLiteral("Ooops! Cannot check for new version.\r\rError: %1");
+const QString refusedPathText =
+    QStringLiteral("Ooops. The update list names \"%1\", which is not a file inside the "
+                   "program folder. The procedure will be canceled.");
+const QString anotherCopyText =
+    QStringLiteral("Warning,\rThe new version cannot be loaded because another copy Zarvex is "
+                   "started.\rWould you like to try again?");
+const QString noDigestText =
+    QStringLiteral("Ooops. The file \"%1\" has no SHA-256 digest in the update list. The "
+                   "procedure will be canceled.");
+const QString downloadFailedText =
+    QStringLiteral("Ooops. The file \"%1\" cannot be downloaded. The procedure will be canceled.");
+const QString missingText = QStringLiteral("Ooops. The file \"%1\" is missing.");
+const QString sizeText =
+    QStringLiteral("Ooops. The file size of \"%1\" is different than the distribution file size.");
+const QString digestText = QStringLiteral(
+    "Ooops. The SHA-256 digest of \"%1\" is different than the distribution file digest.");
+const QString cannotUpdateText = QStringLiteral("Ooops. Cannot update the file \"%1\".");
+const QString cannotStartText = QStringLiteral("Ooops. The update cannot be started.\r\rError: %1");
+
+bool isDigest(const QString &text)
+{
+    static const QRegularExpression sha256(QStringLiteral("^[0-9A-Fa-f]{64}$"));
+    return sha256.match(text.trimmed()).hasMatch();
+}
+
+QString fileDigest(const QString &path)
+{
+    QFile file(path);
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (!file.open(QIODevice::ReadOnly) || !hash.addData(&file))
+        return QString();
+    return QString::fromLatin1(hash.result().toHex());
+}
+
+bool writeWhole(const QString &path, const QByteArray &content, QString &error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        file.write(content) != content.size() || !file.flush()) {
+        error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+TUpdateProcedure::TUpdateProcedure(const TUpdaterSetup &setup, QObject *parent)
+    : QObject(parent), fSetup(setup)
+{
+    if (!fSetup.programFolder.endsWith(QLatin1Char('/')))
+        fSetup.programFolder += QLatin1Char('/');
+}
+
+QString TUpdateProcedure::scriptPath() const
+{
+    return fSetup.programFolder + QStringLiteral("REMOVEME.sh");
+}
+
+bool TUpdateProcedure::skipRequested() const
+{
+    return !fSetup.arguments.isEmpty() && fSetup.arguments.first() == QLatin1String("-n");
+}
+
+void TUpdateProcedure::setStatus(const QString &text)
+{
+    emit statusChanged(text);
+}
+
+bool TUpdateProcedure::refuse(const QString &text)
+{
+    MyMessageDlg(text, TMsgDlgType::Error, TMsgDlgButtons::OK);
+    return false;
+}
+
+void TUpdateProcedure::cancel()
+{
+    fCanceled = true;
+    fClient.abort();
+}
+
+bool TUpdateProcedure::check()
+{
+    setStatus(QStringLiteral("Check for new version."));
+    fFiles.clear();
+    const QUrl address(checkRequestAddress(fSetup.updateURL, fClock(), fSetup.ansiCodePage));
+    if (!isTrustedListAddress(address)) {
+        // A setting to correct, so it is told at start-up too.
+        MyShowMessage(checkFailedText.arg(
+            QStringLiteral("The update address must use HTTPS (plain HTTP only on this "
+                           "machine's loopback address): ") +
+            fSetup.updateURL));
+        return false;
+    }
+    QBuffer answer;
+    answer.open(QIODevice::WriteOnly);
+    const TUpdateHttpResult result = fClient.get(address, answer, isTrustedListAddress);
+    if (!result.ok) {
+        if (!silent_mode && !fCanceled)
+            MyShowMessage(checkFailedText.arg(result.error));
+        return false;
+    }
+    fFiles.build(parseUpdateAnswer(QString::fromUtf8(answer.data())), fSetup.programFolder);
+    if (!fFiles.refusedPath.isEmpty())
+        return refuse(refusedPathText.arg(fFiles.refusedPath));
+    return fFiles.count() > 0;
+}
+
+bool TUpdateProcedure::mayReplaceFiles()
+{
+    if (firstInstance)
+        return true;
+    while (MyMessageDlg(anotherCopyText, TMsgDlgType::Confirmation, TMsgDlgButtons::YesNo) ==
+           TModalResult::Yes) {
+        if (IsFirstInstance(fSetup.instanceName, false))
+            return true;
+    }
+    return false;
+}
+
+bool TUpdateProcedure::listedDigestsComplete()
+{
+    for (int i = 0; i < fFiles.count(); ++i) {
+        if (!isDigest(fFiles.needUpdateFileDigest.at(i)))
+            return refuse(noDigestText.arg(fFiles.needUpdateLocalFile.at(i)));
+    }
+    return true;
+}
+
+bool TUpdateProcedure::downloadAll()
+{
+    fScript.start();
+    // Nothing is fetched for an update that could not be checked in full.
+    if (!listedDigestsComplete())
+        return false;
+    for (int i = 0; i < fFiles.count(); ++i) {
+        fSometingUpdated = true;
+        ++fScript.lbl;
+        bool isNumber = false;
+        qint64 size = fFiles.needUpdateFileSize.at(i).toLongLong(&isNumber);
+        if (!isNumber)
+            size = 0;
+        if (!UpdateFile(fFiles.needUpdateLocalFile.at(i), fFiles.needUpdateRemoteFile.at(i), size,
+                        fFiles.needUpdateFileDigest.at(i)))
+            return false;
+    }
+    return true;
+}
+
+bool TUpdateProcedure::UpdateFile(const QString &localPath, const QString &remoteAddress,
+                                  qint64 expectedSize, const QString &digest)
+{
+    setStatus(QStringLiteral("Please wait. Loading changes.") + localPath);
+    if (!QDir().mkpath(QFileInfo(localPath).path()))
+        return refuse(cannotUpdateText.arg(localPath));
+    const QString newPath = localPath + QStringLiteral(".new");
+    // Whatever is there (a link included) goes; the download makes a file of its own.
+    QFile::remove(newPath);
+    emit progressStarted(expectedSize + 1);
+    TUpdateHttpResult result;
+    const QUrl address(downloadAddress(remoteAddress, fClock(), fSetup.ansiCodePage));
+    QFile file(newPath);
+    if (address.scheme() != QLatin1String("http") && address.scheme() != QLatin1String("https"))
+        result.error = QStringLiteral("Only HTTP and HTTPS addresses are downloaded");
+    else if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        result.error = file.errorString();
+    else {
+        const auto progress = connect(&fClient, &TUpdateHttpClient::progress, this,
+                                      [this](qint64 received) { emit progressChanged(received); });
+        result = fClient.get(address, file);
+        disconnect(progress);
+        file.close();
+    }
+    if (!result.ok) {
+        QFile::remove(newPath);
+        if (!fCanceled)
+            MyShowMessage(downloadFailedText.arg(localPath + QStringLiteral("; ") + result.error));
+        return false;
+    }
+    if (!QFileInfo(newPath).isFile())
+        return refuse(missingText.arg(localPath));
+    // A file that is not what the list promised is of no use and must not stay beside the
+    // program.
+    if (expectedSize > 0 && QFileInfo(newPath).size() != expectedSize) {
+        QFile::remove(newPath);
+        return refuse(sizeText.arg(localPath));
+    }
+    if (fileDigest(newPath) != digest.trimmed().toLower()) {
+        QFile::remove(newPath);
+        return refuse(digestText.arg(localPath));
+    }
+    const bool existed = QFileInfo::exists(localPath);
+    fScript.addFile(localPath, existed);
+    QString error;
+    if (!writeWhole(
+            fSetup.programFolder + QStringLiteral("update.$$$"),
+            updateInstructions(localPath, existed, scriptPath(), fSetup.programPath).toUtf8(),
+            error))
+        return refuse(cannotUpdateText.arg(localPath));
+    return true;
+}
+
+TUpdateProcedure::TInstall TUpdateProcedure::ExecApplication()
+{
+    if (!fSometingUpdated)
+        return TInstall::NothingToInstall;
+    const QString outsideInstaller = fSetup.programFolder + QStringLiteral("update.exe");
+    if (QFileInfo(outsideInstaller).isFile() &&
+        QProcess::startDetached(outsideInstaller, {}, fSetup.programFolder))
+        return TInstall::Started;
+
+    const QString path = scriptPath();
+    QString error;
+    if (!writeWhole(path, fScript.script(fSetup.programPath, fSetup.programPid, path).toUtf8(),
+                    error)) {
+        QFile::remove(path);
+        refuse(cannotStartText.arg(error));
+        return TInstall::Failed;
+    }
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    // Detached and without a terminal: it outlives the program, which ends next.
+    QProcess shell;
+    shell.setProgram(QStringLiteral("/bin/sh"));
+    shell.setArguments({path});
+    shell.setWorkingDirectory(fSetup.programFolder);
+    shell.setStandardInputFile(QProcess::nullDevice());
+    shell.setStandardOutputFile(QProcess::nullDevice());
+    shell.setStandardErrorFile(QProcess::nullDevice());
+    if (!shell.startDetached()) {
+        QFile::remove(path);
+        refuse(cannotStartText.arg(shell.errorString()));
+        return TInstall::Failed;
+    }
+    return TInstall::Started;
+}

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "support/testfolders.h"
+#include "support/testhttpserver.h"
+#include "updater/updatersetup.h"
+
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+// A program folder and an update service on 127.0.0.1 that lists files of it.
+class TUpdateFixture
+{
+public:
+    // The program folder is folder when given, else a fresh temporary one.
+    explicit TUpdateFixture(const QString &folder = QString())
+        : fProgramFolder(folder.isEmpty() ? fRoot.path() + QStringLiteral("/program/") : folder)
+    {
+        QDir().mkpath(fProgramFolder);
+    }
+
+    QString programFolder() const { return fProgramFolder; }
+    QString path(const QString &relative) const { return programFolder() + relative; }
+    // A file of the installed program, last changed long before the listed files.
+    void install(const QString &relative, const QByteArray &content,
+                 const QDateTime &changed = QDateTime(QDate(2017, 1, 1), QTime(0, 0)))
+    {
+        QDir().mkpath(QFileInfo(path(relative)).path());
+        writeTextFile(path(relative), content);
+        QFile file(path(relative));
+        if (file.open(QIODevice::ReadWrite))
+            file.setFileTime(changed, QFileDevice::FileModificationTime);
+    }
+
+    static QString sha256(const QByteArray &content)
+    {
+        return QString::fromLatin1(
+            QCryptographicHash::hash(content, QCryptographicHash::Sha256).toHex());
+    }
+    // Lists a file of the new version, served at /files/<relative>; fields left out when given
+    // as null text.
+    void list(const QString &relative, const QByteArray &content, QString size = QString(),
+              QString digest = QString())
+    {
+        if (size.isNull())
+            size = QString::number(content.size());
+        if (digest.isNull())
+            digest = sha256(content);
+        const QString served = QStringLiteral("/files/") + relative;
+        server.respond(served, content);
+        fAnswer += QStringLiteral(">%1\t%2\t20170910120000\t%3\t%4\r\n")
+                       .arg(relative, server.url(served), size, digest);
+        server.respond(QStringLiteral("/cgi-bin/su.cgi"), fAnswer.toUtf8());
+    }
+    // The answer as it is, for answers list() cannot make.
+    void answer(const QString &text)
+    {
+        fAnswer = text;
+        server.respond(QStringLiteral("/cgi-bin/su.cgi"), fAnswer.toUtf8());
+    }
+
+    TUpdaterSetup setup() const
+    {
+        TUpdaterSetup setup;
+        setup.updateURL = server.url(QStringLiteral("/cgi-bin/su.cgi"));
+        setup.programFolder = programFolder();
+        setup.programPath = programFolder() + QStringLiteral("zarvex");
+        setup.programPid = 0;
+        setup.instanceName = QStringLiteral("zarvex-update-test");
+        return setup;
+    }
+    int checkRequests() const { return server.requestsFor("/cgi-bin/su.cgi").size(); }
+
+    TTestHttpServer server;
+
+private:
+    QTemporaryDir fRoot;
+    QString fProgramFolder;
+    QString fAnswer;
+};
