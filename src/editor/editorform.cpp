@@ -5,6 +5,7 @@
 #include "editor/editorlook.h"
 #include "editor/linenumbergutter.h"
 #include "editor/programshortcuts.h"
+#include "editor/selectionhighlight.h"
 
 #include <Qsci/qscicommand.h>
 #include <Qsci/qscicommandset.h>
@@ -70,6 +71,7 @@ void TEditorForm::applyDisplayOptions(const TEditorDisplayOptions &options)
     SynEditor->setWhitespaceVisibility(options.specialChars ? QsciScintilla::WsVisible
                                                             : QsciScintilla::WsInvisible);
     SynEditor->setEolVisibility(options.specialChars);
+    fSelectionHighlight->setActive(options.highlightText);
 }
 
 const TEditorDisplayOptions &TEditorForm::displayOptions() const
@@ -88,6 +90,8 @@ void TEditorForm::configureControl()
     gutterFont.setPointSize(8);
     SynEditor->setMarginsFont(gutterFont);
     fGutter = new TLineNumberGutter(*SynEditor);
+    fSelectionHighlight = new TSelectionHighlight(*SynEditor);
+    fSelectionHighlight->setActive(false);
     SynEditor->setUtf8(true);
     SynEditor->setTabWidth(5);
     SynEditor->setIndentationsUseTabs(false);

@@ -8,6 +8,7 @@ class QTimer;
 class QsciScintilla;
 class TEditor;
 class TLineNumberGutter;
+class TSelectionHighlight;
 struct TEditorDisplayOptions;
 
 enum TEditorKind { ekBorderless, ekInTabsheet, ekMDIChild };
@@ -46,6 +47,8 @@ public:
     void applyDisplayOptions(const TEditorDisplayOptions &options);
     const TEditorDisplayOptions &displayOptions() const;
     int highlighterKind() const { return fHighlighter; }
+    // Frames the selected text's other occurrences while "Highlight Text" is on.
+    TSelectionHighlight *selectionHighlight() const { return fSelectionHighlight; }
 
     QsciScintilla *SynEditor;
     QMenu *pmnuEditor;
@@ -89,6 +92,7 @@ private:
     bool fRevealCaretWhenShown = false;
     int fHighlighter = -1;
     TLineNumberGutter *fGutter = nullptr;
+    TSelectionHighlight *fSelectionHighlight = nullptr;
 
     friend class TEditor;
 };

@@ -52,6 +52,24 @@ void TSelectionHighlight::setColors(const QColor &frame, const QColor &text,
     mark();
 }
 
+void TSelectionHighlight::setActive(bool active)
+{
+    if (active == fTimer->isActive())
+        return;
+    if (active) {
+        fTimer->start();
+        return;
+    }
+    fTimer->stop();
+    fText.clear();
+    mark();
+}
+
+bool TSelectionHighlight::isActive() const
+{
+    return fTimer->isActive();
+}
+
 void TSelectionHighlight::refresh()
 {
     // Only a selection within one line is looked for elsewhere.

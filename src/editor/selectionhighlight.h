@@ -22,6 +22,9 @@ public:
     // The frame, text and background colours of the marked occurrences; an invalid colour
     // draws nothing of that part.
     void setColors(const QColor &frame, const QColor &text, const QColor &background);
+    // Switched off, nothing is marked and the selection is no longer watched.
+    void setActive(bool active);
+    bool isActive() const;
     // The text whose occurrences are framed now (empty: none).
     const QString &highlightedText() const { return fText; }
     // Start positions of the framed occurrences, in bytes.

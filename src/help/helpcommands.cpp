@@ -18,9 +18,21 @@ THelpCommands::~THelpCommands()
 
 void THelpCommands::dialectChanged()
 {
-    delete fHelpForm;
-    fHelpForm = new THelpForm(fHost, &fOwner);
-    fHelpForm->LoadHelpTree();
+    // Loading the index shows the progress window, which lets events in: a board recognised
+    // meanwhile switches the dialect again. That switch waits until the window being loaded
+    // is done, then the newest dialect's window replaces it.
+    if (fLoading) {
+        fReloadPending = true;
+        return;
+    }
+    fLoading = true;
+    do {
+        fReloadPending = false;
+        delete fHelpForm;
+        fHelpForm = new THelpForm(fHost, &fOwner);
+        fHelpForm->LoadHelpTree();
+    } while (fReloadPending);
+    fLoading = false;
 }
 
 THelpForm *THelpCommands::helpForm() const

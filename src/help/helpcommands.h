@@ -30,4 +30,6 @@ private:
     IHelpHost &fHost;
     QWidget &fOwner;
     QPointer<THelpForm> fHelpForm;
+    bool fLoading = false;
+    bool fReloadPending = false;
 };

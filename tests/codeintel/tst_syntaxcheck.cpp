@@ -1,12 +1,14 @@
 #include "codeintel/codeintelligence.h"
 #include "codeintel/documentcheck.h"
 #include "editor/editorform.h"
+#include "editor/selectionhighlight.h"
 #include "platform/apppaths.h"
 #include "platform/inifile.h"
 #include "support/editorworkspacefixture.h"
 
 #include <Qsci/qsciscintilla.h>
 
+#include <QAction>
 #include <QListWidget>
 #include <QMenu>
 #include <QTabBar>
@@ -26,6 +28,7 @@ private slots:
     void problemsAreMarkedAndListed();
     void doubleClickGoesToTheLine();
     void typingClearsAndTheSwitchStopsChecks();
+    void selectedTextIsFramedElsewhere();
 
 private:
     QsciScintilla *openEditor(const QString &name, const QByteArray &content);
@@ -192,6 +195,31 @@ void TstSyntaxCheck::typingClearsAndTheSwitchStopsChecks()
     // On again: the check runs at once for the active editor.
     toggle->trigger();
     QTRY_COMPARE_WITH_TIMEOUT(messages()->count(), 1, 5000);
+}
+
+// With View > Highlight Text on, the selected text's other occurrences are framed; the
+// selection itself is not, and switching off clears the frames.
+void TstSyntaxCheck::selectedTextIsFramedElsewhere()
+{
+    QsciScintilla *control =
+        openEditor(QStringLiteral("names.lua"), "alpha = 1\nbeta = alpha\nalphabet = alpha\n");
+    auto *highlightSwitch = (*fForm)->findChild<QAction *>(QStringLiteral("actHighlightText"));
+    QVERIFY(highlightSwitch);
+    if (!highlightSwitch->isChecked())
+        highlightSwitch->trigger();
+    TSelectionHighlight *highlight = fEditorForm->selectionHighlight();
+    QVERIFY(highlight->isActive());
+    control->setCursorPosition(0, 0);
+    for (int n = 0; n < 5; ++n)
+        QTest::keyClick(control, Qt::Key_Right, Qt::ShiftModifier);
+    QCOMPARE(control->selectedText(), QStringLiteral("alpha"));
+    // Exact text, so "alphabet" counts too; the selected one at 0 does not.
+    const int line2 = 10;
+    const int line3 = line2 + 13;
+    QTRY_COMPARE(highlight->framedPositions(), QList<int>({line2 + 7, line3, line3 + 11}));
+    highlightSwitch->trigger();
+    QVERIFY(!highlight->isActive());
+    QCOMPARE(highlight->framedPositions(), QList<int>());
 }
 
 QTEST_MAIN(TstSyntaxCheck)
