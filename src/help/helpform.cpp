@@ -80,6 +80,12 @@ void THelpForm::LoadHelpTree()
         return;
     fHost.progress().ShowMessageMy(
         QStringLiteral("Loading ") + dialect->title + QStringLiteral(" Help index..."), 0, 0);
+    // The progress window lets events in: a dialect switched meanwhile is taken afresh.
+    dialect = fHost.currentESPLanguage();
+    if (!dialect) {
+        fHost.progress().Finish();
+        return;
+    }
     SetHTML(QString());
     fTree->clear();
     pathToHelp = helpFolderFor(dialect->language);
