@@ -1,5 +1,6 @@
 #include "interpreter.h"
 
+#include <QFile>
 #include <QStringList>
 
 TInterpreter::TInterpreter(const QString &keywordFile) : fKeywordFile(keywordFile) {}
@@ -21,9 +22,17 @@ TExecStatusRecord TInterpreter::ParseString(const QString &)
     return ExecStatusOk;
 }
 
-TExecStatusRecord TInterpreter::DoFile(const QString &)
+TExecStatusRecord TInterpreter::DoFile(const QString &path)
 {
-    return ExecStatusOk;
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly))
+        return DoString(QString::fromUtf8(file.readAll()));
+    TExecStatusRecord result;
+    result.status = execError;
+    result.problem.lineNumber = -1;
+    result.problem.hint = QStringLiteral("cannot open %1: %2").arg(path, file.errorString());
+    result.problem.error = result.problem.hint;
+    return result;
 }
 
 void TInterpreter::FindLinaSeparator()

@@ -54,6 +54,7 @@ public:
     virtual TProblemRecord ParseError(const QString &message, const QString &code);
     virtual TExecStatusRecord DoString(const QString &text);
     virtual TExecStatusRecord ParseString(const QString &text);
+    // Runs a file's text (UTF-8) through DoString; an unreadable file is an error.
     virtual TExecStatusRecord DoFile(const QString &path);
     // The line separator of CodeText: CR LF, LF CR, LF or CR (found once per checker).
     virtual void FindLinaSeparator();

@@ -5,7 +5,6 @@
 
 #include <lua.hpp>
 
-#include <QFile>
 #include <QFileInfo>
 
 namespace
@@ -103,19 +102,6 @@ TExecStatusRecord TLuaInterpreter::ParseString(const QString &text)
     const TExecStatusRecord result = statusInto(status, text);
     lua_settop(L, 0);
     return result;
-}
-
-TExecStatusRecord TLuaInterpreter::DoFile(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        TExecStatusRecord result;
-        result.status = execError;
-        result.problem.hint = QStringLiteral("cannot open %1").arg(path);
-        result.problem.error = result.problem.hint;
-        return result;
-    }
-    return DoString(QString::fromUtf8(file.readAll()));
 }
 
 void TLuaInterpreter::lineHook(lua_State *L, lua_Debug *ar)

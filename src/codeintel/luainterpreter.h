@@ -33,7 +33,6 @@ public:
     TProblemRecord ParseError(const QString &message, const QString &code) override;
     TExecStatusRecord DoString(const QString &text) override;
     TExecStatusRecord ParseString(const QString &text) override;
-    TExecStatusRecord DoFile(const QString &path) override;
 
     static const QString &environmentScript();
 

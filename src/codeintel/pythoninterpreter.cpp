@@ -2,7 +2,6 @@
 
 #include "codeintel/pythonengine.h"
 
-#include <QFile>
 
 TPythonInterpreter::TPythonInterpreter(const QString &keywordFile) : TInterpreter(keywordFile)
 {
@@ -30,18 +29,6 @@ TExecStatusRecord TPythonInterpreter::DoString(const QString &text)
         result.problem = ParseError(message, text);
     }
     return result;
-}
-
-TExecStatusRecord TPythonInterpreter::DoFile(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        TExecStatusRecord result;
-        result.status = execError;
-        result.problem = ParseError(QStringLiteral("OSError: cannot read %1").arg(path), {});
-        return result;
-    }
-    return DoString(QString::fromUtf8(file.readAll()));
 }
 
 void TPythonInterpreter::ParseCodeText()

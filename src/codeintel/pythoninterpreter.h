@@ -19,5 +19,4 @@ public:
     TProblemRecord ParseError(const QString &message, const QString &code) override;
     TExecStatusRecord DoString(const QString &text) override;
     TExecStatusRecord ParseString(const QString &text) override { return DoString(text); }
-    TExecStatusRecord DoFile(const QString &path) override;
 };
