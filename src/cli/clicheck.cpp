@@ -2,7 +2,10 @@
 
 #include "clifailure.h"
 #include "clioutput.h"
+#include "codeintel/checkworker.h"
 #include "codeintel/interpreterchoice.h"
+#include "codeintel/keywordfile.h"
+#include "codeintel/luaenvironment.h"
 #include "common/stringroutines.h"
 #include "common/textfilecodec.h"
 #include "platform/apppaths.h"
@@ -24,15 +27,18 @@ QString problemLine(const QString &file, const TProblemRecord &problem)
 
 } // namespace
 
-int checkFiles(const QStringList &files, int ansiCodePage)
+int checkFiles(const QStringList &files, int ansiCodePage, const TCheckLimits &limits)
 {
     TAppPaths &paths = appPaths();
     if (paths.programFolder.isEmpty())
         paths.programFolder = findProgramFolder(QCoreApplication::applicationDirPath());
     int problems = 0;
+    TCheckWorker worker;
+    worker.setLimits(limits);
     for (const QString &file : files) {
-        std::unique_ptr<TInterpreter> checker = createInterpreterFor(file);
-        if (!checker)
+        TCheckRequest request;
+        request.language = checkLanguageFor(file);
+        if (request.language.isEmpty())
             throw TCliFailure{
                 ExitCode::Usage,
                 QStringLiteral("%1: only .lua and .py files can be checked").arg(file)};
@@ -43,13 +49,23 @@ int checkFiles(const QStringList &files, int ansiCodePage)
         const QString text =
             decodeTextFile(source.readAll(), ansiCodePage, TUnmarkedText::Utf8IfWellFormed);
         // The editor hands its lines joined by CR LF; the messages count lines the same way.
-        checker->CodeText = SplitTextLines(text).join(QStringLiteral("\r\n"));
-        checker->FFileName = QFileInfo(file).absoluteFilePath();
-        checker->FOnErrorAdd = [&](const TProblemRecord &problem) {
-            writeOut((problemLine(file, problem) + QLatin1Char('\n')).toUtf8());
-            ++problems;
-        };
-        checker->ParseCodeText();
+        request.text = SplitTextLines(text).join(QStringLiteral("\r\n"));
+        request.fileName = QFileInfo(file).absoluteFilePath();
+        if (request.language == QLatin1String("lua"))
+            request.environment =
+                TLuaEnvironment::load(TKeywordFile::pathFor(QStringLiteral("Lua")));
+        const auto connection =
+            QObject::connect(&worker, &TCheckWorker::problemFound, [&](const TProblemRecord &problem) {
+                writeOut((problemLine(file, problem) + QLatin1Char('\n')).toUtf8());
+                ++problems;
+            });
+        const auto notices =
+            QObject::connect(&worker, &TCheckWorker::noticeGiven, [&](const QString &remark) {
+                writeOut(QStringLiteral("%1: %2\n").arg(file, remark).toUtf8());
+            });
+        worker.runToEnd(request);
+        QObject::disconnect(connection);
+        QObject::disconnect(notices);
     }
     return problems;
 }

@@ -62,7 +62,9 @@ void TCliCommands::run()
 
 void TCliCommands::check()
 {
-    const int problems = checkFiles(fOptions.arguments, fOptions.codePage);
+    const int problems = checkFiles(fOptions.arguments, fOptions.codePage,
+                                    {fOptions.checkTimeLimit * 1000,
+                                     qint64(fOptions.checkMemoryLimit) * 1024 * 1024});
     if (problems > 0)
         throw TCliFailure{ExitCode::OperationFailed,
                           problems == 1 ? QStringLiteral("1 problem found")

@@ -78,11 +78,15 @@ TCliOptions TCliOptions::parse(const QStringList &arguments)
                                             QStringLiteral("F"));
     const QCommandLineOption codePageOption(QStringLiteral("codepage"), QString(),
                                             QStringLiteral("N"));
+    const QCommandLineOption timeLimitOption(QStringLiteral("time-limit"), QString(),
+                                             QStringLiteral("S"));
+    const QCommandLineOption memoryLimitOption(QStringLiteral("memory-limit"), QString(),
+                                               QStringLiteral("MB"));
     const QCommandLineOption verboseOption(QStringLiteral("verbose"));
     const QCommandLineOption binaryOption(QStringLiteral("binary"));
     const QCommandLineOption helpOption(QStringList{QStringLiteral("h"), QStringLiteral("help")});
-    parser.addOptions({portOption, baudOption, firmwareOption, codePageOption, verboseOption,
-                       binaryOption, helpOption});
+    parser.addOptions({portOption, baudOption, firmwareOption, codePageOption, timeLimitOption,
+                       memoryLimitOption, verboseOption, binaryOption, helpOption});
     if (!parser.parse(QStringList{QStringLiteral("zarvex-cli")} + arguments))
         usageError(parser.errorText());
 
@@ -96,6 +100,12 @@ TCliOptions TCliOptions::parse(const QStringList &arguments)
         usageError(QStringLiteral("--port needs a path"));
     if (parser.isSet(baudOption))
         options.baud = positiveNumber(QStringLiteral("baud"), parser.value(baudOption));
+    if (parser.isSet(timeLimitOption))
+        options.checkTimeLimit =
+            positiveNumber(QStringLiteral("time-limit"), parser.value(timeLimitOption));
+    if (parser.isSet(memoryLimitOption))
+        options.checkMemoryLimit =
+            positiveNumber(QStringLiteral("memory-limit"), parser.value(memoryLimitOption));
     if (parser.isSet(codePageOption)) {
         options.codePage = positiveNumber(QStringLiteral("codepage"), parser.value(codePageOption));
         if (!TAnsiCodePage(options.codePage).isValid())
@@ -166,7 +176,8 @@ QString TCliOptions::usage()
         "                    output\n"
         "  check FILE...     check Lua (.lua) and Python (.py) scripts on this computer, as the\n"
         "                    editor does, without a board; prints FILE:LINE: message for each\n"
-        "                    problem and exits with 1 when there is one\n"
+        "                    problem and exits with 1 when there is one; a check that runs\n"
+        "                    out of time or memory ends with a problem saying so\n"
         "\n"
         "Options:\n"
         "  --port PATH       the serial port (default: the only port listed by \"ports\")\n"
@@ -177,6 +188,8 @@ QString TCliOptions::usage()
         "                    prompt, as a Windows code page number (default: the\n"
         "                    locale's character set, UTF-8 giving 65001; 1252 when it names\n"
         "                    none)\n"
+        "  --time-limit S    check: the seconds a file's check may take (default 3)\n"
+        "  --memory-limit MB check: the memory a file's check may take (default 512)\n"
         "  --verbose         show the exchange, the program's log and its progress on standard\n"
         "                    error\n"
         "  -h, --help        show this text\n"

@@ -41,9 +41,18 @@ void TCodeIntelligence::updateSyntaxCheckAction()
 void TCodeIntelligence::attach(TEditorForm &form)
 {
     new TCodeCompletion(form, fSettings.addParams);
-    auto *check = new TDocumentCheck(form, fSettings.syntaxCheck);
+    auto *check = new TDocumentCheck(form, fSettings.syntaxCheck, [this] {
+        TCheckLimits limits;
+        if (fSettings.checkTimeLimit)
+            limits.timeLimit = fSettings.checkTimeLimit() * 1000;
+        return limits;
+    });
     connect(check, &TDocumentCheck::checkStarting, fBuildMessages, &QListWidget::clear);
     connect(check, &TDocumentCheck::problemAdded, this, &TCodeIntelligence::addMessage);
+    connect(check, &TDocumentCheck::noticeAdded, this,
+            [this](const QString &title, const QString &remark) {
+                new QListWidgetItem(QStringLiteral("%1: %2").arg(title, remark), fBuildMessages);
+            });
     connect(&form, &TEditorForm::focusChanged, this, [this, form = &form](bool hasFocus) {
         if (hasFocus)
             fLastActive = form;

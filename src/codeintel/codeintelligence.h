@@ -1,6 +1,6 @@
 #pragma once
 
-#include "codeintel/interpreter.h"
+#include "codeintel/checkprotocol.h"
 
 #include <QObject>
 #include <QPointer>
@@ -24,6 +24,7 @@ public:
         std::function<bool()> addParams;          // calls inserted with their parameters
         std::function<bool()> syntaxCheck;        // checks switched on
         std::function<void(bool)> setSyntaxCheck; // the switch flipped: store it at once
+        std::function<int()> checkTimeLimit;      // seconds a check may take
     };
 
     // The "Build" page joins panel.

@@ -1,6 +1,9 @@
 #include "documentcheck.h"
 
+#include "codeintel/checkworker.h"
 #include "codeintel/interpreterchoice.h"
+#include "codeintel/keywordfile.h"
+#include "codeintel/luaenvironment.h"
 #include "editor/editor.h"
 #include "editor/editorform.h"
 
@@ -24,8 +27,10 @@ QString extensionOf(const QString &fileName)
 
 } // namespace
 
-TDocumentCheck::TDocumentCheck(TEditorForm &form, std::function<bool()> checkOn)
+TDocumentCheck::TDocumentCheck(TEditorForm &form, std::function<bool()> checkOn,
+                               std::function<TCheckLimits()> checkLimits)
     : QObject(&form), fForm(form), fCheckOn(std::move(checkOn)),
+      fCheckLimits(std::move(checkLimits)),
       fIndicator(form.SynEditor->indicatorDefine(QsciScintilla::DotsIndicator, ProblemIndicator))
 {
     QsciScintilla &editor = *form.SynEditor;
@@ -46,22 +51,24 @@ TDocumentCheck::~TDocumentCheck() = default;
 void TDocumentCheck::fileNameSet(const QString &fileName)
 {
     const QString extension = extensionOf(fileName);
-    if (extension == FileExt && (fInterpreter || extension.isEmpty()))
+    if (extension == FileExt && (hasChecker() || extension.isEmpty()))
         return;
     FileExt = extension;
-    fInterpreter.reset();
-    fInterpreter = createInterpreterFor(fileName);
-    if (fInterpreter) {
-        fInterpreter->FOnErrorAdd = [this](const TProblemRecord &record) {
-            OnCompilerErrorAdd(record);
-        };
-        fInterpreter->FOnFinish = [this] { fForm.SynEditor->viewport()->update(); };
-    }
+    if (fWorker)
+        fWorker->cancel();
+    fLanguage = checkLanguageFor(fileName);
+}
+
+bool TDocumentCheck::isChecking() const
+{
+    return fWorker && fWorker->isRunning();
 }
 
 void TDocumentCheck::textChanged()
 {
     ClearProblems();
+    if (fWorker)
+        fWorker->cancel();
     fForm.ChangedTimer->start();
 }
 
@@ -85,19 +92,34 @@ void TDocumentCheck::ChangedTimerTimer()
 void TDocumentCheck::StartInterpreter()
 {
     ClearProblems();
-    if (!fInterpreter || !(fCheckOn && fCheckOn()))
+    if (fWorker)
+        fWorker->cancel();
+    if (!hasChecker() || !(fCheckOn && fCheckOn()))
         return;
-    QsciScintilla &editor = *fForm.SynEditor;
-    QStringList lines;
-    for (int line = 0; line < editor.lines(); ++line) {
-        QString text = editor.text(line);
-        while (text.endsWith(QLatin1Char('\n')) || text.endsWith(QLatin1Char('\r')))
-            text.chop(1);
-        lines.append(text);
+    if (!fWorker) {
+        fWorker = new TCheckWorker(this);
+        connect(fWorker, &TCheckWorker::problemFound, this, &TDocumentCheck::OnCompilerErrorAdd);
+        connect(fWorker, &TCheckWorker::noticeGiven, this, [this](const QString &remark) {
+            emit noticeAdded(fForm.editor()->Title(), remark);
+        });
+        connect(fWorker, &TCheckWorker::finished, this, [this] {
+            fForm.SynEditor->viewport()->update();
+            emit checkFinished();
+        });
     }
-    fInterpreter->CodeText = lines.join(QStringLiteral("\r\n"));
-    fInterpreter->FFileName = fForm.editor()->FileName();
-    fInterpreter->ParseCodeText();
+    fWorker->setLimits(fCheckLimits ? fCheckLimits() : TCheckLimits());
+    TCheckRequest request;
+    request.language = fLanguage;
+    request.fileName = fForm.editor()->FileName();
+    if (fLanguage == QLatin1String("lua"))
+        request.environment = TLuaEnvironment::load(TKeywordFile::pathFor(QStringLiteral("Lua")));
+    // Every line end as CR LF, as the checkers count lines.
+    QString text = fForm.SynEditor->text();
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+    request.text = std::move(text);
+    fWorker->start(std::move(request));
 }
 
 void TDocumentCheck::OnCompilerErrorAdd(const TProblemRecord &record)

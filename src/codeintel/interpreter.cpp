@@ -77,3 +77,30 @@ void TInterpreter::reportProblem(const TProblemRecord &problem)
     if (FOnErrorAdd)
         FOnErrorAdd(problem);
 }
+
+void TInterpreter::reportLineReached(int line)
+{
+    if (FOnLineReached)
+        FOnLineReached(line);
+}
+
+void TInterpreter::reportNotice(const QString &remark)
+{
+    if (FOnNotice)
+        FOnNotice(remark);
+}
+
+void TInterpreter::reportStop(int line, const QString &hint)
+{
+    TProblemRecord problem;
+    problem.lineNumber = qMax(1, line);
+    problem.offset = -1;
+    problem.hint = hint;
+    problem.error = hint;
+    reportProblem(problem);
+}
+
+QString TInterpreter::checkTimeStopHint(int milliseconds)
+{
+    return QStringLiteral("Check stopped after %1 s").arg(milliseconds / 1000.0);
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDeadlineTimer>
 #include <QString>
 #include <functional>
 
@@ -68,11 +69,27 @@ public:
     std::function<void()> FOnFinish;
     std::function<void()> FOnStart;
     QString FFileName; // the edited file: the folder its script may read from
+    // Told the line of the text a check has reached, as it goes (for a check stopped from
+    // outside), and a remark on the check as a whole (shown once beside the problems).
+    std::function<void(int line)> FOnLineReached;
+    std::function<void(const QString &remark)> FOnNotice;
+    // When the check must end; it then reports checkTimeStopHint on the line it had reached.
+    QDeadlineTimer FDeadline{QDeadlineTimer::Forever};
+    int FTimeLimit = 0; // the milliseconds FDeadline was set from, for the hint
+
+    // The hints of a check that did not run to its end.
+    static QString checkTimeStopHint(int milliseconds);
+    static inline const QString checkMemoryStopHint =
+        QStringLiteral("Check stopped: memory limit reached");
 
 protected:
     void raiseStart();
     void raiseFinish();
     void reportProblem(const TProblemRecord &problem);
+    void reportLineReached(int line);
+    void reportNotice(const QString &remark);
+    // Reports a check stopped on a line by its time or memory limit.
+    void reportStop(int line, const QString &hint);
 
     const TExecStatusRecord ExecStatusOk{};
     bool FOpened = false;

@@ -3,9 +3,11 @@
 #include <lua.hpp>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <cmath>
 #include <cstdlib>
+#include <sys/stat.h>
 
 struct TSandboxAccess {
     static TLuaSandbox &of(lua_State *L)
@@ -18,35 +20,42 @@ struct TSandboxAccess {
 namespace
 {
 
-// The file a script names, when it lies below the script's folder; empty otherwise.
-QString allowedFile(lua_State *L, const char *name)
+// The file a script names, when it is a regular file below the script's folder; empty
+// otherwise, with why in refusal.
+QString allowedFile(lua_State *L, const char *name, const char *&refusal)
 {
+    refusal = "No such file or directory";
     const QString folder = TSandboxAccess::folder(L);
     if (folder.isEmpty() || name == nullptr)
         return {};
     const QString requested = QString::fromUtf8(name);
+    const QFileInfo file(QDir(folder).filePath(requested));
+    if (file.exists())
+        refusal = "outside the script's folder";
     if (QDir::isAbsolutePath(requested))
         return {};
     const QString root = QFileInfo(folder).canonicalFilePath();
-    const QFileInfo file(QDir(folder).filePath(requested));
     const QString real = file.canonicalFilePath(); // links resolved; empty when missing
     if (root.isEmpty() || real.isEmpty() || !real.startsWith(root + QLatin1Char('/')))
         return {};
+    // A FIFO or a device would block the read or never end it.
+    struct stat status {};
+    if (::stat(QFile::encodeName(real).constData(), &status) != 0 || !S_ISREG(status.st_mode)) {
+        refusal = "not a regular file";
+        return {};
+    }
     return real;
 }
 
 // loadfile's answer for a name: the chunk, or nil and the engine's "cannot open" message.
 int loadAllowedFile(lua_State *L, const char *name)
 {
-    const QString path = allowedFile(L, name);
+    const char *refusal = nullptr;
+    const QString path = allowedFile(L, name, refusal);
     if (path.isEmpty()) {
         // The engine's own wording, so that the check finds the name in the message.
-        const bool exists =
-            name &&
-            QFileInfo::exists(QDir(TSandboxAccess::folder(L)).filePath(QString::fromUtf8(name)));
         lua_pushnil(L);
-        lua_pushfstring(L, "cannot open %s: %s", name ? name : "stdin",
-                        exists ? "outside the script's folder" : "No such file or directory");
+        lua_pushfstring(L, "cannot open %s: %s", name ? name : "stdin", refusal);
         return 2;
     }
     const QByteArray local = QFile::encodeName(path);
@@ -131,6 +140,74 @@ void guardPatternFunctions(lua_State *L)
     lua_pop(L, 1);
 }
 
+// A library function called with the stand-in value where a number goes
+// (string.format("%d", adc.read(0))) takes 0 instead. Its errors name the function and point
+// at the script's line, also when the call is in tail position: a C function called from Lua
+// keeps its caller's frame.
+// Whether a message starts with a position, "<chunk>:<line>: ".
+bool hasPosition(const QByteArray &message)
+{
+    for (qsizetype colon = message.indexOf(':'); colon >= 0;
+         colon = message.indexOf(':', colon + 1)) {
+        qsizetype end = colon + 1;
+        while (end < message.size() && message.at(end) >= '0' && message.at(end) <= '9')
+            ++end;
+        if (end > colon + 1 && message.mid(end, 2) == ": ")
+            return true;
+    }
+    return false;
+}
+
+int libraryCall(lua_State *L)
+{
+    const int count = lua_gettop(L);
+    lua_getfield(L, LUA_REGISTRYINDEX, "zarvex.stub");
+    for (int i = 1; i <= count; ++i) {
+        if (lua_rawequal(L, i, -1)) {
+            lua_pushinteger(L, 0);
+            lua_replace(L, i);
+        }
+    }
+    lua_pop(L, 1);
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_insert(L, 1);
+    if (lua_pcall(L, count, LUA_MULTRET, 0) == LUA_OK)
+        return lua_gettop(L);
+    if (lua_type(L, -1) != LUA_TSTRING)
+        return lua_error(L);
+    QByteArray message = lua_tostring(L, -1);
+    // The engine names the function "?" here: it no longer finds it in its library table.
+    message.replace("to '?'", "to '" + QByteArray(lua_tostring(L, lua_upvalueindex(2))) + '\'');
+    if (hasPosition(message)) {
+        lua_pushstring(L, message.constData());
+    } else {
+        luaL_where(L, 1);
+        lua_pushfstring(L, "%s%s", lua_tostring(L, -1), message.constData());
+    }
+    return lua_error(L);
+}
+
+void wrapLibraryFunctions(lua_State *L)
+{
+    for (const char *library : {LUA_STRLIBNAME, LUA_MATHLIBNAME}) {
+        lua_getglobal(L, library);
+        lua_pushnil(L);
+        QList<QByteArray> names;
+        while (lua_next(L, -2) != 0) {
+            if (lua_type(L, -2) == LUA_TSTRING && lua_iscfunction(L, -1))
+                names.append(lua_tostring(L, -2));
+            lua_pop(L, 1);
+        }
+        for (const QByteArray &name : names) {
+            lua_getfield(L, -1, name.constData());
+            lua_pushstring(L, name.constData());
+            lua_pushcclosure(L, libraryCall, 2);
+            lua_setfield(L, -2, name.constData());
+        }
+        lua_pop(L, 1);
+    }
+}
+
 // Of os only what tells the time.
 void openTimeFunctions(lua_State *L)
 {
@@ -163,27 +240,6 @@ meta.__tostring = function() return "" end
 meta.__pairs = function() return function() return nil end, stub, nil end
 setmetatable(stub, meta)
 _STUB = stub
-
--- The library functions take a stand-in where a number goes: string.format("%d", adc.read(0)).
--- Their errors keep pointing at the script's line, not at this wrapper.
-local function passOn(ok, ...)
-  if ok then return ... end
-  local message = ...
-  if type(message) == "string" and not message:find("^.-:%d+: ") then error(message, 2) end -- passOn is a tail call: level 2 is the script
-  error(message, 0)
-end
-local function acceptStub(f)
-  return function(...)
-    local args = table.pack(...)
-    for i = 1, args.n do if rawequal(args[i], stub) then args[i] = 0 end end
-    return passOn(pcall(f, table.unpack(args, 1, args.n)))
-  end
-end
-for _, library in ipairs({string, math}) do
-  for name, f in pairs(library) do
-    if type(f) == "function" then library[name] = acceptStub(f) end
-  end
-end
 
 local textLoad = load
 load = function(chunk, name, mode, ...)
@@ -220,7 +276,7 @@ end
 
 } // namespace
 
-TLuaSandbox::TLuaSandbox()
+TLuaSandbox::TLuaSandbox(size_t memoryLimit) : fMemoryLimit(memoryLimit)
 {
     // Made here, not in the initialiser list: the allocator counts into fUsed.
     fState = lua_newstate(allocate, this);
@@ -244,6 +300,9 @@ TLuaSandbox::TLuaSandbox()
     guardPatternFunctions(fState);
     if (luaL_dostring(fState, prelude) != LUA_OK)
         lua_pop(fState, 1);
+    lua_getglobal(fState, "_STUB");
+    lua_setfield(fState, LUA_REGISTRYINDEX, "zarvex.stub");
+    wrapLibraryFunctions(fState);
 }
 
 TLuaSandbox::~TLuaSandbox()
@@ -266,7 +325,7 @@ void *TLuaSandbox::allocate(void *ud, void *block, size_t oldSize, size_t newSiz
         sandbox->fUsed -= previous;
         return nullptr;
     }
-    if (newSize > previous && sandbox->fUsed - previous + newSize > MemoryLimit)
+    if (newSize > previous && sandbox->fUsed - previous + newSize > sandbox->fMemoryLimit)
         return nullptr;
     void *grown = std::realloc(block, newSize);
     if (grown)

@@ -112,7 +112,12 @@ QString TPythonEngine::compile(const QString &source, const QString &file)
     const PyGILState_STATE gil = PyGILState_Ensure();
     const QByteArray code = source.toUtf8();
     const QByteArray name = file.isEmpty() ? QByteArrayLiteral("<script>") : file.toUtf8();
-    PyObject *compiled = Py_CompileString(code.constData(), name.constData(), Py_file_input);
+    // The text is already decoded: a coding declaration in it means nothing here (and some
+    // codecs take quadratic time).
+    PyCompilerFlags flags = _PyCompilerFlags_INIT;
+    flags.cf_flags = PyCF_IGNORE_COOKIE;
+    PyObject *compiled = Py_CompileStringExFlags(code.constData(), name.constData(),
+                                                 Py_file_input, &flags, -1);
     QString message;
     if (compiled)
         Py_DECREF(compiled);

@@ -37,9 +37,27 @@ void TPythonInterpreter::ParseCodeText()
     if (lneSep.isEmpty())
         FindLinaSeparator();
     PrepareEnv();
-    const TExecStatusRecord result = DoString(CodeText);
-    if (result.status == execError)
-        reportProblem(result.problem);
+    reportLineReached(1);
+    // The engine takes the text up to its first NUL: a NUL is a problem of its own, and the
+    // rest is compiled with blanks in its place.
+    QString text = CodeText;
+    if (const qsizetype nul = text.indexOf(QChar(u'\0')); nul >= 0) {
+        TProblemRecord problem;
+        problem.lineNumber = int(QStringView(text).left(nul).count(lneSep)) + 1;
+        const qsizetype lineStart = text.lastIndexOf(lneSep, nul);
+        problem.offset = int(nul - (lineStart < 0 ? 0 : lineStart + lneSepLen)) + 1;
+        problem.hint = nulByteHint;
+        problem.error = nulByteHint;
+        reportProblem(problem);
+        text.replace(QChar(u'\0'), QLatin1Char(' '));
+    }
+    const TExecStatusRecord result = DoString(text);
+    if (result.status == execError) {
+        if (result.problem.error.startsWith(QLatin1String("MemoryError")))
+            reportStop(1, checkMemoryStopHint);
+        else
+            reportProblem(result.problem);
+    }
     raiseFinish();
 }
 

@@ -3,10 +3,13 @@
 #include "codeintel/interpreter.h"
 
 // The checker of Python scripts: the embedded interpreter compiles the whole text and the
-// first error, if any, is the one problem of a check. The script is never run.
+// first error, if any, is the one problem of a check (a NUL byte in the text is one more).
+// The script is never run.
 class TPythonInterpreter final : public TInterpreter
 {
 public:
+    static inline const QString nulByteHint = QStringLiteral("source holds a NUL byte");
+
     explicit TPythonInterpreter(const QString &keywordFile);
     ~TPythonInterpreter() override;
 

@@ -216,6 +216,7 @@ void TMainForm::createCodeIntelligence()
     TCodeIntelligence::TSettings settings;
     settings.addParams = [this] { return fSession->switches.add_params_to_word_list; };
     settings.syntaxCheck = [this] { return fSyntaxCheck; };
+    settings.checkTimeLimit = [this] { return fCheckTimeLimit; };
     settings.setSyntaxCheck = [this](bool on) {
         fSyntaxCheck = on;
         WriteIniValue(QStringLiteral("main"), QStringLiteral("SyntaxCheck"),
@@ -375,6 +376,10 @@ void TMainForm::StartupTimerTimer()
     fSyntaxCheck =
         settings.ReadString(QStringLiteral("main"), QStringLiteral("SyntaxCheck"), "1") == "1";
     fCodeIntelligence->updateSyntaxCheckAction();
+    fCheckTimeLimit = settings.ReadInteger(QStringLiteral("main"), QStringLiteral("CheckTimeLimit"),
+                                           TCheckLimits::defaultTimeLimit / 1000);
+    if (fCheckTimeLimit <= 0)
+        fCheckTimeLimit = TCheckLimits::defaultTimeLimit / 1000;
     fEditorCommands->viewSwitches().load(settings);
     // Read afresh: a board connected at the serial step may have been recognised meanwhile.
     bool isNumber = false;

@@ -174,6 +174,7 @@ private:
     int fMainFormHorizontalOrientation = 1;
     int fcommunicationPanelSize = 200;
     bool fSyntaxCheck = true;
+    int fCheckTimeLimit = 3; // seconds a syntax check may take (Main/CheckTimeLimit)
     int fStoredESPLanguage = 1;
     bool fStartupFinished = false;
     bool fCloseAgreed = false; // the user agreed to close; it waits for the device

@@ -25,9 +25,9 @@ void TstCliCheck::check_data()
                        "main.py=from machine import Pin\nPin(2, Pin.OUT).on()\n"}
         << "" << 0;
     QTest::newRow("problems in two files")
-        << QStringList{"a.lua=local x = 1\nx = = 2\nprint(x)\nnod.restart()\n",
+        << QStringList{"a.lua=local x = 1\nx = x()\nprint(x)\nnod.restart()\n",
                        "b.py=import time\n\ndef f(:\n    pass\n"}
-        << "a.lua:2: unexpected symbol near '='\n"
+        << "a.lua:2: attempt to call a number value (local 'x')\n"
            "a.lua:4: attempt to index a nil value (global 'nod')\n"
            "b.py:3: SyntaxError: invalid syntax (line 3, offset 7): 'def f(:'\n"
         << 1;

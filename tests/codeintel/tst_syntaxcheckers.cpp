@@ -6,6 +6,7 @@
 #include "support/testfolders.h"
 
 #include <QtTest>
+#include <sys/stat.h>
 
 // The Lua and Python checks on texts as the editor hands them over (lines joined by CR LF):
 // the problems reported, their lines, words and messages, and what a script may not do.
@@ -24,6 +25,7 @@ private slots:
     void pythonParseError();
     void pythonCheck_data();
     void pythonCheck();
+    void pythonNulByte();
     void checkerByExtension_data();
     void checkerByExtension();
 
@@ -66,18 +68,51 @@ void TstSyntaxCheckers::luaProblems_data()
     QTest::newRow("syntax error on line 3 of five")
         << QStringList{"local a = 1", "local b = 2", "local c = = 3", "local d = 4", "print(d)"}
         << TExpectedProblems{{3, "unexpected symbol near '='"}};
-    QTest::newRow("errors on lines 2 and 5")
+    // A syntax error is the compiler's first one; nothing after it runs.
+    QTest::newRow("syntax errors on lines 2 and 5")
         << QStringList{"local a = 1", "x = = 2", "local b = 3", "local c = 4", "y = = 5"}
-        << TExpectedProblems{{2, "unexpected symbol near '='"}, {5, "unexpected symbol near '='"}};
+        << TExpectedProblems{{2, "unexpected symbol near '='"}};
+    QTest::newRow("run-time errors on lines 2 and 5")
+        << QStringList{"local a = 1", "nod.restart()", "local b = 3", "local c = 4", "foo()"}
+        << TExpectedProblems{{2, "attempt to index a nil value (global 'nod')"},
+                             {5, "attempt to call a nil value (global 'foo')"}};
+    // The run after an error goes on from the next whole statement, with the top level's
+    // local names as they were, and the names the failed statement declares as stand-ins.
+    QTest::newRow("locals kept after an error")
+        << QStringList{"local t = {}", "nod.restart()", "t.x = 1", "local y = foo()", "y.z = 2",
+                       "t.x.y.z = 3"}
+        << TExpectedProblems{{2, "attempt to index a nil value (global 'nod')"},
+                             {4, "attempt to call a nil value (global 'foo')"},
+                             {6, "attempt to index a number value (field 'x')"}};
+    QTest::newRow("no run from inside a block")
+        << QStringList{"function f()", "  nod.restart()", "  local a = 1", "  if a then",
+                       "  end", "end", "f()", "x = 1"}
+        << TExpectedProblems{{2, "attempt to index a nil value (global 'nod')"}};
+    QTest::newRow("multi-line statement skipped whole")
+        << QStringList{"local t = {", "  a = nod.x,", "  b = 2,", "}", "t.c = 3"}
+        << TExpectedProblems{{2, "attempt to index a nil value (global 'nod')"}};
     QTest::newRow("endless loop on line 6")
         << QStringList{"local n = 0", "local a = 1", "local b = 2",
                        "local c = 3", "local d = 4", "while true do n = n + 1 end"}
         << TExpectedProblems{{6, TLuaInterpreter::loopStopHint}, {6, "Too Many Lines Error"}};
-    QTest::newRow("endless loop in the second piece")
-        << QStringList{"local a = = 1", "local b = 2", "b = b * 2", "while true do b = b + 1 end"}
-        << TExpectedProblems{{1, "unexpected symbol near '='"},
+    QTest::newRow("endless loop after an error; the line limit ends the check")
+        << QStringList{"nod.x()", "local b = 2", "b = b * 2", "while true do b = b + 1 end",
+                       "foo()"}
+        << TExpectedProblems{{1, "attempt to index a nil value (global 'nod')"},
                              {4, TLuaInterpreter::loopStopHint},
                              {4, "Too Many Lines Error"}};
+    QTest::newRow("library error in tail position")
+        << QStringList{"return string.rep()"}
+        << TExpectedProblems{{1, "bad argument #1 to 'rep' (string expected, got no value)"}};
+    QTest::newRow("library error inside a function")
+        << QStringList{"local function f()", "  return math.floor('x')", "end", "f()"}
+        << TExpectedProblems{{2, "bad argument #1 to 'floor' (number expected, got string)"}};
+    QTest::newRow("a loaded chunk's line is no line of the text")
+        << QStringList{"local f = load(('\\n'):rep(40) .. 'error(\"deep\")')", "f()"}
+        << TExpectedProblems{{2, "deep"}};
+    QTest::newRow("NUL byte in the text")
+        << QStringList{QStringLiteral("a = 1") + QChar(0) + QStringLiteral("local b = = 2")}
+        << TExpectedProblems{{1, "unexpected symbol"}};
     QTest::newRow("firmware functions run their stubs")
         << QStringList{"gpio.mode(4, gpio.OUTPUT)",
                        "node.restart()",
@@ -91,9 +126,11 @@ void TstSyntaxCheckers::luaProblems_data()
     QTest::newRow("misspelled firmware function")
         << QStringList{"gpio.mode(4, gpio.OUTPUT)", "nod.restart()"}
         << TExpectedProblems{{2, "attempt to index a nil value (global 'nod')"}};
-    QTest::newRow("cannot open a name found on no line ends the check")
+    // A file name found on no line: the problem is placed on the line that ran.
+    QTest::newRow("cannot open a name found on no line")
         << QStringList{"local name = 'mis' .. 'sing.lua'", "dofile(name)", "nod.restart()"}
-        << TExpectedProblems{{-1, "cannot open missing.lua: No such file or directory"}};
+        << TExpectedProblems{{2, "cannot open missing.lua: No such file or directory"},
+                             {3, "attempt to index a nil value (global 'nod')"}};
     QTest::newRow("too long a string") << QStringList{"local s = ('x'):rep(1e15)"}
                                        << TExpectedProblems{{1, "resulting string too large"}};
     // Beyond the engine's memory cap: the line fails at once and the check goes on.
@@ -153,13 +190,16 @@ void TstSyntaxCheckers::luaReadsOnlyItsOwnFolder()
                   "return { twice = function(x) return 2 * x end }\n");
     writeTextFile(project + QStringLiteral("broken.lua"), "local = 1\n");
     writeTextFile(folders.root() + QStringLiteral("/outside.lua"), "leaked = true\n");
+    // A FIFO would block the read forever.
+    QCOMPARE(::mkfifo(QFile::encodeName(project + QStringLiteral("fifo.lua")).constData(), 0600),
+             0);
     TLuaInterpreter checker(appPaths().programFolder + QStringLiteral("lua.syntax"));
     const TReported reported =
         check(checker,
               {"local helper = require('lib.helper')", "assert(helper.twice(2) == 4)",
-               "dofile('../outside.lua')", "require('broken')"},
+               "dofile('../outside.lua')", "require('broken')", "dofile('fifo.lua')"},
               project + QStringLiteral("init.lua"));
-    QCOMPARE(reported.problems.size(), 2);
+    QCOMPARE(reported.problems.size(), 3);
     QCOMPARE(reported.problems.at(0).lineNumber, 3);
     QCOMPARE(reported.problems.at(0).word, QStringLiteral("../outside.lua"));
     QVERIFY(reported.problems.at(0).hint.contains(QLatin1String("outside the script's folder")));
@@ -167,6 +207,8 @@ void TstSyntaxCheckers::luaReadsOnlyItsOwnFolder()
     QCOMPARE(reported.problems.at(1).word, QStringLiteral("broken"));
     QVERIFY(
         reported.problems.at(1).hint.startsWith(QLatin1String("error loading module 'broken'")));
+    QCOMPARE(reported.problems.at(2).lineNumber, 5);
+    QVERIFY(reported.problems.at(2).hint.contains(QLatin1String("not a regular file")));
 }
 
 void TstSyntaxCheckers::luaParseError_data()
@@ -242,6 +284,8 @@ void TstSyntaxCheckers::pythonCheck_data()
     QTest::newRow("x = = 1 on line 3")
         << QStringList{"a = 1", "b = 2", "x = = 1"}
         << "SyntaxError: invalid syntax (line 3, offset 5): 'x = = 1'";
+    QTest::newRow("coding declaration ignored")
+        << QStringList{"# coding: punycode", "x = 1"} << "";
     QTest::newRow("bad indentation")
         << QStringList{"def f():", "return 1"}
         << "IndentationError: expected an indented block after function definition on line 1 "
@@ -270,6 +314,18 @@ void TstSyntaxCheckers::pythonCheck()
         check(checker, {QStringLiteral("open(%1, 'w').write('ran')").arg('"' + marker + '"')});
     QCOMPARE(quiet.problems.size(), 0);
     QVERIFY(!QFile::exists(marker));
+}
+
+// The engine would stop reading at a NUL: the NUL is a problem, and the rest is compiled.
+void TstSyntaxCheckers::pythonNulByte()
+{
+    TPythonInterpreter checker(QString{});
+    const TReported reported =
+        check(checker, {"a = 1", QStringLiteral("b = 2") + QChar(0), "x = = 1"});
+    QCOMPARE(reported.problems.size(), 2);
+    QCOMPARE(reported.problems.at(0).lineNumber, 2);
+    QCOMPARE(reported.problems.at(0).hint, TPythonInterpreter::nulByteHint);
+    QCOMPARE(reported.problems.at(1).lineNumber, 3);
 }
 
 void TstSyntaxCheckers::checkerByExtension_data()
