@@ -6,7 +6,6 @@
 #include "codeintel/interpreterchoice.h"
 #include "codeintel/keywordfile.h"
 #include "codeintel/luaenvironment.h"
-#include "common/stringroutines.h"
 #include "common/textfilecodec.h"
 #include "platform/apppaths.h"
 
@@ -49,13 +48,13 @@ int checkFiles(const QStringList &files, int ansiCodePage, const TCheckLimits &l
         const QString text =
             decodeTextFile(source.readAll(), ansiCodePage, TUnmarkedText::Utf8IfWellFormed);
         // The editor hands its lines joined by CR LF; the messages count lines the same way.
-        request.text = SplitTextLines(text).join(QStringLiteral("\r\n"));
+        request.text = withCrLfLineEnds(text);
         request.fileName = QFileInfo(file).absoluteFilePath();
         if (request.language == QLatin1String("lua"))
             request.environment =
                 TLuaEnvironment::load(TKeywordFile::pathFor(QStringLiteral("Lua")));
-        const auto connection =
-            QObject::connect(&worker, &TCheckWorker::problemFound, [&](const TProblemRecord &problem) {
+        const auto connection = QObject::connect(
+            &worker, &TCheckWorker::problemFound, [&](const TProblemRecord &problem) {
                 writeOut((problemLine(file, problem) + QLatin1Char('\n')).toUtf8());
                 ++problems;
             });

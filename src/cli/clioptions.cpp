@@ -16,8 +16,8 @@ struct TCommandShape {
 };
 
 constexpr TCommandShape commands[] = {
-    {"ports", 0, 0},   {"info", 0, 0}, {"ls", 0, 0},     {"put", 1, 2},     {"get", 1, 1000},
-    {"cat", 1, 1},     {"run", 1, 1},  {"rm", 1, 1},     {"compile", 1, 1}, {"format", 0, 0},
+    {"ports", 0, 0},   {"info", 0, 0}, {"ls", 0, 0},     {"put", 1, 2},      {"get", 1, 1000},
+    {"cat", 1, 1},     {"run", 1, 1},  {"rm", 1, 1},     {"compile", 1, 1},  {"format", 0, 0},
     {"restart", 0, 0}, {"exec", 1, 1}, {"flash", 1, 11}, {"check", 1, 1000},
 };
 

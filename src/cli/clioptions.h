@@ -14,8 +14,8 @@ struct TCliOptions {
     Firmware firmware = Firmware::Auto;
     int codePage = localeAnsiCodePage();
     bool verbose = false;
-    bool binary = false; // put and get byte for byte
-    int checkTimeLimit = 3;    // check: seconds a file's check may take
+    bool binary = false;        // put and get byte for byte
+    int checkTimeLimit = 3;     // check: seconds a file's check may take
     int checkMemoryLimit = 512; // check: megabytes of address space a check may take
 
     bool help = false;

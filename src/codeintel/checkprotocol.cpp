@@ -18,6 +18,26 @@ QString cut(const QString &text)
 
 } // namespace
 
+QString withCrLfLineEnds(QStringView text)
+{
+    QString result;
+    result.reserve(text.size() + text.size() / 8);
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c != u'\n' && c != u'\r')
+            continue;
+        result.append(text.mid(start, i - start));
+        result.append(u"\r\n");
+        if (i + 1 < text.size() && (text.at(i + 1) == u'\n' || text.at(i + 1) == u'\r') &&
+            text.at(i + 1) != c)
+            ++i;
+        start = i + 1;
+    }
+    result.append(text.mid(start));
+    return result;
+}
+
 QByteArray CheckProtocol::frame(const QByteArray &payload)
 {
     QByteArray bytes(4, '\0');
@@ -61,8 +81,7 @@ QByteArray CheckProtocol::encode(const TCheckMessage &message)
         break;
     case TCheckMessage::Problem:
         out << qint32(message.problem.lineNumber) << qint32(message.problem.offset)
-            << cut(message.problem.word) << cut(message.problem.hint)
-            << cut(message.problem.error);
+            << cut(message.problem.word) << cut(message.problem.hint) << cut(message.problem.error);
         break;
     case TCheckMessage::Notice:
         out << cut(message.notice);

@@ -13,6 +13,10 @@ struct TCheckLimits {
     qint64 memoryLimit = defaultMemoryLimit;
 };
 
+// The text with every line end (CR LF, LF CR, LF or CR) written as CR LF, as the checkers count
+// lines; in one pass, whatever the text's size.
+QString withCrLfLineEnds(QStringView text);
+
 // What the program asks a check worker: one text to check.
 struct TCheckRequest {
     QString language;    // "lua" or "python"

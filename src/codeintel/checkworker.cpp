@@ -12,7 +12,7 @@ namespace
 
 // The worker watches its own time and stops with its findings; it is killed only when it
 // cannot, a little later.
-constexpr int killGrace = 1000;
+constexpr int killGrace = 500;
 
 } // namespace
 
@@ -55,13 +55,12 @@ void TCheckWorker::stopProcess()
     QProcess *process = fProcess;
     fProcess = nullptr;
     process->disconnect(this);
-    if (process->state() == QProcess::NotRunning) {
-        process->deleteLater();
-        return;
+    // A killed process is gone at once: reaping it costs the caller a moment, not a wait.
+    if (process->state() != QProcess::NotRunning) {
+        process->kill();
+        process->waitForFinished(1000);
     }
-    // Killed, then reaped when it is gone: the window never waits for a worker.
-    connect(process, &QProcess::finished, process, &QObject::deleteLater);
-    process->kill();
+    process->deleteLater();
 }
 
 void TCheckWorker::start(TCheckRequest request)
@@ -84,6 +83,11 @@ void TCheckWorker::cancel()
     fRunning = false;
     fBudget->stop();
     stopProcess();
+}
+
+qint64 TCheckWorker::processId() const
+{
+    return fProcess ? fProcess->processId() : 0;
 }
 
 void TCheckWorker::runToEnd(const TCheckRequest &request)
@@ -134,8 +138,8 @@ void TCheckWorker::processEnded()
     readMessages();
     if (!fProcess)
         return;
-    const bool outOfMemory = fProcess->exitStatus() == QProcess::NormalExit &&
-                             fProcess->exitCode() == memoryExitCode;
+    const bool outOfMemory =
+        fProcess->exitStatus() == QProcess::NormalExit && fProcess->exitCode() == memoryExitCode;
     if (fRunning)
         stopWith(outOfMemory ? TInterpreter::checkMemoryStopHint : crashHint);
     else

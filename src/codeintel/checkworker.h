@@ -32,6 +32,8 @@ public:
     // Abandons the running check, if any.
     void cancel();
     bool isRunning() const { return fRunning; }
+    // The worker process's id, 0 when there is none.
+    qint64 processId() const;
 
     // Runs a check to its end, with events running meanwhile (for the command line).
     void runToEnd(const TCheckRequest &request);

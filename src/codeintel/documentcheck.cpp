@@ -113,12 +113,7 @@ void TDocumentCheck::StartInterpreter()
     request.fileName = fForm.editor()->FileName();
     if (fLanguage == QLatin1String("lua"))
         request.environment = TLuaEnvironment::load(TKeywordFile::pathFor(QStringLiteral("Lua")));
-    // Every line end as CR LF, as the checkers count lines.
-    QString text = fForm.SynEditor->text();
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
-    request.text = std::move(text);
+    request.text = withCrLfLineEnds(fForm.SynEditor->text());
     fWorker->start(std::move(request));
 }
 

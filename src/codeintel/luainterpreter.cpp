@@ -43,10 +43,10 @@ QByteArray shortSourceName(const QByteArray &piece)
 {
     constexpr qsizetype room = 45;
     const qsizetype lineEnd = piece.indexOf('\n');
-    const QByteArray head = lineEnd < 0 && piece.size() < room
-                                ? piece
-                                : piece.left(qMin(lineEnd < 0 ? piece.size() : lineEnd, room)) +
-                                      "...";
+    const QByteArray head =
+        lineEnd < 0 && piece.size() < room
+            ? piece
+            : piece.left(qMin(lineEnd < 0 ? piece.size() : lineEnd, room)) + "...";
     return "[string \"" + head + "\"]";
 }
 
@@ -388,8 +388,7 @@ bool TLuaInterpreter::checkRuns(const QByteArray &source)
         names += stubNames;
         const QByteArray declaration =
             names.isEmpty() ? QByteArray() : "local " + names.join(u',').toUtf8() + " = ...;";
-        const QByteArray piece =
-            declaration + QByteArray(nextLine - 1, '\n') + source.mid(from);
+        const QByteArray piece = declaration + QByteArray(nextLine - 1, '\n') + source.mid(from);
         if (!loadChunk(piece, declaration.size() + nextLine - 1))
             return true;
         status = guardedCall(pushResumeValues(captured, int(stubNames.size())));

@@ -39,7 +39,8 @@ QString allowedFile(lua_State *L, const char *name, const char *&refusal)
     if (root.isEmpty() || real.isEmpty() || !real.startsWith(root + QLatin1Char('/')))
         return {};
     // A FIFO or a device would block the read or never end it.
-    struct stat status {};
+    struct stat status {
+    };
     if (::stat(QFile::encodeName(real).constData(), &status) != 0 || !S_ISREG(status.st_mode)) {
         refusal = "not a regular file";
         return {};

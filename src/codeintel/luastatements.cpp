@@ -26,10 +26,10 @@ bool isNamePart(char c)
 
 const QSet<QByteArray> &keywords()
 {
-    static const QSet<QByteArray> words{
-        "and",   "break", "do",       "else", "elseif", "end",   "false", "for",
-        "function", "goto", "if",     "in",   "local",  "nil",   "not",   "or",
-        "repeat", "return", "then",   "true", "until",  "while"};
+    static const QSet<QByteArray> words{"and",   "break", "do",       "else", "elseif", "end",
+                                        "false", "for",   "function", "goto", "if",     "in",
+                                        "local", "nil",   "not",      "or",   "repeat", "return",
+                                        "then",  "true",  "until",    "while"};
     return words;
 }
 
@@ -55,8 +55,9 @@ public:
             token.text = fText.mid(start, fAt - start);
             const bool keyword = keywords().contains(token.text);
             const bool value = token.text == "nil" || token.text == "true" || token.text == "false";
-            token.kind = value ? TTokenKind::Value
-                               : keyword ? TTokenKind::Keyword : TTokenKind::Name;
+            token.kind = value     ? TTokenKind::Value
+                         : keyword ? TTokenKind::Keyword
+                                   : TTokenKind::Name;
             return true;
         }
         if ((c >= '0' && c <= '9') || (c == '.' && peekDigit(1))) {
@@ -77,8 +78,8 @@ public:
             token.text = "[[]]";
             return true;
         }
-        static const char *const longOperators[] = {"...", "..", "==", "~=", "<=", ">=",
-                                                    "<<",  ">>", "//", "::"};
+        static const char *const longOperators[] = {
+            "...", "..", "==", "~=", "<=", ">=", "<<", ">>", "//", "::"};
         for (const char *op : longOperators) {
             if (fText.mid(fAt, qsizetype(qstrlen(op))) == op) {
                 fAt += qsizetype(qstrlen(op));

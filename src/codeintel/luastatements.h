@@ -6,9 +6,9 @@
 
 // One statement of a Lua chunk's top level: where it starts and the local names it declares.
 struct TLuaStatement {
-    int line = 0;             // 1-based line of its first token
-    bool startsLine = false;  // its first token is the first token of that line
-    QStringList localNames;   // names its "local" or "local function" declares
+    int line = 0;            // 1-based line of its first token
+    bool startsLine = false; // its first token is the first token of that line
+    QStringList localNames;  // names its "local" or "local function" declares
 };
 
 // The statements of a Lua text's top level, found by a light lexer (strings, long brackets,

@@ -68,8 +68,8 @@ QString stringAttribute(PyObject *object, const char *name)
     return result;
 }
 
-// The pending exception as one message line; clears it.
-QString takeErrorMessage()
+// The pending exception as one message line, its line counted lineOffset further; clears it.
+QString takeErrorMessage(int lineOffset)
 {
     PyObject *kind = nullptr;
     PyObject *exception = nullptr;
@@ -85,7 +85,7 @@ QString takeErrorMessage()
     if (PyErr_GivenExceptionMatches(exception, PyExc_SyntaxError)) {
         message = QStringLiteral("%1: %2 (line %3, offset %4): '%5'")
                       .arg(type, stringAttribute(exception, "msg"))
-                      .arg(integerAttribute(exception, "lineno"))
+                      .arg(integerAttribute(exception, "lineno") + lineOffset)
                       .arg(integerAttribute(exception, "offset"))
                       .arg(stringAttribute(exception, "text").trimmed());
     } else {
@@ -106,23 +106,28 @@ bool TPythonEngine::available()
 
 QString TPythonEngine::compile(const QString &source, const QString &file)
 {
+    return compile(source.toUtf8(), file, 0, false);
+}
+
+QString TPythonEngine::compile(const QByteArray &code, const QString &file, int lineOffset,
+                               bool parseOnly)
+{
     if (!available())
         return QStringLiteral("RuntimeError: the Python engine could not be started");
     QMutexLocker locker(&engineLock);
     const PyGILState_STATE gil = PyGILState_Ensure();
-    const QByteArray code = source.toUtf8();
     const QByteArray name = file.isEmpty() ? QByteArrayLiteral("<script>") : file.toUtf8();
     // The text is already decoded: a coding declaration in it means nothing here (and some
     // codecs take quadratic time).
     PyCompilerFlags flags = _PyCompilerFlags_INIT;
-    flags.cf_flags = PyCF_IGNORE_COOKIE;
-    PyObject *compiled = Py_CompileStringExFlags(code.constData(), name.constData(),
-                                                 Py_file_input, &flags, -1);
+    flags.cf_flags = PyCF_IGNORE_COOKIE | (parseOnly ? PyCF_ONLY_AST : 0);
+    PyObject *compiled =
+        Py_CompileStringExFlags(code.constData(), name.constData(), Py_file_input, &flags, -1);
     QString message;
     if (compiled)
         Py_DECREF(compiled);
     else
-        message = takeErrorMessage();
+        message = takeErrorMessage(lineOffset);
     PyGILState_Release(gil);
     return message;
 }

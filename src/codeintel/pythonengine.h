@@ -14,4 +14,8 @@ public:
     // form "<type>: <message> (line <n>, offset <m>): '<source line>'" for syntax errors and
     // "<type>: <message>" for other errors.
     static QString compile(const QString &text, const QString &file);
+    // Compiles (or with parseOnly only parses) UTF-8 source whose first line is line
+    // lineOffset + 1 of the file; the error's line counts in the file.
+    static QString compile(const QByteArray &source, const QString &file, int lineOffset,
+                           bool parseOnly);
 };

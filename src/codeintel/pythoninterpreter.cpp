@@ -1,7 +1,7 @@
 #include "pythoninterpreter.h"
 
 #include "codeintel/pythonengine.h"
-
+#include "codeintel/pythonpieces.h"
 
 TPythonInterpreter::TPythonInterpreter(const QString &keywordFile) : TInterpreter(keywordFile)
 {
@@ -51,14 +51,41 @@ void TPythonInterpreter::ParseCodeText()
         reportProblem(problem);
         text.replace(QChar(u'\0'), QLatin1Char(' '));
     }
-    const TExecStatusRecord result = DoString(text);
-    if (result.status == execError) {
-        if (result.problem.error.startsWith(QLatin1String("MemoryError")))
-            reportStop(1, checkMemoryStopHint);
-        else
-            reportProblem(result.problem);
+    const QByteArray source = text.toUtf8();
+    if (source.size() <= WholeSizeLimit) {
+        reportMessage(TPythonEngine::compile(source, FFileName, 0, false), 1, text);
+    } else {
+        // A large text is parsed piece by piece: time and memory follow the piece's size, and
+        // the check stops on the piece it had reached.
+        reportNotice(piecesRemark);
+        const QList<TPythonPiece> pieces = pythonTopLevelPieces(source, PieceSize);
+        for (qsizetype n = 0; n < pieces.size(); ++n) {
+            const TPythonPiece &piece = pieces.at(n);
+            if (FDeadline.hasExpired()) {
+                reportStop(piece.line, checkTimeStopHint(FTimeLimit));
+                break;
+            }
+            reportLineReached(piece.line);
+            const qsizetype end = n + 1 < pieces.size() ? pieces.at(n + 1).offset : source.size();
+            if (reportMessage(TPythonEngine::compile(source.mid(piece.offset, end - piece.offset),
+                                                     FFileName, piece.line - 1, true),
+                              piece.line, text))
+                break;
+        }
     }
     raiseFinish();
+}
+
+// Reports the engine's message, if any; true when there was one.
+bool TPythonInterpreter::reportMessage(const QString &message, int line, const QString &code)
+{
+    if (message.isEmpty())
+        return false;
+    if (message.startsWith(QLatin1String("MemoryError")))
+        reportStop(line, checkMemoryStopHint);
+    else
+        reportProblem(ParseError(message, code));
+    return true;
 }
 
 TProblemRecord TPythonInterpreter::ParseError(const QString &message, const QString &)

@@ -93,7 +93,7 @@ void TstSyntaxCheck::problemsAreMarkedAndListed_data()
 
     QTest::newRow("lua, two problems")
         << "two.lua" << QByteArray("local a = 1\nb = a()\nlocal c = 3\nprint(c)\nnod.restart()\n")
-        << QStringList{"two.lua line:2 Error: attempt to call a nil value (local 'a')",
+        << QStringList{"two.lua line:2 Error: attempt to call a number value (local 'a')",
                        "two.lua line:5 Error: attempt to index a nil value (global 'nod')"}
         << 2 << 0 << 7; // the word is the piece's first line, not in line 2: the whole line
     QTest::newRow("python") << "main.py" << QByteArray("import machine\nx = = 1\n")

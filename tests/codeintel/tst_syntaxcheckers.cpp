@@ -79,14 +79,16 @@ void TstSyntaxCheckers::luaProblems_data()
     // The run after an error goes on from the next whole statement, with the top level's
     // local names as they were, and the names the failed statement declares as stand-ins.
     QTest::newRow("locals kept after an error")
-        << QStringList{"local t = {}", "nod.restart()", "t.x = 1", "local y = foo()", "y.z = 2",
-                       "t.x.y.z = 3"}
+        << QStringList{"local t = {}",    "nod.restart()", "t.x = 1",
+                       "local y = foo()", "y.z = 2",       "t.x.y.z = 3"}
         << TExpectedProblems{{2, "attempt to index a nil value (global 'nod')"},
                              {4, "attempt to call a nil value (global 'foo')"},
                              {6, "attempt to index a number value (field 'x')"}};
     QTest::newRow("no run from inside a block")
-        << QStringList{"function f()", "  nod.restart()", "  local a = 1", "  if a then",
-                       "  end", "end", "f()", "x = 1"}
+        << QStringList{"function f()",  "  nod.restart()",
+                       "  local a = 1", "  if a then",
+                       "  end",         "end",
+                       "f()",           "x = 1"}
         << TExpectedProblems{{2, "attempt to index a nil value (global 'nod')"}};
     QTest::newRow("multi-line statement skipped whole")
         << QStringList{"local t = {", "  a = nod.x,", "  b = 2,", "}", "t.c = 3"}
@@ -284,8 +286,7 @@ void TstSyntaxCheckers::pythonCheck_data()
     QTest::newRow("x = = 1 on line 3")
         << QStringList{"a = 1", "b = 2", "x = = 1"}
         << "SyntaxError: invalid syntax (line 3, offset 5): 'x = = 1'";
-    QTest::newRow("coding declaration ignored")
-        << QStringList{"# coding: punycode", "x = 1"} << "";
+    QTest::newRow("coding declaration ignored") << QStringList{"# coding: punycode", "x = 1"} << "";
     QTest::newRow("bad indentation")
         << QStringList{"def f():", "return 1"}
         << "IndentationError: expected an indented block after function definition on line 1 "
