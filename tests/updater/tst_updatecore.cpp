@@ -175,6 +175,14 @@ void TestUpdateCore::localPath_data()
     QTest::newRow("a folder") << "sub/" << false;
     QTest::newRow("a folder that exists") << "sub" << false;
     QTest::newRow("a line break") << "a\nb.lua" << false;
+    QTest::newRow("a tab") << "a\tb.lua" << false;
+    QTest::newRow("DEL") << "a\x7f.lua" << false;
+    QTest::newRow("a C1 control") << "a\u0085b.lua" << false;
+    QTest::newRow("right-to-left override: shows as exe.txt") << "\u202Etxt.exe" << false;
+    QTest::newRow("left-to-right embedding") << "\u202Aa.lua" << false;
+    QTest::newRow("right-to-left isolate in a folder") << "ex\u2067amples/a.lua" << false;
+    QTest::newRow("pop directional isolate") << "a\u2069.lua" << false;
+    QTest::newRow("letters of any script") << "примеры/Grüße.lua" << true;
     QTest::newRow("through a link leading out") << "linkout/x.lua" << false;
     QTest::newRow("a link to a file outside") << "filelink" << false;
     QTest::newRow("a link leading nowhere") << "dangling" << false;
