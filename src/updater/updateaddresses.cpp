@@ -70,7 +70,7 @@ QString urlEncodeAnsi(const QString &text, int ansiCodePage)
     return encoded;
 }
 
-bool isTrustedListAddress(const QUrl &url)
+bool isTrustedUpdateAddress(const QUrl &url)
 {
     const QString scheme = url.scheme().toLower();
     if (scheme == QLatin1String("https"))

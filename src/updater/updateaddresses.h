@@ -21,6 +21,7 @@ QString avoidCasheValue(const QDateTime &now, int ansiCodePage);
 // "%" and two upper-case hexadecimal digits.
 QString urlEncodeAnsi(const QString &text, int ansiCodePage);
 
-// The list of files to install must not be open to anyone on the way: it comes over HTTPS,
-// or plain HTTP from this machine's loopback address.
-bool isTrustedListAddress(const QUrl &url);
+// Nothing the updater fetches may be open to anyone on the way: the list, its signature, the
+// change list and the files come over HTTPS, or plain HTTP from this machine's loopback
+// address.
+bool isTrustedUpdateAddress(const QUrl &url);

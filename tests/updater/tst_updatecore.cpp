@@ -16,6 +16,8 @@ class TestUpdateCore : public QObject
 private slots:
     void parseAnswer_data();
     void parseAnswer();
+    void answerListsAtMostTenThousandFiles_data();
+    void answerListsAtMostTenThousandFiles();
     void reason_data();
     void reason();
     void listShowsPathsAndReasons();
@@ -27,8 +29,8 @@ private slots:
     void avoidCasheIsTheEncodedLocalTime();
     void addresses_data();
     void addresses();
-    void trustedListAddress_data();
-    void trustedListAddress();
+    void trustedUpdateAddress_data();
+    void trustedUpdateAddress();
 
 private:
     QTemporaryDir fRoot;
@@ -70,12 +72,36 @@ void TestUpdateCore::parseAnswer()
 {
     QFETCH(QString, answer);
     QFETCH(QStringList, entries);
+    const auto parsedEntries = parseUpdateAnswer(answer);
+    QVERIFY(parsedEntries);
     QStringList parsed;
-    for (const TUpdateEntry &entry : parseUpdateAnswer(answer))
+    for (const TUpdateEntry &entry : *parsedEntries)
         parsed.append(
             QStringList{entry.path, entry.address, entry.date, entry.size, entry.digest}.join(
                 QLatin1Char('|')));
     QCOMPARE(parsed, entries);
+}
+
+void TestUpdateCore::answerListsAtMostTenThousandFiles_data()
+{
+    QTest::addColumn<int>("files");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("10000") << 10000 << true;
+    QTest::newRow("10001") << 10001 << false;
+}
+
+void TestUpdateCore::answerListsAtMostTenThousandFiles()
+{
+    QFETCH(int, files);
+    QFETCH(bool, accepted);
+    // Lines that are no entries do not count.
+    QString answer = QStringLiteral("<html>\r\n");
+    for (int i = 0; i < files; ++i)
+        answer += QStringLiteral(">f%1.lua\thttp://h/f\r\n\r\n").arg(i);
+    const auto entries = parseUpdateAnswer(answer);
+    QCOMPARE(bool(entries), accepted);
+    if (accepted)
+        QCOMPARE(entries->size(), files);
 }
 
 void TestUpdateCore::reason_data()
@@ -272,7 +298,7 @@ void TestUpdateCore::addresses()
              "http://h/get?f=1&avoid_cashe=" + avoidCasheValue(now, 65001));
 }
 
-void TestUpdateCore::trustedListAddress_data()
+void TestUpdateCore::trustedUpdateAddress_data()
 {
     QTest::addColumn<QString>("address");
     QTest::addColumn<bool>("trusted");
@@ -288,11 +314,11 @@ void TestUpdateCore::trustedListAddress_data()
     QTest::newRow("a local file") << "file:///etc/passwd" << false;
 }
 
-void TestUpdateCore::trustedListAddress()
+void TestUpdateCore::trustedUpdateAddress()
 {
     QFETCH(QString, address);
     QFETCH(bool, trusted);
-    QCOMPARE(isTrustedListAddress(QUrl(address)), trusted);
+    QCOMPARE(isTrustedUpdateAddress(QUrl(address)), trusted);
 }
 
 QTEST_GUILESS_MAIN(TestUpdateCore)

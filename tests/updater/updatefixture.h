@@ -15,6 +15,8 @@
 class TUpdateFixture
 {
 public:
+    static QString listPath() { return QStringLiteral("/cgi-bin/su.cgi"); }
+
     // The program folder is folder when given, else a fresh temporary one.
     explicit TUpdateFixture(const QString &folder = QString())
         : fProgramFolder(folder.isEmpty() ? fRoot.path() + QStringLiteral("/program/") : folder)
@@ -53,26 +55,41 @@ public:
         server.respond(served, content);
         fAnswer += QStringLiteral(">%1\t%2\t20170910120000\t%3\t%4\r\n")
                        .arg(relative, server.url(served), size, digest);
-        server.respond(QStringLiteral("/cgi-bin/su.cgi"), fAnswer.toUtf8());
+        answer(fAnswer);
     }
     // The answer as it is, for answers list() cannot make.
     void answer(const QString &text)
     {
         fAnswer = text;
-        server.respond(QStringLiteral("/cgi-bin/su.cgi"), fAnswer.toUtf8());
+        TTestHttpServer::Response response;
+        response.body = text.toUtf8();
+        answer(response);
     }
+    // The list as list() and answer() made it.
+    QByteArray listed() const { return fAnswer.toUtf8(); }
+    // The list served as response.
+    void answer(const TTestHttpServer::Response &response) { server.respond(listPath(), response); }
 
     TUpdaterSetup setup() const
     {
         TUpdaterSetup setup;
-        setup.updateURL = server.url(QStringLiteral("/cgi-bin/su.cgi"));
+        setup.updateURL = server.url(listPath());
         setup.programFolder = programFolder();
         setup.programPath = programFolder() + QStringLiteral("zarvex");
         setup.programPid = 0;
         setup.instanceName = QStringLiteral("zarvex-update-test");
         return setup;
     }
-    int checkRequests() const { return server.requestsFor("/cgi-bin/su.cgi").size(); }
+    int checkRequests() const { return server.requestsFor(listPath()).size(); }
+    // What lies beside a fresh program folder: nothing, unless something was written outside it.
+    QStringList besideProgramFolder() const
+    {
+        QStringList names =
+            QDir(fRoot.path())
+                .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+        names.removeOne(QStringLiteral("program"));
+        return names;
+    }
 
     TTestHttpServer server;
 
@@ -81,3 +98,13 @@ private:
     QString fProgramFolder;
     QString fAnswer;
 };
+
+// The peak of this process's resident memory so far, in KiB.
+inline qint64 peakMemoryKiB()
+{
+    for (const QByteArray &line : readFileBytes(QStringLiteral("/proc/self/status")).split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toLongLong();
+    }
+    return 0;
+}
