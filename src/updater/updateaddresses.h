@@ -13,6 +13,8 @@ QString checkRequestAddress(const QString &configured, const QDateTime &now, int
 QString changeListAddress(const QString &configured);
 // A file's download address with a value that keeps caches from answering.
 QString downloadAddress(const QString &address, const QDateTime &now, int ansiCodePage);
+// Where the list's signature lies: the list's address with ".sig" after its path, same query.
+QUrl signatureAddress(const QUrl &listAddress);
 
 // The "avoid_cashe" value: the local date and time as the desktop writes them (short date,
 // long time), URL-encoded.

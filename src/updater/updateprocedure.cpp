@@ -3,6 +3,7 @@
 #include "platform/instancecheck.h"
 #include "platform/messages.h"
 #include "updateaddresses.h"
+#include "updatesignature.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>
@@ -39,8 +40,20 @@ const QString noSizeText =
                    "be canceled.");
 const QString httpsOnlyText =
     QStringLiteral("must use HTTPS (plain HTTP only on this machine's loopback address)");
+const QString noKeyText =
+    QStringLiteral("The update list cannot be checked: no public key is set (UpdatePublicKey in "
+                   "the section Main).");
+const QString malformedKeyText =
+    QStringLiteral("The update list cannot be checked: UpdatePublicKey is not the Base64 of a "
+                   "32-byte Ed25519 public key.");
+const QString unsignedText = QStringLiteral("The update list is not signed: %1");
+const QString badSignatureText =
+    QStringLiteral("The signature of the update list does not match it: the list is refused.");
 const QString tooManyFilesText =
     QStringLiteral("The update list names more than %1 files: the list is refused.");
+
+// The signature is Base64 of 64 bytes: anything much longer is not one.
+constexpr qint64 maxSignatureBytes = 4096;
 
 bool isDigest(const QString &text)
 {
@@ -156,12 +169,26 @@ bool TUpdateProcedure::check()
                                           QStringLiteral(": ") + fSetup.updateURL));
         return false;
     }
+    const TUpdateSignature signature(fSetup.updatePublicKey);
+    if (signature.keyState() == TUpdateSignature::TKeyState::Missing)
+        return checkFailed(noKeyText);
+    if (signature.keyState() == TUpdateSignature::TKeyState::Malformed)
+        return checkFailed(malformedKeyText);
+
+    // The list and its signature share one deadline: together they hold the start-up.
+    const QDeadlineTimer deadline(fAnswerDeadline);
     QBuffer list;
     list.open(QIODevice::WriteOnly);
-    const TUpdateHttpResult result =
-        fetchAnswer(address, list, maxAnswerBytes, QDeadlineTimer(fAnswerDeadline));
+    TUpdateHttpResult result = fetchAnswer(address, list, maxAnswerBytes, deadline);
     if (!result.ok)
         return checkFailed(result.error);
+    QBuffer listSignature;
+    listSignature.open(QIODevice::WriteOnly);
+    result = fetchAnswer(signatureAddress(address), listSignature, maxSignatureBytes, deadline);
+    if (!result.ok)
+        return checkFailed(unsignedText.arg(result.error));
+    if (!signature.verifies(list.data(), listSignature.data()))
+        return checkFailed(badSignatureText);
 
     const auto entries = parseUpdateAnswer(QString::fromUtf8(list.data()));
     if (!entries)

@@ -9,10 +9,10 @@
 #include <QObject>
 #include <functional>
 
-// The update without its window: asks the service which files are out of date, downloads
-// them next to the old ones as ".new", checks each against its listed size and SHA-256, and
-// starts the install script. Problems are told through the message functions; each step
-// says by its result whether the update goes on.
+// The update without its window: asks the service which files are out of date, checks the
+// list's signature, downloads the files next to the old ones as ".new", checks each against
+// its listed size and SHA-256, and starts the install script. Problems are told through the
+// message functions; each step says by its result whether the update goes on.
 class TUpdateProcedure : public QObject
 {
     Q_OBJECT
@@ -21,7 +21,7 @@ public:
 
     // The list and the change list are small: a longer answer is refused.
     static constexpr qint64 maxAnswerBytes = 1024 * 1024;
-    // The list, and the change list, must come within this time...
+    // The list with its signature, and the change list, must come within this time...
     static constexpr int answerDeadline = 20000;
     // ...while a download may take long, as long as it never falls silent for this long.
     static constexpr int downloadSilence = 30000;
@@ -33,8 +33,8 @@ public:
 
     // The program was started with "-n" first: no check.
     bool skipRequested() const;
-    // Asks the service; true when files need updating (see files()). A list that is too long
-    // or too slow lists nothing.
+    // Asks the service and checks the list's signature; true when files need updating (see
+    // files()). A list that is too long, too slow, unsigned or badly signed lists nothing.
     bool check();
     // True when the files may be replaced: this is the only running copy, or the user waited
     // until the others had ended. False when the user gave up.

@@ -88,8 +88,8 @@ private:
 
 QByteArray settingsFor(const TUpdateFixture &fixture, const QByteArray &more = QByteArray())
 {
-    return "[Main]\nCheckForUpdates=1\nUpdateURL=" + fixture.setup().updateURL.toUtf8() + "\n" +
-           more;
+    return "[Main]\nCheckForUpdates=1\nUpdateURL=" + fixture.setup().updateURL.toUtf8() +
+           "\nUpdatePublicKey=" + fixture.setup().updatePublicKey.toUtf8() + "\n" + more;
 }
 
 } // namespace
@@ -277,6 +277,8 @@ void TestSoftwareUpdater::refusedListStartsTheProgram_data()
     QTest::addColumn<QString>("reason"); // what the status line says
     QTest::newRow("a byte now and then") << "trickle"
                                          << "No complete answer in time";
+    QTest::newRow("unsigned") << "unsigned"
+                              << "The update list is not signed";
     QTest::newRow("a list of 1 GB") << "huge"
                                     << "The answer is longer than 1048576 bytes";
 }
@@ -290,11 +292,17 @@ void TestSoftwareUpdater::refusedListStartsTheProgram()
     fixture.list("lua.cmds", "new commands\n");
     TTestHttpServer::Response response;
     response.body = fixture.listed();
-    if (fault == QLatin1String("trickle"))
+    if (fault == QLatin1String("trickle")) {
         response.trickleMs = 200;
-    else
+        fixture.answer(response);
+    } else if (fault == QLatin1String("huge")) {
         response.repeatedSize = qint64(1) << 30;
-    fixture.answer(response);
+        fixture.answer(response);
+    } else {
+        TTestHttpServer::Response missing;
+        missing.status = 404;
+        fixture.server.respond(TUpdateFixture::signaturePath(), missing);
+    }
 
     // As at start-up: silent, behind the about box.
     TSoftwareUpdater updater(fixture.setup(), nullptr);

@@ -296,6 +296,15 @@ void TestUpdateCore::addresses()
              "http://h/f.lua?avoid_cashe=" + avoidCasheValue(now, 65001));
     QCOMPARE(downloadAddress("http://h/get?f=1", now, 65001),
              "http://h/get?f=1&avoid_cashe=" + avoidCasheValue(now, 65001));
+    // The signature lies beside the list and is asked with the list's own query.
+    const QUrl list(check);
+    const QUrl signature = signatureAddress(list);
+    QCOMPARE(signature.path(), list.path() + ".sig");
+    QCOMPARE(signature.query(QUrl::FullyEncoded), list.query(QUrl::FullyEncoded));
+    QCOMPARE(signature.authority(), list.authority());
+    QCOMPARE(signature.scheme(), list.scheme());
+    QCOMPARE(signatureAddress(QUrl("https://h/update%20list?a=%26")).toString(QUrl::FullyEncoded),
+             QStringLiteral("https://h/update%20list.sig?a=%26"));
 }
 
 void TestUpdateCore::trustedUpdateAddress_data()

@@ -12,8 +12,8 @@
 using TServiceChange = std::function<void(TUpdateFixture &, TUpdaterSetup &)>;
 Q_DECLARE_METATYPE(TServiceChange)
 
-// The update against a service on 127.0.0.1: the requests, the check and its limits, the
-// downloads and their checks.
+// The update against a service on 127.0.0.1: the requests, the check, the list's signature
+// and limits, the downloads and their checks.
 class TestUpdateProcedure : public QObject
 {
     Q_OBJECT
@@ -57,10 +57,16 @@ void TestUpdateProcedure::requestsCarryTheirQueryAndHeaders()
     QCOMPARE(QString::fromLatin1(check.target),
              "/cgi-bin/su.cgi?action=files&software=Zarvex&ver=0.78_170910&avoid_cashe=" +
                  avoidCasheValue(fixedNow, 1252));
-    const TTestHttpServer::Request download = fixture.server.requests.at(1);
+    // The signature is asked beside the list, with the same query.
+    const TTestHttpServer::Request signature = fixture.server.requests.at(1);
+    QCOMPARE(
+        QString::fromLatin1(signature.target),
+        QString::fromLatin1(check.target)
+            .replace(QStringLiteral("/cgi-bin/su.cgi?"), QStringLiteral("/cgi-bin/su.cgi.sig?")));
+    const TTestHttpServer::Request download = fixture.server.requests.at(2);
     QCOMPARE(QString::fromLatin1(download.target),
              "/files/lua.cmds?avoid_cashe=" + avoidCasheValue(fixedNow, 1252));
-    for (const TTestHttpServer::Request &request : {check, download}) {
+    for (const TTestHttpServer::Request &request : {check, signature, download}) {
         QCOMPARE(request.headers.value("user-agent"),
                  QByteArray("Mozilla/5.0 (compatible; MSIE 10.0; Windows NT 6.2; WOW64; "
                             "Trident/6.0)"));
@@ -75,7 +81,7 @@ void TestUpdateProcedure::checkFailure_data()
 {
     QTest::addColumn<QString>("address"); // SERVER stands for the test service
     QTest::addColumn<int>("status");
-    QTest::addColumn<QByteArray>("answer");
+    QTest::addColumn<QByteArray>("answer"); // signed
     QTest::addColumn<bool>("silent");
     QTest::addColumn<QString>("message"); // the start of the message; empty: none
     const QByteArray upToDate = "No new version.\r\n";
@@ -148,7 +154,7 @@ void TestUpdateProcedure::checkFailure()
 void TestUpdateProcedure::refusedList_data()
 {
     QTest::addColumn<TServiceChange>("change");
-    QTest::addColumn<int>("deadline"); // for the list, in ms
+    QTest::addColumn<int>("deadline"); // for the list and its signature together, in ms
     QTest::addColumn<bool>("silent");
     QTest::addColumn<QString>("reason"); // what the status and any message say
     QTest::addColumn<bool>("asked");     // whether the service was asked at all
@@ -162,6 +168,43 @@ void TestUpdateProcedure::refusedList_data()
         return response;
     };
 
+    QTest::newRow("no public key") << TServiceChange([](TUpdateFixture &, TUpdaterSetup &setup) {
+        setup.updatePublicKey.clear();
+    }) << usual << false << "no public key is set (UpdatePublicKey in the section Main)"
+                                   << false;
+    QTest::newRow("a public key that is none")
+        << TServiceChange([](TUpdateFixture &, TUpdaterSetup &setup) {
+               setup.updatePublicKey = QStringLiteral("bm90IGEga2V5"); // "not a key"
+           })
+        << usual << false << "UpdatePublicKey is not the Base64 of a 32-byte Ed25519 public key"
+        << false;
+    QTest::newRow("unsigned") << TServiceChange([](TUpdateFixture &fixture, TUpdaterSetup &) {
+        TTestHttpServer::Response missing;
+        missing.status = 404;
+        fixture.server.respond(TUpdateFixture::signaturePath(), missing);
+    }) << usual << false
+                              << "The update list is not signed: " << true;
+    QTest::newRow("unsigned, at start-up")
+        << TServiceChange([](TUpdateFixture &fixture, TUpdaterSetup &) {
+               TTestHttpServer::Response missing;
+               missing.status = 404;
+               fixture.server.respond(TUpdateFixture::signaturePath(), missing);
+           })
+        << usual << true << "The update list is not signed: " << true;
+    QTest::newRow("signed by another key")
+        << TServiceChange([](TUpdateFixture &fixture, TUpdaterSetup &) {
+               fixture.server.respond(TUpdateFixture::signaturePath(),
+                                      TUpdateSigner().sign(fixture.listed()));
+           })
+        << usual << false << "The signature of the update list does not match it" << true;
+    QTest::newRow("a digest changed after signing")
+        << TServiceChange([](TUpdateFixture &fixture, TUpdaterSetup &) {
+               fixture.server.respond(
+                   TUpdateFixture::listPath(),
+                   fixture.listed().replace(TUpdateFixture::sha256("new commands\n").toLatin1(),
+                                            TUpdateFixture::sha256("evil\n").toLatin1()));
+           })
+        << usual << false << "The signature of the update list does not match it" << true;
     QTest::newRow("a list of 1 GB") << TServiceChange([](TUpdateFixture &fixture, TUpdaterSetup &) {
         TTestHttpServer::Response huge;
         huge.body = ">lua.cmds\thttp://h/lua.cmds\r\n";
@@ -186,6 +229,12 @@ void TestUpdateProcedure::refusedList_data()
                fixture.answer(trickle(fixture.listed()));
            })
         << slow << false << "No complete answer in time" << true;
+    QTest::newRow("a signature trickling in")
+        << TServiceChange([trickle](TUpdateFixture &fixture, TUpdaterSetup &) {
+               fixture.server.respond(TUpdateFixture::signaturePath(),
+                                      trickle(fixture.signer.sign(fixture.listed())));
+           })
+        << slow << false << "The update list is not signed: No complete answer in time" << true;
 }
 
 void TestUpdateProcedure::refusedList()

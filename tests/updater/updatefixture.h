@@ -3,6 +3,7 @@
 #include "support/testfolders.h"
 #include "support/testhttpserver.h"
 #include "updater/updatersetup.h"
+#include "updatesigner.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -11,11 +12,13 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
-// A program folder and an update service on 127.0.0.1 that lists files of it.
+// A program folder and an update service on 127.0.0.1 that lists files of it, the lists
+// signed with a key pair of its own that setup() names.
 class TUpdateFixture
 {
 public:
     static QString listPath() { return QStringLiteral("/cgi-bin/su.cgi"); }
+    static QString signaturePath() { return listPath() + QStringLiteral(".sig"); }
 
     // The program folder is folder when given, else a fresh temporary one.
     explicit TUpdateFixture(const QString &folder = QString())
@@ -67,13 +70,18 @@ public:
     }
     // The list as list() and answer() made it.
     QByteArray listed() const { return fAnswer.toUtf8(); }
-    // The list served as response.
-    void answer(const TTestHttpServer::Response &response) { server.respond(listPath(), response); }
+    // The list served as response, its body signed.
+    void answer(const TTestHttpServer::Response &response)
+    {
+        server.respond(listPath(), response);
+        server.respond(signaturePath(), signer.sign(response.body));
+    }
 
     TUpdaterSetup setup() const
     {
         TUpdaterSetup setup;
         setup.updateURL = server.url(listPath());
+        setup.updatePublicKey = signer.publicKey();
         setup.programFolder = programFolder();
         setup.programPath = programFolder() + QStringLiteral("zarvex");
         setup.programPid = 0;
@@ -92,6 +100,7 @@ public:
     }
 
     TTestHttpServer server;
+    TUpdateSigner signer;
 
 private:
     QTemporaryDir fRoot;
