@@ -16,6 +16,8 @@ bool runStartupUpdateCheck(QWidget *mainWindow, const TIniFile &settings,
     const QString main = QStringLiteral("Main");
     TUpdaterSetup setup;
     setup.updateURL = settings.ReadString(main, QStringLiteral("UpdateURL"), QString()).trimmed();
+    setup.updatePublicKey =
+        settings.ReadString(main, QStringLiteral("UpdatePublicKey"), QString()).trimmed();
     if (dontCheckUpdates || settings.ReadInteger(main, QStringLiteral("CheckForUpdates"), 1) != 1 ||
         setup.updateURL.isEmpty())
         return true;

@@ -1,6 +1,5 @@
 #include "softwareupdater.h"
 
-#include "updateaddresses.h"
 #include "updateprocedure.h"
 
 #include <QBuffer>
@@ -43,7 +42,7 @@ QLabel *titleLabel(const QString &text, int pointSize, QWidget *parent)
 } // namespace
 
 TSoftwareUpdater::TSoftwareUpdater(const TUpdaterSetup &setup, QWidget *aboutPage, QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), fSetup(setup),
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint),
       fProcedure(new TUpdateProcedure(setup, this)), StartupTimer(new QTimer(this)),
       fPages(new QStackedWidget(this))
 {
@@ -306,7 +305,6 @@ void TSoftwareUpdater::WhatIsNewClick()
     fPages->setCurrentWidget(fChangesPage);
     if (fChangesLoaded || fProcedure->client().busy())
         return;
-    const QUrl address(changeListAddress(fSetup.updateURL));
     fChangesLoading->show();
     fChangesLoading->raise();
     fChangesProgress->setRange(0, 1);
@@ -318,11 +316,7 @@ void TSoftwareUpdater::WhatIsNewClick()
                                   });
     QBuffer page;
     page.open(QIODevice::WriteOnly);
-    TUpdateHttpResult result;
-    if (isTrustedListAddress(address))
-        result = fProcedure->client().get(address, page, isTrustedListAddress);
-    else
-        result.error = QStringLiteral("The update address must use HTTPS.");
+    const TUpdateHttpResult result = fProcedure->fetchChangeList(page);
     disconnect(progress);
     if (fEnded)
         return;

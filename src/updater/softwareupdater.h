@@ -54,7 +54,6 @@ private:
     void endWith(int result);
     void showStatus(const QString &text);
 
-    TUpdaterSetup fSetup;
     TUpdateProcedure *fProcedure;
     QTimer *StartupTimer;
     QStackedWidget *fPages;

@@ -47,6 +47,14 @@ QString downloadAddress(const QString &address, const QDateTime &now, int ansiCo
            QStringLiteral("avoid_cashe=") + avoidCasheValue(now, ansiCodePage);
 }
 
+QUrl signatureAddress(const QUrl &listAddress)
+{
+    QUrl address = listAddress;
+    address.setPath(listAddress.path(QUrl::FullyEncoded) + QStringLiteral(".sig"),
+                    QUrl::TolerantMode);
+    return address;
+}
+
 QString avoidCasheValue(const QDateTime &now, int ansiCodePage)
 {
     const QLocale locale = QLocale::system();
@@ -70,7 +78,7 @@ QString urlEncodeAnsi(const QString &text, int ansiCodePage)
     return encoded;
 }
 
-bool isTrustedListAddress(const QUrl &url)
+bool isTrustedUpdateAddress(const QUrl &url)
 {
     const QString scheme = url.scheme().toLower();
     if (scheme == QLatin1String("https"))

@@ -13,6 +13,8 @@ QString checkRequestAddress(const QString &configured, const QDateTime &now, int
 QString changeListAddress(const QString &configured);
 // A file's download address with a value that keeps caches from answering.
 QString downloadAddress(const QString &address, const QDateTime &now, int ansiCodePage);
+// Where the list's signature lies: the list's address with ".sig" after its path, same query.
+QUrl signatureAddress(const QUrl &listAddress);
 
 // The "avoid_cashe" value: the local date and time as the desktop writes them (short date,
 // long time), URL-encoded.
@@ -21,6 +23,7 @@ QString avoidCasheValue(const QDateTime &now, int ansiCodePage);
 // "%" and two upper-case hexadecimal digits.
 QString urlEncodeAnsi(const QString &text, int ansiCodePage);
 
-// The list of files to install must not be open to anyone on the way: it comes over HTTPS,
-// or plain HTTP from this machine's loopback address.
-bool isTrustedListAddress(const QUrl &url);
+// Nothing the updater fetches may be open to anyone on the way: the list, its signature, the
+// change list and the files come over HTTPS, or plain HTTP from this machine's loopback
+// address.
+bool isTrustedUpdateAddress(const QUrl &url);

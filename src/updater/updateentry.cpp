@@ -2,16 +2,18 @@
 
 #include <QStringList>
 
-QList<TUpdateEntry> parseUpdateAnswer(const QString &answer)
+std::optional<QList<TUpdateEntry>> parseUpdateAnswer(const QString &answer)
 {
     QList<TUpdateEntry> entries;
-    const QStringList lines = answer.split(QLatin1Char('\n'));
-    for (QString line : lines) {
-        if (line.endsWith(QLatin1Char('\r')))
+    for (QStringView line : QStringView(answer).tokenize(u'\n')) {
+        if (line.endsWith(u'\r'))
             line.chop(1);
-        if (line.size() < 2 || !line.startsWith(QLatin1Char('>')))
+        if (line.size() < 2 || !line.startsWith(u'>'))
             continue;
-        QStringList fields = line.mid(1).split(QLatin1Char('\t'));
+        // Counted before anything is kept: a huge answer costs no memory.
+        if (entries.size() == maxUpdateEntries)
+            return std::nullopt;
+        QStringList fields = line.mid(1).toString().split(QLatin1Char('\t'));
         while (fields.size() < 5)
             fields.append(QString());
         entries.append({fields[0], fields[1], fields[2], fields[3], fields[4]});

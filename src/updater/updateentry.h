@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <optional>
 
 // One line of the service's answer: a file of the new version. Missing trailing fields are
 // empty.
@@ -15,6 +16,10 @@ struct TUpdateEntry {
     bool operator==(const TUpdateEntry &) const = default;
 };
 
+// The most files an answer may list; more than a program folder ever holds.
+constexpr qsizetype maxUpdateEntries = 10000;
+
 // The entries of an answer: its lines (CR LF or LF) of at least two characters that begin
-// with ">", fields separated by tabs. Every other line is ignored.
-QList<TUpdateEntry> parseUpdateAnswer(const QString &answer);
+// with ">", fields separated by tabs. Every other line is ignored. Nothing when the answer
+// lists more than maxUpdateEntries files.
+std::optional<QList<TUpdateEntry>> parseUpdateAnswer(const QString &answer);

@@ -8,6 +8,8 @@
 namespace
 {
 
+constexpr qint64 readBufferSize = 64 * 1024;
+
 QNetworkRequest updateRequest(const QUrl &url, bool checkRedirections)
 {
     QNetworkRequest request(url);
@@ -29,13 +31,8 @@ TUpdateHttpClient::TUpdateHttpClient(QObject *parent) : QObject(parent)
     // The manager's own cookie jar keeps what the service sets for the following requests.
 }
 
-void TUpdateHttpClient::setTimeouts(int connectMs, int readMs)
-{
-    fConnectTimeout = connectMs;
-    fReadTimeout = readMs;
-}
-
 TUpdateHttpResult TUpdateHttpClient::get(const QUrl &url, QIODevice &sink,
+                                         const TUpdateRequestLimits &limits,
                                          const TAddressCheck &allowed)
 {
     TUpdateHttpResult result;
@@ -44,31 +41,56 @@ TUpdateHttpResult TUpdateHttpClient::get(const QUrl &url, QIODevice &sink,
         return result;
     }
     QNetworkReply *reply = fManager.get(updateRequest(url, bool(allowed)));
+    // The reply holds no more than this before it is read: the network waits meanwhile.
+    reply->setReadBufferSize(readBufferSize);
     fReply = reply;
-    QString failure; // set by a time-out or a write that failed
+    QString failure; // set by a limit, a time-out or a write that failed
     bool sent = false;
+    qint64 received = 0;
     auto fail = [&](const QString &why) {
         if (failure.isEmpty())
             failure = why;
         reply->abort();
     };
-    QTimer watchdog;
-    watchdog.setSingleShot(true);
-    connect(&watchdog, &QTimer::timeout, reply, [&] {
+    // Reads what has arrived, up to one byte past the limit: that byte tells the body is too
+    // long, and nothing more is taken in.
+    auto take = [&] {
+        while (failure.isEmpty() && reply->bytesAvailable() > 0) {
+            const QByteArray data =
+                reply->read(qMin(reply->bytesAvailable(), limits.maxBytes - received + 1));
+            received += data.size();
+            if (received > limits.maxBytes)
+                fail(QStringLiteral("The answer is longer than %1 bytes").arg(limits.maxBytes));
+            else if (sink.write(data) != data.size())
+                fail(QStringLiteral("Cannot write the file: ") + sink.errorString());
+        }
+    };
+
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    connect(&deadline, &QTimer::timeout, reply,
+            [&] { fail(QStringLiteral("No complete answer in time")); });
+    if (!limits.deadline.isForever())
+        deadline.start(std::chrono::duration_cast<std::chrono::milliseconds>(
+            limits.deadline.remainingTimeAsDuration()));
+    QTimer silence;
+    silence.setSingleShot(true);
+    connect(&silence, &QTimer::timeout, reply, [&] {
         fail(sent ? QStringLiteral("Read timed out") : QStringLiteral("Connection timed out"));
     });
-    watchdog.start(fConnectTimeout);
-    // Once the request is on its way, only silence counts.
+    auto stillAlive = [&] {
+        if (limits.silenceMs > 0)
+            silence.start(limits.silenceMs);
+    };
+    stillAlive();
     connect(reply, &QNetworkReply::requestSent, reply, [&] {
         sent = true;
-        watchdog.start(fReadTimeout);
+        stillAlive();
     });
     connect(reply, &QNetworkReply::readyRead, reply, [&] {
         sent = true;
-        watchdog.start(fReadTimeout);
-        const QByteArray data = reply->readAll();
-        if (sink.write(data) != data.size())
-            fail(QStringLiteral("Cannot write the file: ") + sink.errorString());
+        stillAlive();
+        take();
     });
     if (allowed) {
         connect(reply, &QNetworkReply::redirected, reply, [&](const QUrl &target) {
@@ -86,12 +108,10 @@ TUpdateHttpResult TUpdateHttpClient::get(const QUrl &url, QIODevice &sink,
     connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     if (!reply->isFinished())
         loop.exec();
-    watchdog.stop();
-    if (failure.isEmpty() && reply->error() == QNetworkReply::NoError) {
-        const QByteArray rest = reply->readAll();
-        if (sink.write(rest) != rest.size())
-            failure = QStringLiteral("Cannot write the file: ") + sink.errorString();
-    }
+    deadline.stop();
+    silence.stop();
+    if (failure.isEmpty() && reply->error() == QNetworkReply::NoError)
+        take();
     result.ok = failure.isEmpty() && reply->error() == QNetworkReply::NoError;
     if (!result.ok)
         result.error = failure.isEmpty() ? reply->errorString() : failure;

@@ -7,10 +7,14 @@
 namespace
 {
 
-bool hasControlCharacter(const QString &text)
+// Control characters, and the bidirectional embeddings, overrides and isolates that make a
+// name display other than it is ("\u202Etxt.exe" shows as "exe.txt").
+bool hasUnsafeCharacter(const QString &text)
 {
     for (const QChar c : text) {
-        if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+        const char16_t code = c.unicode();
+        if (c.category() == QChar::Other_Control || (code >= 0x202a && code <= 0x202e) ||
+            (code >= 0x2066 && code <= 0x2069))
             return true;
     }
     return false;
@@ -19,7 +23,7 @@ bool hasControlCharacter(const QString &text)
 bool namesAFileBelow(const QString &relativePath)
 {
     if (relativePath.isEmpty() || relativePath.startsWith(QLatin1Char('/')) ||
-        hasControlCharacter(relativePath))
+        hasUnsafeCharacter(relativePath))
         return false;
     const QStringList parts = relativePath.split(QLatin1Char('/'));
     if (parts.contains(QLatin1String("..")))

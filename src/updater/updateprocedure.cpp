@@ -3,6 +3,7 @@
 #include "platform/instancecheck.h"
 #include "platform/messages.h"
 #include "updateaddresses.h"
+#include "updatesignature.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>
@@ -34,6 +35,25 @@ const QString digestText = QStringLiteral(
     "Ooops. The SHA-256 digest of \"%1\" is different than the distribution file digest.");
 const QString cannotUpdateText = QStringLiteral("Ooops. Cannot update the file \"%1\".");
 const QString cannotStartText = QStringLiteral("Ooops. The update cannot be started.\r\rError: %1");
+const QString noSizeText =
+    QStringLiteral("Ooops. The file \"%1\" has no size in the update list. The procedure will "
+                   "be canceled.");
+const QString httpsOnlyText =
+    QStringLiteral("must use HTTPS (plain HTTP only on this machine's loopback address)");
+const QString noKeyText =
+    QStringLiteral("The update list cannot be checked: no public key is set (UpdatePublicKey in "
+                   "the section Main).");
+const QString malformedKeyText =
+    QStringLiteral("The update list cannot be checked: UpdatePublicKey is not the Base64 of a "
+                   "32-byte Ed25519 public key.");
+const QString unsignedText = QStringLiteral("The update list is not signed: %1");
+const QString badSignatureText =
+    QStringLiteral("The signature of the update list does not match it: the list is refused.");
+const QString tooManyFilesText =
+    QStringLiteral("The update list names more than %1 files: the list is refused.");
+
+// The signature is Base64 of 64 bytes: anything much longer is not one.
+constexpr qint64 maxSignatureBytes = 4096;
 
 bool isDigest(const QString &text)
 {
@@ -91,6 +111,47 @@ bool TUpdateProcedure::refuse(const QString &text)
     return false;
 }
 
+bool TUpdateProcedure::checkFailed(const QString &reason)
+{
+    setStatus(QStringLiteral("Cannot check for new version: ") + reason);
+    if (!silent_mode && !fCanceled)
+        MyShowMessage(checkFailedText.arg(reason));
+    return false;
+}
+
+bool TUpdateProcedure::downloadFailed(const QString &localPath, const QString &reason)
+{
+    if (!fCanceled)
+        MyShowMessage(downloadFailedText.arg(localPath + QStringLiteral("; ") + reason));
+    return false;
+}
+
+void TUpdateProcedure::setTimeouts(int answerDeadlineMs, int downloadSilenceMs)
+{
+    fAnswerDeadline = answerDeadlineMs;
+    fDownloadSilence = downloadSilenceMs;
+}
+
+TUpdateHttpResult TUpdateProcedure::fetchAnswer(const QUrl &address, QIODevice &sink,
+                                                qint64 maxBytes, const QDeadlineTimer &deadline)
+{
+    TUpdateRequestLimits limits;
+    limits.maxBytes = maxBytes;
+    limits.deadline = deadline;
+    return fClient.get(address, sink, limits, isTrustedUpdateAddress);
+}
+
+TUpdateHttpResult TUpdateProcedure::fetchChangeList(QIODevice &page)
+{
+    const QUrl address(changeListAddress(fSetup.updateURL));
+    if (!isTrustedUpdateAddress(address)) {
+        TUpdateHttpResult refused;
+        refused.error = QStringLiteral("The update address ") + httpsOnlyText + QLatin1Char('.');
+        return refused;
+    }
+    return fetchAnswer(address, page, maxAnswerBytes, QDeadlineTimer(fAnswerDeadline));
+}
+
 void TUpdateProcedure::cancel()
 {
     fCanceled = true;
@@ -102,23 +163,37 @@ bool TUpdateProcedure::check()
     setStatus(QStringLiteral("Check for new version."));
     fFiles.clear();
     const QUrl address(checkRequestAddress(fSetup.updateURL, fClock(), fSetup.ansiCodePage));
-    if (!isTrustedListAddress(address)) {
+    if (!isTrustedUpdateAddress(address)) {
         // A setting to correct, so it is told at start-up too.
-        MyShowMessage(checkFailedText.arg(
-            QStringLiteral("The update address must use HTTPS (plain HTTP only on this "
-                           "machine's loopback address): ") +
-            fSetup.updateURL));
+        MyShowMessage(checkFailedText.arg(QStringLiteral("The update address ") + httpsOnlyText +
+                                          QStringLiteral(": ") + fSetup.updateURL));
         return false;
     }
-    QBuffer answer;
-    answer.open(QIODevice::WriteOnly);
-    const TUpdateHttpResult result = fClient.get(address, answer, isTrustedListAddress);
-    if (!result.ok) {
-        if (!silent_mode && !fCanceled)
-            MyShowMessage(checkFailedText.arg(result.error));
-        return false;
-    }
-    fFiles.build(parseUpdateAnswer(QString::fromUtf8(answer.data())), fSetup.programFolder);
+    const TUpdateSignature signature(fSetup.updatePublicKey);
+    if (signature.keyState() == TUpdateSignature::TKeyState::Missing)
+        return checkFailed(noKeyText);
+    if (signature.keyState() == TUpdateSignature::TKeyState::Malformed)
+        return checkFailed(malformedKeyText);
+
+    // The list and its signature share one deadline: together they hold the start-up.
+    const QDeadlineTimer deadline(fAnswerDeadline);
+    QBuffer list;
+    list.open(QIODevice::WriteOnly);
+    TUpdateHttpResult result = fetchAnswer(address, list, maxAnswerBytes, deadline);
+    if (!result.ok)
+        return checkFailed(result.error);
+    QBuffer listSignature;
+    listSignature.open(QIODevice::WriteOnly);
+    result = fetchAnswer(signatureAddress(address), listSignature, maxSignatureBytes, deadline);
+    if (!result.ok)
+        return checkFailed(unsignedText.arg(result.error));
+    if (!signature.verifies(list.data(), listSignature.data()))
+        return checkFailed(badSignatureText);
+
+    const auto entries = parseUpdateAnswer(QString::fromUtf8(list.data()));
+    if (!entries)
+        return checkFailed(tooManyFilesText.arg(maxUpdateEntries));
+    fFiles.build(*entries, fSetup.programFolder);
     if (!fFiles.refusedPath.isEmpty())
         return refuse(refusedPathText.arg(fFiles.refusedPath));
     return fFiles.count() > 0;
@@ -136,30 +211,36 @@ bool TUpdateProcedure::mayReplaceFiles()
     return false;
 }
 
-bool TUpdateProcedure::listedDigestsComplete()
+bool TUpdateProcedure::listedSizesAndDigestsComplete()
 {
     for (int i = 0; i < fFiles.count(); ++i) {
+        if (listedSize(i) < 0)
+            return refuse(noSizeText.arg(fFiles.needUpdateLocalFile.at(i)));
         if (!isDigest(fFiles.needUpdateFileDigest.at(i)))
             return refuse(noDigestText.arg(fFiles.needUpdateLocalFile.at(i)));
     }
     return true;
 }
 
+qint64 TUpdateProcedure::listedSize(int index) const
+{
+    bool isNumber = false;
+    const qint64 size = fFiles.needUpdateFileSize.at(index).trimmed().toLongLong(&isNumber);
+    return isNumber && size >= 0 ? size : -1;
+}
+
 bool TUpdateProcedure::downloadAll()
 {
     fScript.start();
-    // Nothing is fetched for an update that could not be checked in full.
-    if (!listedDigestsComplete())
+    // Nothing is fetched for an update that could not be checked in full: the size bounds
+    // the download, the digest vouches for it.
+    if (!listedSizesAndDigestsComplete())
         return false;
     for (int i = 0; i < fFiles.count(); ++i) {
         fSometingUpdated = true;
         ++fScript.lbl;
-        bool isNumber = false;
-        qint64 size = fFiles.needUpdateFileSize.at(i).toLongLong(&isNumber);
-        if (!isNumber)
-            size = 0;
-        if (!UpdateFile(fFiles.needUpdateLocalFile.at(i), fFiles.needUpdateRemoteFile.at(i), size,
-                        fFiles.needUpdateFileDigest.at(i)))
+        if (!UpdateFile(fFiles.needUpdateLocalFile.at(i), fFiles.needUpdateRemoteFile.at(i),
+                        listedSize(i), fFiles.needUpdateFileDigest.at(i)))
             return false;
     }
     return true;
@@ -169,6 +250,10 @@ bool TUpdateProcedure::UpdateFile(const QString &localPath, const QString &remot
                                   qint64 expectedSize, const QString &digest)
 {
     setStatus(QStringLiteral("Please wait. Loading changes.") + localPath);
+    const QUrl address(downloadAddress(remoteAddress, fClock(), fSetup.ansiCodePage));
+    // Before anything is written: a refused address leaves no folder and no file behind.
+    if (!isTrustedUpdateAddress(address))
+        return downloadFailed(localPath, QStringLiteral("The download address ") + httpsOnlyText);
     if (!QDir().mkpath(QFileInfo(localPath).path()))
         return refuse(cannotUpdateText.arg(localPath));
     const QString newPath = localPath + QStringLiteral(".new");
@@ -176,30 +261,28 @@ bool TUpdateProcedure::UpdateFile(const QString &localPath, const QString &remot
     QFile::remove(newPath);
     emit progressStarted(expectedSize + 1);
     TUpdateHttpResult result;
-    const QUrl address(downloadAddress(remoteAddress, fClock(), fSetup.ansiCodePage));
     QFile file(newPath);
-    if (address.scheme() != QLatin1String("http") && address.scheme() != QLatin1String("https"))
-        result.error = QStringLiteral("Only HTTP and HTTPS addresses are downloaded");
-    else if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
         result.error = file.errorString();
-    else {
+    } else {
         const auto progress = connect(&fClient, &TUpdateHttpClient::progress, this,
                                       [this](qint64 received) { emit progressChanged(received); });
-        result = fClient.get(address, file);
+        TUpdateRequestLimits limits;
+        limits.maxBytes = expectedSize;
+        limits.silenceMs = fDownloadSilence;
+        result = fClient.get(address, file, limits, isTrustedUpdateAddress);
         disconnect(progress);
         file.close();
     }
     if (!result.ok) {
         QFile::remove(newPath);
-        if (!fCanceled)
-            MyShowMessage(downloadFailedText.arg(localPath + QStringLiteral("; ") + result.error));
-        return false;
+        return downloadFailed(localPath, result.error);
     }
     if (!QFileInfo(newPath).isFile())
         return refuse(missingText.arg(localPath));
     // A file that is not what the list promised is of no use and must not stay beside the
     // program.
-    if (expectedSize > 0 && QFileInfo(newPath).size() != expectedSize) {
+    if (QFileInfo(newPath).size() != expectedSize) {
         QFile::remove(newPath);
         return refuse(sizeText.arg(localPath));
     }

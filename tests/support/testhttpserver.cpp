@@ -1,9 +1,63 @@
 #include "testhttpserver.h"
 
 #include <QTcpSocket>
+#include <QTimer>
 
 namespace
 {
+
+// Sends a body that is never held whole: pattern repeated up to size bytes (without end when
+// size < 0), in pieces as the socket takes them, or one byte every trickleMs.
+class TBodySender : public QObject
+{
+public:
+    TBodySender(QTcpSocket *socket, const QByteArray &pattern, qint64 size, int trickleMs)
+        : QObject(socket), fSocket(socket), fPatternSize(pattern.size()), fSize(size)
+    {
+        Q_ASSERT(!pattern.isEmpty());
+        while (fRepeated.size() < pieceSize + fPatternSize)
+            fRepeated += pattern;
+        if (trickleMs > 0) {
+            connect(&fTimer, &QTimer::timeout, this, [this] { send(1); });
+            fTimer.start(trickleMs);
+        } else {
+            connect(socket, &QTcpSocket::bytesWritten, this, &TBodySender::topUp);
+            topUp();
+        }
+    }
+
+private:
+    static constexpr qint64 pieceSize = 64 * 1024;
+
+    bool sending() const
+    {
+        return fSocket->state() == QAbstractSocket::ConnectedState && (fSize < 0 || fSent < fSize);
+    }
+    void topUp()
+    {
+        while (sending() && fSocket->bytesToWrite() < pieceSize)
+            send(pieceSize);
+    }
+    void send(qint64 most)
+    {
+        if (!sending()) {
+            fTimer.stop();
+            return;
+        }
+        const qint64 count = fSize < 0 ? most : qMin(most, fSize - fSent);
+        fSocket->write(fRepeated.mid(fSent % fPatternSize, count));
+        fSent += count;
+        if (fSize >= 0 && fSent == fSize)
+            fSocket->disconnectFromHost();
+    }
+
+    QTcpSocket *fSocket;
+    QByteArray fRepeated; // the pattern repeated to a piece and a pattern more
+    qsizetype fPatternSize;
+    qint64 fSize;
+    qint64 fSent = 0;
+    QTimer fTimer;
+};
 
 QString pathOf(const QByteArray &target)
 {
@@ -116,13 +170,23 @@ void TTestHttpServer::serve(QTcpSocket *socket)
         response.onRequest();
     if (response.silent)
         return;
+    const bool made = response.repeatedSize != -1 || response.trickleMs > 0;
+    const qint64 size = response.repeatedSize == endlessBody ? -1
+                        : response.repeatedSize >= 0         ? response.repeatedSize
+                                                             : response.body.size();
     QByteArray head = "HTTP/1.1 " + QByteArray::number(response.status) + ' ' +
                       reasonOf(response.status) + "\r\nContent-Type: " + response.contentType +
-                      "\r\nContent-Length: " + QByteArray::number(response.body.size()) +
                       "\r\nConnection: close\r\n";
+    // Without a length the body ends when the connection does.
+    if (size >= 0)
+        head += "Content-Length: " + QByteArray::number(size) + "\r\n";
     if (!response.location.isEmpty())
         head += "Location: " + response.location + "\r\n";
     socket->write(head + "\r\n");
+    if (made) {
+        new TBodySender(socket, response.body, size, response.trickleMs);
+        return;
+    }
     socket->write(response.closeAfter < 0 ? response.body
                                           : response.body.left(response.closeAfter));
     socket->disconnectFromHost();

@@ -29,6 +29,8 @@ private slots:
     void failedUpdateStartsTheProgram();
     void installEndsTheProgramUnsaved();
     void fileListAndChanges();
+    void refusedListStartsTheProgram_data();
+    void refusedListStartsTheProgram();
     void anotherCopyRunning_data();
     void anotherCopyRunning();
     void wholeInstall();
@@ -86,8 +88,8 @@ private:
 
 QByteArray settingsFor(const TUpdateFixture &fixture, const QByteArray &more = QByteArray())
 {
-    return "[Main]\nCheckForUpdates=1\nUpdateURL=" + fixture.setup().updateURL.toUtf8() + "\n" +
-           more;
+    return "[Main]\nCheckForUpdates=1\nUpdateURL=" + fixture.setup().updateURL.toUtf8() +
+           "\nUpdatePublicKey=" + fixture.setup().updatePublicKey.toUtf8() + "\n" + more;
 }
 
 } // namespace
@@ -267,6 +269,55 @@ void TestSoftwareUpdater::fileListAndChanges()
     QCOMPARE(finished.first().first().toInt(), int(QDialog::Accepted));
     QCOMPARE(fixture.server.requestsFor("/files/examples/new/blink.lua").size(), 0);
     QVERIFY(answerer.shown.isEmpty());
+}
+
+void TestSoftwareUpdater::refusedListStartsTheProgram_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("reason"); // what the status line says
+    QTest::newRow("a byte now and then") << "trickle"
+                                         << "No complete answer in time";
+    QTest::newRow("unsigned") << "unsigned"
+                              << "The update list is not signed";
+    QTest::newRow("a list of 1 GB") << "huge"
+                                    << "The answer is longer than 1048576 bytes";
+}
+
+void TestSoftwareUpdater::refusedListStartsTheProgram()
+{
+    QFETCH(QString, fault);
+    QFETCH(QString, reason);
+    TScriptedAnswerer answerer;
+    TUpdateFixture fixture;
+    fixture.list("lua.cmds", "new commands\n");
+    TTestHttpServer::Response response;
+    response.body = fixture.listed();
+    if (fault == QLatin1String("trickle")) {
+        response.trickleMs = 200;
+        fixture.answer(response);
+    } else if (fault == QLatin1String("huge")) {
+        response.repeatedSize = qint64(1) << 30;
+        fixture.answer(response);
+    } else {
+        TTestHttpServer::Response missing;
+        missing.status = 404;
+        fixture.server.respond(TUpdateFixture::signaturePath(), missing);
+    }
+
+    // As at start-up: silent, behind the about box.
+    TSoftwareUpdater updater(fixture.setup(), nullptr);
+    updater.setSilentMode(true);
+    updater.procedure().setTimeouts(2000, TUpdateProcedure::downloadSilence);
+    QSignalSpy status(&updater, &TSoftwareUpdater::statusChanged);
+    QSignalSpy finished(&updater, &QDialog::finished);
+    updater.open();
+    QVERIFY(QTest::qWaitFor([&] { return !finished.isEmpty(); }, 30000));
+    QCOMPARE(finished.first().first().toInt(), int(QDialog::Accepted));
+    QVERIFY(!onPage(updater, "ListPage"));
+    QVERIFY2(status.last().first().toString().contains(reason),
+             qPrintable(status.last().first().toString()));
+    QCOMPARE(answerer.texts(), QStringList());
+    QCOMPARE(fixture.server.requestsFor("/files/lua.cmds").size(), 0);
 }
 
 void TestSoftwareUpdater::anotherCopyRunning_data()

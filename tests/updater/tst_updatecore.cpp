@@ -16,6 +16,8 @@ class TestUpdateCore : public QObject
 private slots:
     void parseAnswer_data();
     void parseAnswer();
+    void answerListsAtMostTenThousandFiles_data();
+    void answerListsAtMostTenThousandFiles();
     void reason_data();
     void reason();
     void listShowsPathsAndReasons();
@@ -27,8 +29,8 @@ private slots:
     void avoidCasheIsTheEncodedLocalTime();
     void addresses_data();
     void addresses();
-    void trustedListAddress_data();
-    void trustedListAddress();
+    void trustedUpdateAddress_data();
+    void trustedUpdateAddress();
 
 private:
     QTemporaryDir fRoot;
@@ -70,12 +72,36 @@ void TestUpdateCore::parseAnswer()
 {
     QFETCH(QString, answer);
     QFETCH(QStringList, entries);
+    const auto parsedEntries = parseUpdateAnswer(answer);
+    QVERIFY(parsedEntries);
     QStringList parsed;
-    for (const TUpdateEntry &entry : parseUpdateAnswer(answer))
+    for (const TUpdateEntry &entry : *parsedEntries)
         parsed.append(
             QStringList{entry.path, entry.address, entry.date, entry.size, entry.digest}.join(
                 QLatin1Char('|')));
     QCOMPARE(parsed, entries);
+}
+
+void TestUpdateCore::answerListsAtMostTenThousandFiles_data()
+{
+    QTest::addColumn<int>("files");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("10000") << 10000 << true;
+    QTest::newRow("10001") << 10001 << false;
+}
+
+void TestUpdateCore::answerListsAtMostTenThousandFiles()
+{
+    QFETCH(int, files);
+    QFETCH(bool, accepted);
+    // Lines that are no entries do not count.
+    QString answer = QStringLiteral("<html>\r\n");
+    for (int i = 0; i < files; ++i)
+        answer += QStringLiteral(">f%1.lua\thttp://h/f\r\n\r\n").arg(i);
+    const auto entries = parseUpdateAnswer(answer);
+    QCOMPARE(bool(entries), accepted);
+    if (accepted)
+        QCOMPARE(entries->size(), files);
 }
 
 void TestUpdateCore::reason_data()
@@ -175,6 +201,14 @@ void TestUpdateCore::localPath_data()
     QTest::newRow("a folder") << "sub/" << false;
     QTest::newRow("a folder that exists") << "sub" << false;
     QTest::newRow("a line break") << "a\nb.lua" << false;
+    QTest::newRow("a tab") << "a\tb.lua" << false;
+    QTest::newRow("DEL") << "a\x7f.lua" << false;
+    QTest::newRow("a C1 control") << "a\u0085b.lua" << false;
+    QTest::newRow("right-to-left override: shows as exe.txt") << "\u202Etxt.exe" << false;
+    QTest::newRow("left-to-right embedding") << "\u202Aa.lua" << false;
+    QTest::newRow("right-to-left isolate in a folder") << "ex\u2067amples/a.lua" << false;
+    QTest::newRow("pop directional isolate") << "a\u2069.lua" << false;
+    QTest::newRow("letters of any script") << "примеры/Grüße.lua" << true;
     QTest::newRow("through a link leading out") << "linkout/x.lua" << false;
     QTest::newRow("a link to a file outside") << "filelink" << false;
     QTest::newRow("a link leading nowhere") << "dangling" << false;
@@ -262,9 +296,18 @@ void TestUpdateCore::addresses()
              "http://h/f.lua?avoid_cashe=" + avoidCasheValue(now, 65001));
     QCOMPARE(downloadAddress("http://h/get?f=1", now, 65001),
              "http://h/get?f=1&avoid_cashe=" + avoidCasheValue(now, 65001));
+    // The signature lies beside the list and is asked with the list's own query.
+    const QUrl list(check);
+    const QUrl signature = signatureAddress(list);
+    QCOMPARE(signature.path(), list.path() + ".sig");
+    QCOMPARE(signature.query(QUrl::FullyEncoded), list.query(QUrl::FullyEncoded));
+    QCOMPARE(signature.authority(), list.authority());
+    QCOMPARE(signature.scheme(), list.scheme());
+    QCOMPARE(signatureAddress(QUrl("https://h/update%20list?a=%26")).toString(QUrl::FullyEncoded),
+             QStringLiteral("https://h/update%20list.sig?a=%26"));
 }
 
-void TestUpdateCore::trustedListAddress_data()
+void TestUpdateCore::trustedUpdateAddress_data()
 {
     QTest::addColumn<QString>("address");
     QTest::addColumn<bool>("trusted");
@@ -280,11 +323,11 @@ void TestUpdateCore::trustedListAddress_data()
     QTest::newRow("a local file") << "file:///etc/passwd" << false;
 }
 
-void TestUpdateCore::trustedListAddress()
+void TestUpdateCore::trustedUpdateAddress()
 {
     QFETCH(QString, address);
     QFETCH(bool, trusted);
-    QCOMPARE(isTrustedListAddress(QUrl(address)), trusted);
+    QCOMPARE(isTrustedUpdateAddress(QUrl(address)), trusted);
 }
 
 QTEST_GUILESS_MAIN(TestUpdateCore)

@@ -6,9 +6,14 @@
 #include <QSignalSpy>
 #include <QUrlQuery>
 #include <QtTest>
+#include <functional>
 
-// The update against a service on 127.0.0.1: the requests, the check, the downloads and
-// their checks.
+// What a test case does to the service or the settings before the check.
+using TServiceChange = std::function<void(TUpdateFixture &, TUpdaterSetup &)>;
+Q_DECLARE_METATYPE(TServiceChange)
+
+// The update against a service on 127.0.0.1: the requests, the check, the list's signature
+// and limits, the downloads and their checks.
 class TestUpdateProcedure : public QObject
 {
     Q_OBJECT
@@ -16,6 +21,8 @@ private slots:
     void requestsCarryTheirQueryAndHeaders();
     void checkFailure_data();
     void checkFailure();
+    void refusedList_data();
+    void refusedList();
     void downloadsAndLabels();
     void failedFile_data();
     void failedFile();
@@ -25,6 +32,9 @@ namespace
 {
 
 const QDateTime fixedNow(QDate(2017, 9, 10), QTime(12, 5, 30));
+const QString checkFailed = QStringLiteral("Ooops! Cannot check for new version.\r\rError: ");
+// Well above what these tests use: an answer that is read whole would show.
+constexpr qint64 memoryMarginKiB = 64 * 1024;
 
 } // namespace
 
@@ -47,10 +57,16 @@ void TestUpdateProcedure::requestsCarryTheirQueryAndHeaders()
     QCOMPARE(QString::fromLatin1(check.target),
              "/cgi-bin/su.cgi?action=files&software=Zarvex&ver=0.78_170910&avoid_cashe=" +
                  avoidCasheValue(fixedNow, 1252));
-    const TTestHttpServer::Request download = fixture.server.requests.at(1);
+    // The signature is asked beside the list, with the same query.
+    const TTestHttpServer::Request signature = fixture.server.requests.at(1);
+    QCOMPARE(
+        QString::fromLatin1(signature.target),
+        QString::fromLatin1(check.target)
+            .replace(QStringLiteral("/cgi-bin/su.cgi?"), QStringLiteral("/cgi-bin/su.cgi.sig?")));
+    const TTestHttpServer::Request download = fixture.server.requests.at(2);
     QCOMPARE(QString::fromLatin1(download.target),
              "/files/lua.cmds?avoid_cashe=" + avoidCasheValue(fixedNow, 1252));
-    for (const TTestHttpServer::Request &request : {check, download}) {
+    for (const TTestHttpServer::Request &request : {check, signature, download}) {
         QCOMPARE(request.headers.value("user-agent"),
                  QByteArray("Mozilla/5.0 (compatible; MSIE 10.0; Windows NT 6.2; WOW64; "
                             "Trident/6.0)"));
@@ -65,32 +81,41 @@ void TestUpdateProcedure::checkFailure_data()
 {
     QTest::addColumn<QString>("address"); // SERVER stands for the test service
     QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("answer"); // signed
     QTest::addColumn<bool>("silent");
     QTest::addColumn<QString>("message"); // the start of the message; empty: none
-    QTest::newRow("service error, at start-up") << "SERVER" << 500 << true << "";
+    const QByteArray upToDate = "No new version.\r\n";
+    QTest::newRow("service error, at start-up") << "SERVER" << 500 << upToDate << true << "";
     QTest::newRow("service error, asked for")
-        << "SERVER" << 500 << false << "Ooops! Cannot check for new version.\r\rError: ";
+        << "SERVER" << 500 << upToDate << false << checkFailed;
     QTest::newRow("nobody listening, at start-up")
-        << "http://127.0.0.1:1/su.cgi" << 200 << true << "";
+        << "http://127.0.0.1:1/su.cgi" << 200 << upToDate << true << "";
     QTest::newRow("plain HTTP elsewhere: told even at start-up")
-        << "http://updates.invalid/su.cgi" << 200 << true
-        << "Ooops! Cannot check for new version.\r\rError: The update address must use HTTPS";
+        << "http://updates.invalid/su.cgi" << 200 << upToDate << true
+        << checkFailed + "The update address must use HTTPS";
     QTest::newRow("a path outside the program folder")
-        << "SERVER" << 200 << true
+        << "SERVER" << 200 << QByteArray(">lua.cmds\thttp://h/a\r\n>../zarvex.sh\thttp://h/b\r\n")
+        << true
         << "Ooops. The update list names \"../zarvex.sh\", which is not a file inside the "
            "program folder. The procedure will be canceled.";
-    QTest::newRow("up to date") << "SERVER" << 200 << false << "";
-    QTest::newRow("redirected on this machine") << "SERVER" << 302 << false << "";
+    QTest::newRow("a name that displays reversed")
+        << "SERVER" << 200 << QByteArray(">lua.cmds\thttp://h/a\r\n>\u202Etxt.exe\thttp://h/b\r\n")
+        << true
+        << "Ooops. The update list names \"\u202Etxt.exe\", which is not a file inside the "
+           "program folder. The procedure will be canceled.";
+    QTest::newRow("up to date") << "SERVER" << 200 << upToDate << false << "";
+    QTest::newRow("redirected on this machine") << "SERVER" << 302 << upToDate << false << "";
     QTest::newRow("redirected to plain HTTP elsewhere")
-        << "SERVER" << 302 << false
-        << "Ooops! Cannot check for new version.\r\rError: Redirected to an address that is not "
-           "allowed: http://updates.invalid/su.cgi";
+        << "SERVER" << 302 << upToDate << false
+        << checkFailed + "Redirected to an address that is not allowed: "
+                         "http://updates.invalid/su.cgi";
 }
 
 void TestUpdateProcedure::checkFailure()
 {
     QFETCH(QString, address);
     QFETCH(int, status);
+    QFETCH(QByteArray, answer);
     QFETCH(bool, silent);
     QFETCH(QString, message);
     TScriptedAnswerer answerer;
@@ -98,16 +123,14 @@ void TestUpdateProcedure::checkFailure()
     fixture.install("lua.cmds", "old");
     TTestHttpServer::Response response;
     response.status = status;
-    response.body = QTest::currentDataTag() == QByteArray("a path outside the program folder")
-                        ? ">lua.cmds\thttp://h/a\r\n>../zarvex.sh\thttp://h/b\r\n"
-                        : "No new version.\r\n";
+    response.body = answer;
     if (status == 302) {
         response.location = QTest::currentDataTag() == QByteArray("redirected on this machine")
                                 ? fixture.server.url("/moved/su.cgi").toUtf8()
                                 : "http://updates.invalid/su.cgi";
-        fixture.server.respond("/moved/su.cgi", "No new version.\r\n");
+        fixture.server.respond("/moved/su.cgi", answer);
     }
-    fixture.server.respond("/cgi-bin/su.cgi", response);
+    fixture.answer(response);
     TUpdaterSetup setup = fixture.setup();
     if (address != QLatin1String("SERVER"))
         setup.updateURL = address;
@@ -126,6 +149,131 @@ void TestUpdateProcedure::checkFailure()
         QCOMPARE(fixture.server.requests.size(), 0);
     if (QTest::currentDataTag() == QByteArray("redirected on this machine"))
         QCOMPARE(fixture.server.requestsFor("/moved/su.cgi").size(), 1);
+}
+
+void TestUpdateProcedure::refusedList_data()
+{
+    QTest::addColumn<TServiceChange>("change");
+    QTest::addColumn<int>("deadline"); // for the list and its signature together, in ms
+    QTest::addColumn<bool>("silent");
+    QTest::addColumn<QString>("reason"); // what the status and any message say
+    QTest::addColumn<bool>("asked");     // whether the service was asked at all
+    const int usual = TUpdateProcedure::answerDeadline;
+    // Far longer than the deadline it meets: a byte every 200 ms.
+    const int slow = 2000;
+    auto trickle = [](const QByteArray &body) {
+        TTestHttpServer::Response response;
+        response.body = body;
+        response.trickleMs = 200;
+        return response;
+    };
+
+    QTest::newRow("no public key") << TServiceChange([](TUpdateFixture &, TUpdaterSetup &setup) {
+        setup.updatePublicKey.clear();
+    }) << usual << false << "no public key is set (UpdatePublicKey in the section Main)"
+                                   << false;
+    QTest::newRow("a public key that is none")
+        << TServiceChange([](TUpdateFixture &, TUpdaterSetup &setup) {
+               setup.updatePublicKey = QStringLiteral("bm90IGEga2V5"); // "not a key"
+           })
+        << usual << false << "UpdatePublicKey is not the Base64 of a 32-byte Ed25519 public key"
+        << false;
+    QTest::newRow("unsigned") << TServiceChange([](TUpdateFixture &fixture, TUpdaterSetup &) {
+        TTestHttpServer::Response missing;
+        missing.status = 404;
+        fixture.server.respond(TUpdateFixture::signaturePath(), missing);
+    }) << usual << false
+                              << "The update list is not signed: " << true;
+    QTest::newRow("unsigned, at start-up")
+        << TServiceChange([](TUpdateFixture &fixture, TUpdaterSetup &) {
+               TTestHttpServer::Response missing;
+               missing.status = 404;
+               fixture.server.respond(TUpdateFixture::signaturePath(), missing);
+           })
+        << usual << true << "The update list is not signed: " << true;
+    QTest::newRow("signed by another key")
+        << TServiceChange([](TUpdateFixture &fixture, TUpdaterSetup &) {
+               fixture.server.respond(TUpdateFixture::signaturePath(),
+                                      TUpdateSigner().sign(fixture.listed()));
+           })
+        << usual << false << "The signature of the update list does not match it" << true;
+    QTest::newRow("a digest changed after signing")
+        << TServiceChange([](TUpdateFixture &fixture, TUpdaterSetup &) {
+               fixture.server.respond(
+                   TUpdateFixture::listPath(),
+                   fixture.listed().replace(TUpdateFixture::sha256("new commands\n").toLatin1(),
+                                            TUpdateFixture::sha256("evil\n").toLatin1()));
+           })
+        << usual << false << "The signature of the update list does not match it" << true;
+    QTest::newRow("a list of 1 GB") << TServiceChange([](TUpdateFixture &fixture, TUpdaterSetup &) {
+        TTestHttpServer::Response huge;
+        huge.body = ">lua.cmds\thttp://h/lua.cmds\r\n";
+        huge.repeatedSize = qint64(1) << 30;
+        fixture.answer(huge);
+    }) << usual << false << "The answer is longer than 1048576 bytes"
+                                    << true;
+    QTest::newRow("10001 files") << TServiceChange([](TUpdateFixture &fixture, TUpdaterSetup &) {
+        QString answer;
+        for (int i = 0; i <= maxUpdateEntries; ++i)
+            answer += QStringLiteral(">f%1.lua\thttp://h/f\r\n").arg(i);
+        fixture.answer(answer);
+    }) << usual << false << "The update list names more than 10000 files"
+                                 << true;
+    QTest::newRow("a list trickling in, at start-up")
+        << TServiceChange([trickle](TUpdateFixture &fixture, TUpdaterSetup &) {
+               fixture.answer(trickle(fixture.listed()));
+           })
+        << slow << true << "No complete answer in time" << true;
+    QTest::newRow("a list trickling in, asked for")
+        << TServiceChange([trickle](TUpdateFixture &fixture, TUpdaterSetup &) {
+               fixture.answer(trickle(fixture.listed()));
+           })
+        << slow << false << "No complete answer in time" << true;
+    QTest::newRow("a signature trickling in")
+        << TServiceChange([trickle](TUpdateFixture &fixture, TUpdaterSetup &) {
+               fixture.server.respond(TUpdateFixture::signaturePath(),
+                                      trickle(fixture.signer.sign(fixture.listed())));
+           })
+        << slow << false << "The update list is not signed: No complete answer in time" << true;
+}
+
+void TestUpdateProcedure::refusedList()
+{
+    QFETCH(TServiceChange, change);
+    QFETCH(int, deadline);
+    QFETCH(bool, silent);
+    QFETCH(QString, reason);
+    QFETCH(bool, asked);
+    TScriptedAnswerer answerer;
+    TUpdateFixture fixture;
+    fixture.install("lua.cmds", "old");
+    fixture.list("lua.cmds", "new commands\n");
+    TUpdaterSetup setup = fixture.setup();
+    change(fixture, setup);
+    TUpdateProcedure procedure(setup);
+    procedure.silent_mode = silent;
+    procedure.setTimeouts(deadline, TUpdateProcedure::downloadSilence);
+    QSignalSpy status(&procedure, &TUpdateProcedure::statusChanged);
+    const qint64 memoryBefore = peakMemoryKiB();
+
+    QVERIFY(!procedure.check());
+    // Nothing listed, nothing downloaded, nothing written.
+    QCOMPARE(procedure.files().count(), 0);
+    QVERIFY2(status.last().first().toString().contains(reason),
+             qPrintable(status.last().first().toString()));
+    if (silent) {
+        QCOMPARE(answerer.texts(), QStringList());
+    } else {
+        QCOMPARE(answerer.shown.size(), 1);
+        const QString shown = answerer.shown.first().text;
+        QVERIFY2(shown.startsWith(checkFailed) && shown.contains(reason), qPrintable(shown));
+    }
+    QCOMPARE(fixture.checkRequests(), asked ? 1 : 0);
+    QCOMPARE(fixture.server.requestsFor("/files/lua.cmds").size(), 0);
+    QVERIFY(!QFileInfo::exists(fixture.path("lua.cmds.new")));
+    QCOMPARE(QDir(fixture.programFolder()).entryList(QDir::Files), QStringList{"lua.cmds"});
+    QCOMPARE(fixture.besideProgramFolder(), QStringList());
+    QVERIFY(peakMemoryKiB() - memoryBefore < memoryMarginKiB);
 }
 
 void TestUpdateProcedure::downloadsAndLabels()
@@ -193,8 +341,18 @@ void TestUpdateProcedure::failedFile_data()
     QTest::newRow("connection lost") << "cut" << cannotDownload << "cannot be downloaded" << false;
     QTest::newRow("server falls silent") << "silent" << cannotDownload + "Read timed out\""
                                          << "cannot be downloaded" << false;
+    QTest::newRow("a body without end")
+        << "endless" << cannotDownload + "The answer is longer than 13 bytes\""
+        << "cannot be downloaded" << false;
     QTest::newRow("not an HTTP address")
-        << "file" << cannotDownload + "Only HTTP and HTTPS addresses are downloaded\""
+        << "file" << cannotDownload + "The download address must use HTTPS"
+        << "cannot be downloaded" << false;
+    QTest::newRow("plain HTTP elsewhere")
+        << "plain" << cannotDownload + "The download address must use HTTPS"
+        << "cannot be downloaded" << false;
+    QTest::newRow("redirected to plain HTTP elsewhere")
+        << "redirect"
+        << cannotDownload + "Redirected to an address that is not allowed: http://updates.invalid/"
         << "cannot be downloaded" << false;
     QTest::newRow("missing .new") << "vanish"
                                   << "Ooops. The file \"%1\" is missing."
@@ -212,6 +370,10 @@ void TestUpdateProcedure::failedFile_data()
         << "Ooops. The file \"%1\" has no SHA-256 digest in the update list. The procedure will "
            "be canceled."
         << "" << true;
+    QTest::newRow("no size") << "nosize"
+                             << "Ooops. The file \"%1\" has no size in the update list. The "
+                                "procedure will be canceled."
+                             << "" << true;
 }
 
 void TestUpdateProcedure::failedFile()
@@ -231,13 +393,17 @@ void TestUpdateProcedure::failedFile()
         fixture.list("init.lua", content, QString(), QLatin1String(""));
     else if (fault == QLatin1String("digest"))
         fixture.list("init.lua", content, QString(), TUpdateFixture::sha256("other"));
+    else if (fault == QLatin1String("nosize"))
+        fixture.list("init.lua", content, QLatin1String(""));
     else if (fault == QLatin1String("size"))
         fixture.list("init.lua", content, QStringLiteral("99"));
-    else if (fault == QLatin1String("file"))
+    else if (fault == QLatin1String("file") || fault == QLatin1String("plain"))
         fixture.answer(QStringLiteral(">lua.cmds\t") + fixture.server.url("/files/lua.cmds") +
                        "\t20170910120000\t13\t" + TUpdateFixture::sha256("new commands\n") +
-                       "\r\n>init.lua\tfile:///etc/hostname\t20170910120000\t1\t" +
-                       QString(64, QLatin1Char('0')) + "\r\n");
+                       "\r\n>init.lua\t" +
+                       (fault == QLatin1String("file") ? "file:///etc/hostname"
+                                                       : "http://updates.invalid/init.lua") +
+                       "\t20170910120000\t13\t" + TUpdateFixture::sha256(content) + "\r\n");
     else
         fixture.list("init.lua", content);
     TTestHttpServer::Response response;
@@ -248,14 +414,20 @@ void TestUpdateProcedure::failedFile()
         response.closeAfter = 4;
     } else if (fault == QLatin1String("silent")) {
         response.silent = true;
+    } else if (fault == QLatin1String("endless")) {
+        response.repeatedSize = TTestHttpServer::endlessBody;
+    } else if (fault == QLatin1String("redirect")) {
+        response.status = 302;
+        response.location = "http://updates.invalid/init.lua";
     } else if (fault == QLatin1String("vanish")) {
         // Something removes the file while it is being written.
         response.onRequest = [&] { QFile::remove(failing + QStringLiteral(".new")); };
     }
     fixture.server.respond("/files/init.lua", response);
     TUpdateProcedure procedure(fixture.setup());
-    procedure.client().setTimeouts(5000, 500);
+    procedure.setTimeouts(TUpdateProcedure::answerDeadline, 500);
     QVERIFY(procedure.check());
+    const qint64 memoryBefore = peakMemoryKiB();
     QVERIFY(!procedure.downloadAll());
 
     QCOMPARE(answerer.shown.size(), 1);
@@ -268,8 +440,13 @@ void TestUpdateProcedure::failedFile()
     QCOMPARE(readFileBytes(failing), QByteArray("print('old')"));
     QVERIFY(!QFileInfo::exists(failing + QStringLiteral(".new")));
     QVERIFY(!QFileInfo::exists(fixture.path("REMOVEME.sh")));
-    // Without its digest the update fetches nothing; otherwise the file before stays fetched.
-    QCOMPARE(QFileInfo::exists(fixture.path("lua.cmds.new")), fault != QLatin1String("nodigest"));
+    QCOMPARE(fixture.besideProgramFolder(), QStringList());
+    QVERIFY(peakMemoryKiB() - memoryBefore < memoryMarginKiB);
+    // Without its size or digest the update fetches nothing; otherwise the file before stays
+    // fetched.
+    const bool fetchedNothing =
+        fault == QLatin1String("nodigest") || fault == QLatin1String("nosize");
+    QCOMPARE(QFileInfo::exists(fixture.path("lua.cmds.new")), !fetchedNothing);
 }
 
 QTEST_GUILESS_MAIN(TestUpdateProcedure)

@@ -3,6 +3,7 @@
 #include "support/testfolders.h"
 #include "support/testhttpserver.h"
 #include "updater/updatersetup.h"
+#include "updatesigner.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -11,10 +12,14 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
-// A program folder and an update service on 127.0.0.1 that lists files of it.
+// A program folder and an update service on 127.0.0.1 that lists files of it, the lists
+// signed with a key pair of its own that setup() names.
 class TUpdateFixture
 {
 public:
+    static QString listPath() { return QStringLiteral("/cgi-bin/su.cgi"); }
+    static QString signaturePath() { return listPath() + QStringLiteral(".sig"); }
+
     // The program folder is folder when given, else a fresh temporary one.
     explicit TUpdateFixture(const QString &folder = QString())
         : fProgramFolder(folder.isEmpty() ? fRoot.path() + QStringLiteral("/program/") : folder)
@@ -53,31 +58,62 @@ public:
         server.respond(served, content);
         fAnswer += QStringLiteral(">%1\t%2\t20170910120000\t%3\t%4\r\n")
                        .arg(relative, server.url(served), size, digest);
-        server.respond(QStringLiteral("/cgi-bin/su.cgi"), fAnswer.toUtf8());
+        answer(fAnswer);
     }
     // The answer as it is, for answers list() cannot make.
     void answer(const QString &text)
     {
         fAnswer = text;
-        server.respond(QStringLiteral("/cgi-bin/su.cgi"), fAnswer.toUtf8());
+        TTestHttpServer::Response response;
+        response.body = text.toUtf8();
+        answer(response);
+    }
+    // The list as list() and answer() made it.
+    QByteArray listed() const { return fAnswer.toUtf8(); }
+    // The list served as response, its body signed.
+    void answer(const TTestHttpServer::Response &response)
+    {
+        server.respond(listPath(), response);
+        server.respond(signaturePath(), signer.sign(response.body));
     }
 
     TUpdaterSetup setup() const
     {
         TUpdaterSetup setup;
-        setup.updateURL = server.url(QStringLiteral("/cgi-bin/su.cgi"));
+        setup.updateURL = server.url(listPath());
+        setup.updatePublicKey = signer.publicKey();
         setup.programFolder = programFolder();
         setup.programPath = programFolder() + QStringLiteral("zarvex");
         setup.programPid = 0;
         setup.instanceName = QStringLiteral("zarvex-update-test");
         return setup;
     }
-    int checkRequests() const { return server.requestsFor("/cgi-bin/su.cgi").size(); }
+    int checkRequests() const { return server.requestsFor(listPath()).size(); }
+    // What lies beside a fresh program folder: nothing, unless something was written outside it.
+    QStringList besideProgramFolder() const
+    {
+        QStringList names =
+            QDir(fRoot.path())
+                .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+        names.removeOne(QStringLiteral("program"));
+        return names;
+    }
 
     TTestHttpServer server;
+    TUpdateSigner signer;
 
 private:
     QTemporaryDir fRoot;
     QString fProgramFolder;
     QString fAnswer;
 };
+
+// The peak of this process's resident memory so far, in KiB.
+inline qint64 peakMemoryKiB()
+{
+    for (const QByteArray &line : readFileBytes(QStringLiteral("/proc/self/status")).split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toLongLong();
+    }
+    return 0;
+}
