@@ -41,6 +41,11 @@ int checkFiles(const QStringList &files, int ansiCodePage, const TCheckLimits &l
             throw TCliFailure{
                 ExitCode::Usage,
                 QStringLiteral("%1: only .lua and .py files can be checked").arg(file)};
+        // A FIFO or a device would hold the command forever.
+        const QFileInfo info(file);
+        if (info.exists() && !info.isFile())
+            throw TCliFailure{ExitCode::OperationFailed,
+                              QStringLiteral("cannot read %1: not a regular file").arg(file)};
         QFile source(file);
         if (!source.open(QIODevice::ReadOnly))
             throw TCliFailure{ExitCode::OperationFailed,

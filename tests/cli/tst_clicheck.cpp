@@ -2,6 +2,7 @@
 
 #include <QProcess>
 #include <QtTest>
+#include <sys/stat.h>
 
 // "zarvex-cli check": the built program on script files, its output in the form compilers use
 // and its exit code.
@@ -11,7 +12,34 @@ class TstCliCheck : public QObject
 private slots:
     void check_data();
     void check();
+    void hostileScriptsEndByTheirLimits_data();
+    void hostileScriptsEndByTheirLimits();
+
+private:
+    // Makes the files of name=content pairs in folder; "<fifo>" as content makes a FIFO, and a
+    // name starting with "!" is made but not checked. Returns the names to check.
+    static QStringList makeFiles(const QString &folder, const QStringList &files);
 };
+
+QStringList TstCliCheck::makeFiles(const QString &folder, const QStringList &files)
+{
+    QStringList names;
+    for (const QString &file : files) {
+        QString name = file.section(QLatin1Char('='), 0, 0);
+        const bool checked = !name.startsWith(QLatin1Char('!'));
+        if (!checked)
+            name.remove(0, 1);
+        const QString content = file.section(QLatin1Char('='), 1);
+        const QString path = folder + QLatin1Char('/') + name;
+        if (content == QLatin1String("<fifo>"))
+            ::mkfifo(QFile::encodeName(path).constData(), 0600);
+        else if (file.contains(QLatin1Char('=')))
+            writeTextFile(path, content.toUtf8());
+        if (checked)
+            names.append(name);
+    }
+    return names;
+}
 
 void TstCliCheck::check_data()
 {
@@ -42,14 +70,8 @@ void TstCliCheck::check()
 {
     QFETCH(QStringList, files);
     TTestFolders folders;
-    QStringList arguments{QStringLiteral("check")};
-    for (const QString &file : files) {
-        const QString name = file.section(QLatin1Char('='), 0, 0);
-        if (file.contains(QLatin1Char('=')))
-            writeTextFile(folders.root() + QLatin1Char('/') + name,
-                          file.section(QLatin1Char('='), 1).toUtf8());
-        arguments.append(name);
-    }
+    const QStringList arguments =
+        QStringList{QStringLiteral("check")} + makeFiles(folders.root(), files);
     QProcess process;
     process.setWorkingDirectory(folders.root());
     process.start(QStringLiteral(ZARVEX_CLI), arguments);
@@ -58,6 +80,62 @@ void TstCliCheck::check()
     QTEST(process.exitCode(), "exitCode");
     if (process.exitCode() != 0)
         QVERIFY(!process.readAllStandardError().isEmpty());
+}
+
+// Scripts that would run forever, read a FIFO or hide problems behind a NUL: each check ends
+// by its time limit or reports its lines.
+void TstCliCheck::hostileScriptsEndByTheirLimits_data()
+{
+    QTest::addColumn<QStringList>("files"); // as for check()
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<int>("exitCode");
+
+    QTest::newRow("repeat nothing") << QStringList{"rep.lua=local s = string.rep('', 1e15)\n"}
+                                    << "rep.lua:1: Check stopped after 1 s\n"
+                                    << 1;
+    QTest::newRow("endless finalizer")
+        << QStringList{"gc.lua=x = 1\nsetmetatable({}, {__gc = function() while true do end "
+                       "end})\n"}
+        << "gc.lua:2: Check stopped after 1 s\n"
+        << 1;
+    QTest::newRow("backtracking pattern")
+        << QStringList{"p.lua=local n = ('a'):rep(3000):find('%a*%a*%a*%a*b')\n"}
+        << "p.lua:1: Check stopped after 1 s\n"
+        << 1;
+    QTest::newRow("a script reads a FIFO")
+        << QStringList{"!fifo.lua=<fifo>", "reader.lua=dofile('fifo.lua')\n"}
+        << "reader.lua:1: cannot open fifo.lua: not a regular file\n"
+        << 1;
+    QTest::newRow("a FIFO to check") << QStringList{"fifo.lua=<fifo>"} << "" << 1;
+    QTest::newRow("NUL in Lua") << QStringList{QStringLiteral("nul.lua=a = 1") + QChar(0) +
+                                               QStringLiteral("local b = = 2\n")}
+                                << "nul.lua:1: unexpected symbol\n"
+                                << 1;
+    QTest::newRow("NUL in Python")
+        << QStringList{QStringLiteral("nul.py=a = 1\nb = 2") + QChar(0) +
+                       QStringLiteral("\nc = = 3\n")}
+        << "nul.py:2: source holds a NUL byte\n"
+           "nul.py:3: SyntaxError: invalid syntax (line 3, offset 5): 'c = = 3'\n"
+        << 1;
+    QTest::newRow("library error in tail position")
+        << QStringList{"tail.lua=return string.rep()\n"}
+        << "tail.lua:1: bad argument #1 to 'rep' (string expected, got no value)\n"
+        << 1;
+}
+
+void TstCliCheck::hostileScriptsEndByTheirLimits()
+{
+    QFETCH(QStringList, files);
+    TTestFolders folders;
+    const QStringList arguments =
+        QStringList{QStringLiteral("--time-limit"), QStringLiteral("1"), QStringLiteral("check")} +
+        makeFiles(folders.root(), files);
+    QProcess process;
+    process.setWorkingDirectory(folders.root());
+    process.start(QStringLiteral(ZARVEX_CLI), arguments);
+    QVERIFY(process.waitForFinished(60000));
+    QTEST(QString::fromUtf8(process.readAllStandardOutput()), "output");
+    QTEST(process.exitCode(), "exitCode");
 }
 
 QTEST_GUILESS_MAIN(TstCliCheck)

@@ -29,6 +29,8 @@ private slots:
     void doubleClickGoesToTheLine();
     void typingClearsAndTheSwitchStopsChecks();
     void selectedTextIsFramedElsewhere();
+    void typingGoesOnWhileACheckRuns();
+    void startsWithAnEndlessScriptRestored();
 
 private:
     QsciScintilla *openEditor(const QString &name, const QByteArray &content);
@@ -220,6 +222,52 @@ void TstSyntaxCheck::selectedTextIsFramedElsewhere()
     highlightSwitch->trigger();
     QVERIFY(!highlight->isActive());
     QCOMPARE(highlight->framedPositions(), QList<int>());
+}
+
+// A script that never ends is checked in its worker: the window's thread goes on taking keys,
+// and the check ends by its time limit with a problem saying so.
+void TstSyntaxCheck::typingGoesOnWhileACheckRuns()
+{
+    QsciScintilla *control =
+        openEditor("endless.lua", "local s = string.rep('', 1e15)\n-- notes\n");
+    check()->ChangedTimerTimer();
+    QVERIFY(check()->isChecking());
+    control->setCursorPosition(1, 8);
+    for (const char key : QByteArray(" abc")) {
+        QTest::keyClick(control, key);
+        QTest::qWait(50);
+    }
+    QCOMPARE(control->text(1), QStringLiteral("-- notes abc\n"));
+    // The change made that check void; the next one, a second later, meets the time limit.
+    QTRY_COMPARE_WITH_TIMEOUT(
+        messageTexts(), QStringList{"endless.lua line:1 Error:Check stopped after 3 s"}, 20000);
+    QVERIFY(!check()->isChecking());
+    QVERIFY(check()->lineHint(1).startsWith(QLatin1String("Check stopped")));
+}
+
+// A program whose last session left such a script open starts, shows its window and takes
+// input.
+void TstSyntaxCheck::startsWithAnEndlessScriptRestored()
+{
+    stop();
+    QTemporaryDir files;
+    const QString endless = files.filePath(QStringLiteral("endless.lua"));
+    writeTextFile(endless, "local n = ('x'):rep(1e5):find('.-y')\n");
+    QVERIFY(start(
+        ("[Main]\nAutoConnectOnPortApear=0\nCheckTimeLimit=1\n[Files]\nFile0=" + endless + "\n")
+            .toUtf8()));
+    QTRY_VERIFY((*fForm)->isVisible());
+    QCOMPARE(pages().count(), 1);
+    fEditorForm = pages().formAt(0);
+    QsciScintilla *control = fEditorForm->SynEditor;
+    (*fForm)->activateWindow();
+    control->setFocus();
+    QTRY_VERIFY(control->hasFocus());
+    control->setCursorPosition(0, 0);
+    QTest::keyClicks(control, "x = 1 ");
+    QCOMPARE(control->text(0), QStringLiteral("x = 1 local n = ('x'):rep(1e5):find('.-y')\n"));
+    QTRY_COMPARE_WITH_TIMEOUT(
+        messageTexts(), QStringList{"endless.lua line:1 Error:Check stopped after 1 s"}, 20000);
 }
 
 QTEST_MAIN(TstSyntaxCheck)
