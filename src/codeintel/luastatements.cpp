@@ -235,18 +235,20 @@ bool endsExpression(const TToken &token)
     }
 }
 
-// Whether a token at the top level begins a statement, given the token before it.
+// Whether a token at the top level begins a statement, given the token before it: after an
+// expression's end, a ";" or a label; "(" after an expression calls it.
 bool beginsStatement(const TToken &token, const TToken &previous, bool first)
 {
     static const QSet<QByteArray> starters{"local", "function", "if",     "while", "for",
                                            "do",    "repeat",   "return", "break", "goto"};
     if (first)
         return true;
+    const bool afterStatement =
+        endsExpression(previous) || previous.text == ";" || previous.text == "::";
     if (token.kind == TTokenKind::Keyword)
-        return starters.contains(token.text) && previous.text != "local";
-    // A name after an expression's end; "(" after an expression calls it.
+        return starters.contains(token.text) && afterStatement;
     if (token.kind == TTokenKind::Name || token.text == "::")
-        return endsExpression(previous) || previous.text == ";";
+        return afterStatement;
     return token.text == "(" && previous.text == ";";
 }
 
@@ -299,21 +301,41 @@ QList<TLuaStatement> luaTopLevelStatements(const QByteArray &source)
     bool first = true;
     int blocks = 0;   // open function, do, if and repeat blocks
     int brackets = 0; // open (, [ and {
+    // A function's block opens at its parameters, so that "local function f" names f at the
+    // level of the statement.
+    bool functionHead = false;
+    bool loopHead = false; // "while" or "for" before their "do"
+    bool inLabel = false;  // between the two "::" of a label
     TLocalNames locals;
     while (lexer.next(token)) {
         if (blocks == 0 && brackets == 0) {
-            if (beginsStatement(token, previous, first))
+            const bool loopDo = token.text == "do" && loopHead;
+            const bool labelEnd = token.text == "::" && inLabel;
+            if (!loopDo && !inLabel && beginsStatement(token, previous, first)) {
                 statements.append({token.line, token.firstOnLine, {}});
+                inLabel = token.text == "::";
+            } else if (labelEnd) {
+                inLabel = false;
+            }
             locals.take(token, statements.last().localNames);
+            if (token.text == "while" || token.text == "for")
+                loopHead = true;
+            else if (loopDo)
+                loopHead = false;
         }
         first = false;
         if (token.kind == TTokenKind::Open) {
             ++brackets;
+            if (functionHead && token.text == "(") {
+                ++blocks;
+                functionHead = false;
+            }
         } else if (token.kind == TTokenKind::Close) {
             brackets = qMax(0, brackets - 1);
         } else if (token.kind == TTokenKind::Keyword) {
-            if (token.text == "function" || token.text == "do" || token.text == "if" ||
-                token.text == "repeat")
+            if (token.text == "function")
+                functionHead = true;
+            else if (token.text == "do" || token.text == "if" || token.text == "repeat")
                 ++blocks;
             else if (token.text == "end" || token.text == "until")
                 blocks = qMax(0, blocks - 1);

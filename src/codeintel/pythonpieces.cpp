@@ -107,7 +107,7 @@ QList<TPythonPiece> pythonTopLevelPieces(const QByteArray &text, qsizetype minSi
     QList<TPythonPiece> pieces{{0, 1}};
     TPythonLineScanner scanner(text);
     bool afterDecorator = false;
-    while (scanner.nextLine()) {
+    do {
         const qsizetype at = scanner.at();
         if (!scanner.free() || at >= text.size())
             continue;
@@ -118,6 +118,6 @@ QList<TPythonPiece> pythonTopLevelPieces(const QByteArray &text, qsizetype minSi
         afterDecorator = first == '@';
         if (statement && at - pieces.last().offset >= minSize)
             pieces.append({at, scanner.line()});
-    }
+    } while (scanner.nextLine());
     return pieces;
 }

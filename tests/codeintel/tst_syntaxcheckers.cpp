@@ -1,7 +1,9 @@
 #include "codeintel/interpreterchoice.h"
 #include "codeintel/luaenvironment.h"
 #include "codeintel/luainterpreter.h"
+#include "codeintel/luastatements.h"
 #include "codeintel/pythoninterpreter.h"
+#include "codeintel/pythonpieces.h"
 #include "platform/apppaths.h"
 #include "support/testfolders.h"
 
@@ -26,6 +28,10 @@ private slots:
     void pythonCheck_data();
     void pythonCheck();
     void pythonNulByte();
+    void luaTopLevelStatements_data();
+    void luaTopLevelStatements();
+    void pythonTopLevelPieces_data();
+    void pythonTopLevelPieces();
     void checkerByExtension_data();
     void checkerByExtension();
 
@@ -327,6 +333,75 @@ void TstSyntaxCheckers::pythonNulByte()
     QCOMPARE(reported.problems.at(0).lineNumber, 2);
     QCOMPARE(reported.problems.at(0).hint, TPythonInterpreter::nulByteHint);
     QCOMPARE(reported.problems.at(1).lineNumber, 3);
+}
+
+void TstSyntaxCheckers::luaTopLevelStatements_data()
+{
+    QTest::addColumn<QByteArray>("source");
+    QTest::addColumn<QStringList>("expected"); // line, "+" when it starts the line, locals
+
+    QTest::newRow("one per line") << QByteArray("a = 1\nlocal b, c = 2\nprint(b)\n")
+                                  << QStringList{"1+", "2+ b c", "3+"};
+    QTest::newRow("two on a line")
+        << QByteArray("a = 1 b = 2\nc()\n") << QStringList{"1+", "1", "2+"};
+    QTest::newRow("blocks are one statement")
+        << QByteArray("function f()\n  local x = 1\n  if x then\n    x = 2\n  end\nend\n"
+                      "while true do break end\nrepeat\n  y = 1\nuntil y\nz = 1\n")
+        << QStringList{"1+", "7+", "8+", "11+"};
+    QTest::newRow("local function")
+        << QByteArray("local function g() end\ng()\n") << QStringList{"1+ g", "2+"};
+    QTest::newRow("tables and calls over lines")
+        << QByteArray("t = {\n  a = 1,\n  f = function() end,\n}\nprint(\n  t\n)\nx = t\n(f)()\n")
+        << QStringList{"1+", "5+", "8+"};
+    QTest::newRow("strings and comments hide keywords")
+        << QByteArray("s = 'end' .. \"function\" .. [[\nend\n]]\n--[==[\nfunction\n]==]\n"
+                      "-- end\nu = 1\n")
+        << QStringList{"1+", "8+"};
+    QTest::newRow("labels and goto")
+        << QByteArray("::top::\ngoto top\n") << QStringList{"1+", "2+"};
+    QTest::newRow("function values and keywords after expressions")
+        << QByteArray("f = function()\n  return 1\nend\nlocal a = 1 if a then end\n")
+        << QStringList{"1+", "4+ a", "4"};
+}
+
+void TstSyntaxCheckers::luaTopLevelStatements()
+{
+    QFETCH(QByteArray, source);
+    QStringList got;
+    for (const TLuaStatement &statement : ::luaTopLevelStatements(source))
+        got.append((QString::number(statement.line) + (statement.startsLine ? "+ " : " ") +
+                    statement.localNames.join(' '))
+                       .trimmed());
+    QTEST(got, "expected");
+}
+
+void TstSyntaxCheckers::pythonTopLevelPieces_data()
+{
+    QTest::addColumn<QByteArray>("source");
+    QTest::addColumn<QList<int>>("lines"); // where pieces start, with the smallest piece size
+
+    QTest::newRow("statements") << QByteArray("a = 1\nb = 2\n\nc = 3\n") << QList<int>{1, 2, 4};
+    QTest::newRow("blocks stay whole")
+        << QByteArray("def f():\n    return 1\n\n# note\nclass C:\n    pass\n"
+                      "if a:\n    pass\nelif b:\n    pass\nelse:\n    pass\n"
+                      "try:\n    pass\nexcept E:\n    pass\nfinally:\n    pass\n")
+        << QList<int>{1, 5, 7, 13};
+    QTest::newRow("decorators stay with their function")
+        << QByteArray("@a\n@b\ndef f():\n    pass\nx = 1\n") << QList<int>{1, 5};
+    QTest::newRow("brackets, strings and continued lines")
+        << QByteArray("t = [\n1,\n]\ns = '''\nx = 1\n'''\nu = 1 + \\\n2\nd = {'a': \"(\"}\n"
+                      "e = 1\n")
+        << QList<int>{1, 4, 7, 9, 10};
+    QTest::newRow("CR LF") << QByteArray("a = (1,\r\n2)\r\nb = 2\r\n") << QList<int>{1, 3};
+}
+
+void TstSyntaxCheckers::pythonTopLevelPieces()
+{
+    QFETCH(QByteArray, source);
+    QList<int> got;
+    for (const TPythonPiece &piece : ::pythonTopLevelPieces(source, 1))
+        got.append(piece.line);
+    QTEST(got, "lines");
 }
 
 void TstSyntaxCheckers::checkerByExtension_data()
