@@ -57,10 +57,12 @@ int loadBuffer(lua_State *L, const QByteArray &source, const QByteArray &shortNa
                             "t");
 }
 
+// The error on the stack's top as text; a message of megabytes is cut, as nobody reads it whole.
 QString errorText(lua_State *L)
 {
+    constexpr qsizetype longestMessage = 64 * 1024;
     if (const char *text = lua_tostring(L, -1))
-        return QString::fromUtf8(text, qsizetype(lua_rawlen(L, -1)));
+        return QString::fromUtf8(text, qMin(qsizetype(lua_rawlen(L, -1)), longestMessage));
     return QStringLiteral("(error object is a %1 value)")
         .arg(QString::fromUtf8(luaL_typename(L, -1)));
 }
