@@ -4,7 +4,8 @@
 #include <QtTest>
 
 // The names a text uses: what counts as a name per language, and the scanning thread that
-// delivers them once per burst of changes and never after it was shut down.
+// copies the text once a burst of changes rested, delivers its names once and never after it
+// was shut down.
 class TstIdentifierScanner : public QObject
 {
     Q_OBJECT
@@ -12,6 +13,7 @@ private slots:
     void tokens_data();
     void tokens();
     void deliversSortedNamesOnce();
+    void aBurstOfChangesCopiesTheTextOnce();
     void restartsWhenTheTextChangesUnderTheScan();
     void nothingAfterShutdown();
     void textsWithoutHighlighterAreNotScanned();
@@ -62,6 +64,30 @@ void TstIdentifierScanner::deliversSortedNamesOnce()
     QCOMPARE(delivered.size(), 1);
 }
 
+// Typing changes the text at every key: the text is copied once the changes rest, not per key.
+void TstIdentifierScanner::aBurstOfChangesCopiesTheTextOnce()
+{
+    QByteArray text = "first";
+    int copies = 0;
+    TScanKeywordThread scanner([&] {
+        ++copies;
+        return text;
+    });
+    QSignalSpy delivered(&scanner, &TScanKeywordThread::OnListChanged);
+    scanner.setHighlighter(hlLua);
+    for (int n = 0; n < 20; ++n) {
+        text += " name" + QByteArray::number(n);
+        scanner.SetModified();
+        QCoreApplication::processEvents();
+    }
+    QVERIFY(delivered.wait(5000));
+    QCOMPARE(copies, 1);
+    QCOMPARE(scanner.names().size(), 21);
+    QTest::qWait(TScanKeywordThread::ScanDelay * 2);
+    QCOMPARE(delivered.size(), 1);
+    QCOMPARE(copies, 1);
+}
+
 void TstIdentifierScanner::restartsWhenTheTextChangesUnderTheScan()
 {
     // Many distinct names keep a scan busy long enough to change the text under it.
@@ -102,12 +128,17 @@ void TstIdentifierScanner::nothingAfterShutdown()
 void TstIdentifierScanner::textsWithoutHighlighterAreNotScanned()
 {
     QByteArray text = "a b c";
-    TScanKeywordThread scanner([&] { return text; });
+    int copies = 0;
+    TScanKeywordThread scanner([&] {
+        ++copies;
+        return text;
+    });
     QSignalSpy delivered(&scanner, &TScanKeywordThread::OnListChanged);
     scanner.setHighlighter(hlCss);
     scanner.SetModified();
-    QTest::qWait(300);
+    QTest::qWait(TScanKeywordThread::ScanDelay * 2);
     QCOMPARE(delivered.size(), 0);
+    QCOMPARE(copies, 0);
     QVERIFY(scanner.names().isEmpty());
 }
 
