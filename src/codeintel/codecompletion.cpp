@@ -10,8 +10,8 @@
 #include <Qsci/qsciscintilla.h>
 
 #include <QKeyEvent>
-#include <QRegularExpression>
 #include <QTimer>
+#include <string_view>
 
 namespace
 {
@@ -38,13 +38,52 @@ bool startsCompletion(const QString &text)
            (c.unicode() < 128 && c.isLetter());
 }
 
+// The control's text as it holds it, in UTF-8: a plain copy, quick even for a large text.
+QByteArray textBytes(QsciScintilla &control)
+{
+    const long length = control.SendScintilla(QsciScintilla::SCI_GETLENGTH);
+    QByteArray bytes(length, Qt::Uninitialized);
+    // The control writes a terminating NUL after the text: the array keeps room for it.
+    control.SendScintilla(QsciScintilla::SCI_GETTEXT, static_cast<unsigned long>(length + 1),
+                          static_cast<void *>(bytes.data()));
+    return bytes;
+}
+
+bool isAsciiNameByte(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+// How often the word stands in the text as a whole word (exact case), counted up to limit. A
+// word boundary is what a regular expression's \b is: the neighbours are no ASCII letters,
+// digits or underscores.
+int wholeWordCount(QsciScintilla &control, const QByteArray &word, int limit)
+{
+    if (word.isEmpty())
+        return 0;
+    const long length = control.SendScintilla(QsciScintilla::SCI_GETLENGTH);
+    const auto *bytes = reinterpret_cast<const char *>(
+        control.SendScintilla(QsciScintilla::SCI_GETCHARACTERPOINTER));
+    const std::string_view text(bytes, size_t(length));
+    const std::string_view needle(word.constData(), size_t(word.size()));
+    int count = 0;
+    for (size_t at = text.find(needle); at != std::string_view::npos && count < limit;
+         at = text.find(needle, at + 1)) {
+        const size_t end = at + needle.size();
+        if ((at == 0 || !isAsciiNameByte(text[at - 1])) &&
+            (end == text.size() || !isAsciiNameByte(text[end])))
+            ++count;
+    }
+    return count;
+}
+
 } // namespace
 
 TCodeCompletion::TCodeCompletion(TEditorForm &form, std::function<bool()> addParams)
     : QObject(&form), fForm(form), fAddParams(std::move(addParams)),
       CompletionTimer(form.CompletionTimer)
 {
-    fWorkerThread = new TScanKeywordThread([this] { return fForm.SynEditor->text(); }, this);
+    fWorkerThread = new TScanKeywordThread([this] { return textBytes(*fForm.SynEditor); }, this);
     connect(fWorkerThread, &TScanKeywordThread::OnListChanged, this,
             &TCodeCompletion::OnKeywordListChanged);
     scpObjAndKeywords = CreateCodeProposal();
@@ -150,10 +189,16 @@ void TCodeCompletion::OnKeywordListChanged()
         fLanguageObjects = lists.insertList;
     keywords.loadKeywords(lists, mainSection, QStringLiteral("keywords"), style);
     fKeywordFileItems = lists.count();
-    for (const QString &entry : fWorkerThread->keywordList()) {
-        const TProposalItem item = ParseProposalLine(entry, style);
-        lists.addUnique(item.insertText, item.itemText, item.hintText);
-    }
+    // The text's names all look alike: one parsed entry is the pattern of every item, which
+    // keeps tens of thousands of names quick to list.
+    const QString placeholder(1, QChar(1));
+    const TProposalItem pattern = ParseProposalLine(
+        QStringLiteral("<k>code</k><w>") + placeholder + QStringLiteral("</w>"), style);
+    const qsizetype at = pattern.itemText.indexOf(placeholder);
+    const QString before = pattern.itemText.left(at);
+    const QString after = pattern.itemText.mid(at + 1);
+    for (const QString &name : fWorkerThread->names())
+        lists.addUnique(name, before + name + after, pattern.hintText);
 }
 
 QString TCodeCompletion::wordBefore(int column, bool dotted) const
@@ -197,22 +242,16 @@ void TCodeCompletion::CompletionTimerTimer()
 bool TCodeCompletion::isKnownWord(const QString &word) const
 {
     const TProposalLists &lists = scpObjAndKeywords->lists;
-    qsizetype found = -1;
-    for (qsizetype n = 0; n < lists.insertList.size() && found < 0; ++n) {
+    for (int n = 0; n < fKeywordFileItems; ++n) {
         // A call is known by its name: "print" is the word of "print()".
         const QString &insert = lists.insertList.at(n);
         if (QStringView(insert)
                 .left(insert.indexOf(QLatin1Char('(')))
                 .compare(word, Qt::CaseInsensitive) == 0)
-            found = n;
+            return true;
     }
-    if (found < 0)
-        return false;
-    if (found < fKeywordFileItems)
-        return true;
-    const QRegularExpression wholeWord(QStringLiteral("\\b") + QRegularExpression::escape(word) +
-                                       QStringLiteral("\\b"));
-    return fForm.SynEditor->text().count(wholeWord) > 1;
+    // The scanned names follow the keyword file's items and are plain names.
+    return lists.holds(word) && wholeWordCount(*fForm.SynEditor, word.toUtf8(), 2) > 1;
 }
 
 bool TCodeCompletion::scpDemoExecute()

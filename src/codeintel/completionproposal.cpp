@@ -186,15 +186,20 @@ QStringList TMySynCompletionProposal::shownInsertTexts() const
 
 void TMySynCompletionProposal::refilter()
 {
+    // Items get their data before they join the list: a change to an item in a list makes the
+    // list look for it, which over thousands of a text's names takes long.
+    fList->setUpdatesEnabled(false);
     fList->clear();
     for (int n = 0; n < lists.count(); ++n) {
         if (!lists.insertList.at(n).startsWith(fCurrentString, Qt::CaseInsensitive))
             continue;
-        auto *item = new QListWidgetItem(lists.itemList.at(n), fList);
+        auto *item = new QListWidgetItem(lists.itemList.at(n));
         item->setData(indexRole, n);
+        fList->addItem(item);
     }
     if (fList->count() > 0)
         fList->setCurrentRow(0);
+    fList->setUpdatesEnabled(true);
 }
 
 void TMySynCompletionProposal::complete()

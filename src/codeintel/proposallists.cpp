@@ -7,18 +7,21 @@ void TProposalLists::clear()
     insertList.clear();
     itemList.clear();
     hintList.clear();
+    fFoldedInserts.clear();
 }
 
 bool TProposalLists::holds(const QString &insertText) const
 {
-    return insertList.contains(insertText, Qt::CaseInsensitive);
+    return fFoldedInserts.contains(insertText.toCaseFolded());
 }
 
 bool TProposalLists::addUnique(const QString &insertText, const QString &itemText,
                                const QString &hintText)
 {
-    if (holds(insertText))
+    const QString folded = insertText.toCaseFolded();
+    if (fFoldedInserts.contains(folded))
         return false;
+    fFoldedInserts.insert(folded);
     insertList.append(insertText);
     itemList.append(itemText);
     hintList.append(hintText);

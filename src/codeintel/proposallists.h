@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -16,6 +17,10 @@ struct TProposalLists {
     bool holds(const QString &insertText) const;
     // Appends the item unless one with the same insert text is there; true when appended.
     bool addUnique(const QString &insertText, const QString &itemText, const QString &hintText);
+
+private:
+    // The insert texts case-folded: a text's tens of thousands of names stay quick to add.
+    QSet<QString> fFoldedInserts;
 };
 
 // What an entry of a keyword file needs beyond its own text to become an item.

@@ -3,13 +3,15 @@
 #include "codeintel/identifiertokens.h"
 
 #include <QSet>
+#include <QTimer>
 #include <algorithm>
 
-TScanKeywordThread::TScanKeywordThread(std::function<QString()> sourceOf, QObject *parent)
-    : QThread(parent), fSourceOf(std::move(sourceOf))
+TScanKeywordThread::TScanKeywordThread(std::function<QByteArray()> sourceOf, QObject *parent)
+    : QThread(parent), fSourceOf(std::move(sourceOf)), fRestTimer(new QTimer(this))
 {
-    connect(this, &TScanKeywordThread::sourceWanted, this, &TScanKeywordThread::provideSource,
-            Qt::QueuedConnection);
+    fRestTimer->setSingleShot(true);
+    fRestTimer->setInterval(ScanDelay);
+    connect(fRestTimer, &QTimer::timeout, this, &TScanKeywordThread::handOverSource);
     connect(this, &TScanKeywordThread::listReady, this, &TScanKeywordThread::deliver,
             Qt::QueuedConnection);
     start(QThread::LowPriority);
@@ -23,10 +25,9 @@ TScanKeywordThread::~TScanKeywordThread()
 
 void TScanKeywordThread::SetModified()
 {
-    QMutexLocker locker(&fLock);
-    fSourceChanged = true;
-    fScanEventSignalled = true;
-    fWake.wakeAll();
+    ++fChanges;
+    if (!fTerminated)
+        fRestTimer->start();
 }
 
 void TScanKeywordThread::setHighlighter(THighlighterKind kind)
@@ -36,19 +37,22 @@ void TScanKeywordThread::setHighlighter(THighlighterKind kind)
 
 void TScanKeywordThread::Shutdown()
 {
+    fRestTimer->stop();
     QMutexLocker locker(&fLock);
     fTerminated = true;
     fWake.wakeAll();
 }
 
-void TScanKeywordThread::provideSource()
+void TScanKeywordThread::handOverSource()
 {
-    if (fTerminated)
+    const auto kind = THighlighterKind(int(fHighlighter));
+    if (fTerminated || kind == hlNone)
         return;
-    const QString source = fSourceOf ? fSourceOf() : QString();
+    QByteArray source = fSourceOf ? fSourceOf() : QByteArray();
     QMutexLocker locker(&fLock);
-    fSource = source;
-    fSourceChanged = false;
+    fSource = std::move(source);
+    fSourceChange = fChanges;
+    fSourceKind = kind;
     fSourceReady = true;
     fWake.wakeAll();
 }
@@ -57,76 +61,59 @@ void TScanKeywordThread::deliver(const QStringList &list)
 {
     if (fTerminated)
         return;
-    myList = list;
+    fNames = list;
     emit OnListChanged();
 }
 
-bool TScanKeywordThread::takeSource(QString &source)
+bool TScanKeywordThread::takeSource(QByteArray &source, int &change, THighlighterKind &kind)
 {
-    {
-        QMutexLocker locker(&fLock);
-        fSourceReady = false;
-    }
-    emit sourceWanted();
     QMutexLocker locker(&fLock);
     while (!fSourceReady && !fTerminated)
         fWake.wait(&fLock);
     if (fTerminated)
         return false;
     source = std::move(fSource);
-    fSource.clear();
+    fSource = QByteArray();
+    change = fSourceChange;
+    kind = fSourceKind;
+    fSourceReady = false;
     return true;
 }
 
-QStringList TScanKeywordThread::scan(const QString &source, THighlighterKind kind)
+QStringList TScanKeywordThread::scan(const QString &source, THighlighterKind kind, int change)
 {
-    QStringList keywords;
-    QSet<QString> seen; // lower-cased names: an entry is listed once whatever its case
+    QStringList names;
+    QSet<QString> seen; // lower-cased names: a name is listed once whatever its case
     TIdentifierTokens tokens(kind, source);
-    while (!fSourceChanged && !fTerminated && tokens.next()) {
+    while (fChanges == change && !fTerminated && tokens.next()) {
         const QString name = tokens.token();
-        if (seen.contains(name.toLower()))
+        const QString key = name.toLower();
+        if (seen.contains(key))
             continue;
-        seen.insert(name.toLower());
-        keywords.append(QStringLiteral("<k>code</k><w>") + name + QStringLiteral("</w>"));
+        seen.insert(key);
+        names.append(name);
     }
-    return keywords;
+    return names;
 }
 
 void TScanKeywordThread::run()
 {
-    while (!fTerminated) {
-        {
-            QMutexLocker locker(&fLock);
-            while (!fScanEventSignalled && !fTerminated)
-                fWake.wait(&fLock);
-            fScanEventSignalled = false;
-        }
-        QStringList keywords;
-        bool scanned = false;
-        while (!fTerminated && fHighlighter != hlNone) {
-            QString source;
-            if (!takeSource(source))
-                return;
-            {
-                QMutexLocker locker(&fLock);
-                fScanEventSignalled = false;
-            }
-            fLastPercent = 0;
-            ++fScanStarts;
-            keywords = scan(source, THighlighterKind(int(fHighlighter)));
-            scanned = true;
-            if (!fSourceChanged)
-                break; // otherwise the text changed under the scan: start over
-        }
+    QByteArray source;
+    int change = 0;
+    THighlighterKind kind = hlNone;
+    while (takeSource(source, change, kind)) {
+        fLastPercent = 0;
+        ++fScanStarts;
+        QStringList names = scan(QString::fromUtf8(source), kind, change);
+        source = QByteArray();
         if (fTerminated)
             return;
-        if (!scanned)
-            continue;
+        if (fChanges != change)
+            continue; // the text changed under the scan: a fresh copy follows its next rest
         fLastPercent = 100;
-        std::sort(keywords.begin(), keywords.end(), [](const QString &a, const QString &b) {
+        std::sort(names.begin(), names.end(), [](const QString &a, const QString &b) {
             return QString::compare(a, b, Qt::CaseInsensitive) < 0;
         });
-        emit listReady(keywords);
+        emit listReady(names);
     }
 }

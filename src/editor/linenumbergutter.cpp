@@ -1,5 +1,7 @@
 #include "linenumbergutter.h"
 
+#include "editor/visiblelines.h"
+
 #include <Qsci/qsciscintilla.h>
 
 #include <algorithm>
@@ -87,17 +89,12 @@ void TLineNumberGutter::fitWidth()
 void TLineNumberGutter::writeVisibleNumbers()
 {
     const int lines = fControl.lines();
-    const int first = int(fControl.SendScintilla(QsciScintilla::SCI_GETFIRSTVISIBLELINE));
-    const int onScreen = int(fControl.SendScintilla(QsciScintilla::SCI_LINESONSCREEN));
-    const int from = int(fControl.SendScintilla(QsciScintilla::SCI_DOCLINEFROMVISIBLE, first));
-    const int to = std::min(
-        lines - 1,
-        int(fControl.SendScintilla(QsciScintilla::SCI_DOCLINEFROMVISIBLE, first + onScreen + 1)));
-    if (from >= fWrittenFirst && to <= fWrittenLast && fWrittenFirst >= 0)
+    const TVisibleLines visible = TVisibleLines::of(fControl);
+    if (visible.first >= fWrittenFirst && visible.last <= fWrittenLast && fWrittenFirst >= 0)
         return;
-    for (int line = from; line <= to; ++line)
+    for (int line = visible.first; line <= visible.last; ++line)
         fControl.setMarginText(line, fOptions.lineNumberText(line + 1, lines),
                                QsciScintilla::STYLE_LINENUMBER);
-    fWrittenFirst = from;
-    fWrittenLast = to;
+    fWrittenFirst = visible.first;
+    fWrittenLast = visible.last;
 }

@@ -30,6 +30,14 @@ TSelectionHighlight::TSelectionHighlight(QsciScintilla &control)
     fTimer->setInterval(Interval);
     connect(fTimer, &QTimer::timeout, this, &TSelectionHighlight::refresh);
     fTimer->start();
+    connect(&control, &QsciScintilla::textChanged, this, [this] { fTextChanged = true; });
+    // The control tells of a scroll or a change while it paints: the marks follow after that.
+    connect(&control, &QsciScintilla::SCN_UPDATEUI, this, [this] {
+        if (fText.isEmpty() || fFollowQueued)
+            return;
+        fFollowQueued = true;
+        QMetaObject::invokeMethod(this, &TSelectionHighlight::followView, Qt::QueuedConnection);
+    });
 }
 
 void TSelectionHighlight::setFrameColor(const QColor &color)
@@ -72,14 +80,30 @@ bool TSelectionHighlight::isActive() const
 
 void TSelectionHighlight::refresh()
 {
-    // Only a selection within one line is looked for elsewhere.
-    QString text = fControl.selectedText();
+    // Only a selection within one line is looked for elsewhere; a larger one is not even taken.
+    const long start = fControl.SendScintilla(QsciScintilla::SCI_GETSELECTIONSTART);
+    const long end = fControl.SendScintilla(QsciScintilla::SCI_GETSELECTIONEND);
+    QString text;
+    if (fControl.SendScintilla(QsciScintilla::SCI_LINEFROMPOSITION, start) ==
+        fControl.SendScintilla(QsciScintilla::SCI_LINEFROMPOSITION, end))
+        text = fControl.selectedText();
     if (text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r')))
         text.clear();
-    if (text == fText)
+    if (text == fText) {
+        followView();
         return;
+    }
     fText = text;
     mark();
+}
+
+void TSelectionHighlight::followView()
+{
+    fFollowQueued = false;
+    if (fText.isEmpty() || !isActive())
+        return;
+    if (fTextChanged || !(TVisibleLines::of(fControl) == fMarkedLines))
+        mark();
 }
 
 void TSelectionHighlight::mark()
@@ -89,6 +113,8 @@ void TSelectionHighlight::mark()
         fControl.SendScintilla(QsciScintilla::SCI_SETINDICATORCURRENT, indicator);
         fControl.SendScintilla(QsciScintilla::SCI_INDICATORCLEARRANGE, 0UL, length);
     }
+    fTextChanged = false;
+    fMarkedLines = TVisibleLines::of(fControl);
     if (fText.isEmpty())
         return;
     QList<int> indicators;
@@ -100,15 +126,21 @@ void TSelectionHighlight::mark()
         indicators.append(fBackgroundIndicator);
     const QByteArray needle = fText.toUtf8();
     const long selectionStart = fControl.SendScintilla(QsciScintilla::SCI_GETSELECTIONSTART);
-    const QByteArray all = fControl.text().toUtf8();
-    for (qsizetype at = all.indexOf(needle); at >= 0;
-         at = all.indexOf(needle, at + needle.size())) {
-        if (at == selectionStart)
+    const long from =
+        fControl.SendScintilla(QsciScintilla::SCI_POSITIONFROMLINE, fMarkedLines.first);
+    const long to =
+        fControl.SendScintilla(QsciScintilla::SCI_GETLINEENDPOSITION, fMarkedLines.last);
+    // The array keeps room for the NUL the control writes after the range.
+    QByteArray shown(to - from, Qt::Uninitialized);
+    fControl.SendScintilla(QsciScintilla::SCI_GETTEXTRANGE, from, to, shown.data());
+    for (qsizetype at = shown.indexOf(needle); at >= 0;
+         at = shown.indexOf(needle, at + needle.size())) {
+        if (from + at == selectionStart)
             continue;
         for (int indicator : std::as_const(indicators)) {
             fControl.SendScintilla(QsciScintilla::SCI_SETINDICATORCURRENT, indicator);
             fControl.SendScintilla(QsciScintilla::SCI_INDICATORFILLRANGE,
-                                   static_cast<unsigned long>(at),
+                                   static_cast<unsigned long>(from + at),
                                    static_cast<long>(needle.size()));
         }
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editor/visiblelines.h"
+
 #include <QColor>
 #include <QObject>
 #include <QString>
@@ -9,7 +11,8 @@ class QsciScintilla;
 
 // Frames the other occurrences of the selected text in an editor control (exact case), so
 // that a name's other uses stand out. The selection is looked at every 100 ms; the occurrence
-// at the caret, the selected one, is left alone.
+// at the caret, the selected one, is left alone. Only the lines in view are searched, again
+// whenever the view moves or the text changes, so a large text costs no more than a small one.
 class TSelectionHighlight : public QObject
 {
     Q_OBJECT
@@ -32,6 +35,8 @@ public:
 
 private:
     void refresh();
+    // Marks again when other lines came into view or the text changed.
+    void followView();
     void mark();
 
     QsciScintilla &fControl;
@@ -43,4 +48,7 @@ private:
     bool fDrawsFrame = true;
     bool fDrawsText = false;
     bool fDrawsBackground = false;
+    TVisibleLines fMarkedLines{-1, -1};
+    bool fTextChanged = false;
+    bool fFollowQueued = false;
 };

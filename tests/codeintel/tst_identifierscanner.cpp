@@ -4,7 +4,8 @@
 #include <QtTest>
 
 // The names a text uses: what counts as a name per language, and the scanning thread that
-// delivers them once per burst of changes and never after it was shut down.
+// copies the text once a burst of changes rested, delivers its names once and never after it
+// was shut down.
 class TstIdentifierScanner : public QObject
 {
     Q_OBJECT
@@ -12,6 +13,7 @@ private slots:
     void tokens_data();
     void tokens();
     void deliversSortedNamesOnce();
+    void aBurstOfChangesCopiesTheTextOnce();
     void restartsWhenTheTextChangesUnderTheScan();
     void nothingAfterShutdown();
     void textsWithoutHighlighterAreNotScanned();
@@ -49,27 +51,49 @@ void TstIdentifierScanner::tokens()
 
 void TstIdentifierScanner::deliversSortedNamesOnce()
 {
-    QString text = QStringLiteral("zeta = Alpha + beta + alpha");
+    QByteArray text = "zeta = Alpha + beta + alpha";
     TScanKeywordThread scanner([&] { return text; });
     QSignalSpy delivered(&scanner, &TScanKeywordThread::OnListChanged);
     scanner.setHighlighter(hlLua);
     scanner.SetModified();
     QVERIFY(delivered.wait(5000));
     // Sorted without regard to case; "alpha" is "Alpha" again.
-    QCOMPARE(scanner.keywordList(),
-             QStringList(
-                 {"<k>code</k><w>Alpha</w>", "<k>code</k><w>beta</w>", "<k>code</k><w>zeta</w>"}));
+    QCOMPARE(scanner.names(), QStringList({"Alpha", "beta", "zeta"}));
     QCOMPARE(scanner.lastPercent(), 100);
     QTest::qWait(200);
     QCOMPARE(delivered.size(), 1);
 }
 
+// Typing changes the text at every key: the text is copied once the changes rest, not per key.
+void TstIdentifierScanner::aBurstOfChangesCopiesTheTextOnce()
+{
+    QByteArray text = "first";
+    int copies = 0;
+    TScanKeywordThread scanner([&] {
+        ++copies;
+        return text;
+    });
+    QSignalSpy delivered(&scanner, &TScanKeywordThread::OnListChanged);
+    scanner.setHighlighter(hlLua);
+    for (int n = 0; n < 20; ++n) {
+        text += " name" + QByteArray::number(n);
+        scanner.SetModified();
+        QCoreApplication::processEvents();
+    }
+    QVERIFY(delivered.wait(5000));
+    QCOMPARE(copies, 1);
+    QCOMPARE(scanner.names().size(), 21);
+    QTest::qWait(TScanKeywordThread::ScanDelay * 2);
+    QCOMPARE(delivered.size(), 1);
+    QCOMPARE(copies, 1);
+}
+
 void TstIdentifierScanner::restartsWhenTheTextChangesUnderTheScan()
 {
     // Many distinct names keep a scan busy long enough to change the text under it.
-    QString text;
+    QByteArray text;
     for (int n = 0; n < 400000; ++n)
-        text += QStringLiteral("name%1 ").arg(n);
+        text += "name" + QByteArray::number(n) + ' ';
     int copies = 0;
     TScanKeywordThread scanner([&] {
         ++copies;
@@ -79,19 +103,18 @@ void TstIdentifierScanner::restartsWhenTheTextChangesUnderTheScan()
     scanner.setHighlighter(hlLua);
     scanner.SetModified();
     QTRY_VERIFY(copies == 1 && scanner.lastPercent() == 0 && scanner.scanStarts() == 1);
-    text = QStringLiteral("changed later");
+    text = "changed later";
     scanner.SetModified();
     QVERIFY(delivered.wait(30000));
     QTest::qWait(300);
     QCOMPARE(delivered.size(), 1);
     QCOMPARE(scanner.scanStarts(), 2);
-    QCOMPARE(scanner.keywordList(),
-             QStringList({"<k>code</k><w>changed</w>", "<k>code</k><w>later</w>"}));
+    QCOMPARE(scanner.names(), QStringList({"changed", "later"}));
 }
 
 void TstIdentifierScanner::nothingAfterShutdown()
 {
-    QString text = QStringLiteral("a b c");
+    QByteArray text = "a b c";
     TScanKeywordThread scanner([&] { return text; });
     QSignalSpy delivered(&scanner, &TScanKeywordThread::OnListChanged);
     scanner.setHighlighter(hlLua);
@@ -104,14 +127,19 @@ void TstIdentifierScanner::nothingAfterShutdown()
 
 void TstIdentifierScanner::textsWithoutHighlighterAreNotScanned()
 {
-    QString text = QStringLiteral("a b c");
-    TScanKeywordThread scanner([&] { return text; });
+    QByteArray text = "a b c";
+    int copies = 0;
+    TScanKeywordThread scanner([&] {
+        ++copies;
+        return text;
+    });
     QSignalSpy delivered(&scanner, &TScanKeywordThread::OnListChanged);
     scanner.setHighlighter(hlCss);
     scanner.SetModified();
-    QTest::qWait(300);
+    QTest::qWait(TScanKeywordThread::ScanDelay * 2);
     QCOMPARE(delivered.size(), 0);
-    QVERIFY(scanner.keywordList().isEmpty());
+    QCOMPARE(copies, 0);
+    QVERIFY(scanner.names().isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TstIdentifierScanner)

@@ -3,9 +3,12 @@
 #include "editor/editor.h"
 #include "editor/editorcommands.h"
 #include "editor/editorfactory.h"
+#include "editor/editorform.h"
 #include "editor/tabpages.h"
 #include "scriptedanswerer.h"
 #include "startedmainform.h"
+
+#include <Qsci/qsciscintilla.h>
 
 #include <QDir>
 #include <memory>
@@ -40,6 +43,18 @@ protected:
         QDir().mkpath(QFileInfo(path).absolutePath());
         writeTextFile(path, content);
         return path;
+    }
+
+    // Opens the file in a new tab and gives its editor control the focus, as a click would.
+    TEditorForm *openFocused(const QString &path)
+    {
+        commands().DoOpenFile(path);
+        TEditorForm *form = pages().formAt(pages().count() - 1);
+        (*fForm)->activateWindow();
+        form->SynEditor->setFocus();
+        if (!QTest::qWaitFor([form] { return form->SynEditor->hasFocus(); }, 5000))
+            qWarning("the editor did not get the focus");
+        return form;
     }
 
     TEditorCommands &commands() { return *(*fForm)->editorCommands(); }

@@ -1,5 +1,7 @@
 #include "realisticscripts.h"
 
+#include "generatedluasource.h"
+
 #include <QString>
 
 namespace
@@ -20,44 +22,15 @@ QByteArray repeatBlock(const QString &head, const QString &block, int lines)
 
 QByteArray realisticLuaScript(int lines)
 {
-    return repeatBlock(
-        QStringLiteral("-- Sensors and timers of the greenhouse board\n"
-                       "local M = {}\n"
-                       "local started = 0\n\n"),
-        QStringLiteral("-- Block %1: a sensor, its reading and its timer\n"
-                       "M.config%1 = {\n"
-                       "  pin = %1 % 12,\n"
-                       "  interval = 1000 + %1,\n"
-                       "  name = \"sensor%1\",\n"
-                       "  limits = { low = 10, high = 90 },\n"
-                       "}\n"
-                       "\n"
-                       "function M.read%1(scale)\n"
-                       "  local total = 0\n"
-                       "  for k = 1, 8 do\n"
-                       "    if k % 2 == 0 then\n"
-                       "      total = total + k * (scale or 1)\n"
-                       "    else\n"
-                       "      total = total - 1\n"
-                       "    end\n"
-                       "  end\n"
-                       "  local label = string.format(\"%s:%d\", M.config%1.name, total)\n"
-                       "  return { pin = M.config%1.pin, total = total, label = label }\n"
-                       "end\n"
-                       "\n"
-                       "function M.start%1()\n"
-                       "  local t = tmr.create()\n"
-                       "  t:alarm(M.config%1.interval, tmr.ALARM_AUTO, function()\n"
-                       "    local value = M.read%1(1.5)\n"
-                       "    if value.total > M.config%1.limits.high then\n"
-                       "      print(\"high \" .. value.label)\n"
-                       "    end\n"
-                       "  end)\n"
-                       "  started = started + 1\n"
-                       "  return t\n"
-                       "end\n"
-                       "\n"),
-        lines);
+    QByteArray text = "-- Sensors and timers of the greenhouse board\n\n";
+    int count = 2;
+    for (int n = 1;; ++n) {
+        const QByteArray block = generatedLuaBlock(n);
+        count += int(block.count('\n'));
+        if (count > lines)
+            return text;
+        text += block;
+    }
 }
 
 QByteArray realisticPythonScript(int lines)
