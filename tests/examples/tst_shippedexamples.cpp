@@ -217,7 +217,9 @@ void TestExamples::exampleRuns()
         }
         stopped += line.readUntil(">>> ", 10000);
         QVERIFY2(stopped.contains("File \"main.py\""), stopped.constData());
-        QVERIFY2(stopped.endsWith(">>> "), stopped.constData());
+        // The prompt follows; a Ctrl-C that waited at it may add an empty line after.
+        QVERIFY2(stopped.lastIndexOf(">>> ") > stopped.indexOf("KeyboardInterrupt"),
+                 stopped.constData());
     }
 }
 
