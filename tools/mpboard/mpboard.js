@@ -6,10 +6,13 @@
 // interactive REPL and treats stdin/stdout as the board's serial line: raw
 // bytes in, exactly what the board prints out, with CR LF line ends.
 //
-// DIR is the board's flash and is created if missing. The interpreter's
-// current folder is DIR itself (mounted at /flash), so a file written on the
-// board appears in DIR at once and a file put into DIR is seen by
-// os.listdir(""). boot.py and main.py in DIR run at every start, as on a board.
+// DIR is the board's flash and is created if missing. As on the port, the
+// flash is the file system's root "/" and the current folder (inside, DIR is
+// mounted at /flash), so a file written on the board appears in DIR at once
+// and a file put into DIR is seen by os.listdir("/"). os.ilistdir gives
+// (name, type, inode, size), os.stat's mode is 0x8000 for a file and 0x4000
+// for a folder; /lib in the flash is on sys.path. boot.py and main.py in DIR
+// run at every start, as on a board.
 //
 // What the board does:
 //   - each line sent is echoed, then its output, then the ">>> " prompt. An LF
@@ -299,6 +302,7 @@ const ERRNO = {
   EACCES: 2, EBUSY: 10, EEXIST: 20, EINVAL: 28, EIO: 29, EISDIR: 31,
   ENOENT: 44, ENOSPC: 51, ENOTDIR: 54, ENOTEMPTY: 55, EPERM: 63, EXDEV: 75,
 };
+const S_IFMT = 0o170000;
 const DIR_MODE = 0o40777;
 const FILE_MODE = 0o100666;
 const ACCESS = [fs.constants.O_RDONLY, fs.constants.O_WRONLY, fs.constants.O_RDWR];
@@ -328,9 +332,11 @@ function hostFolderFs(FS, hostRoot) {
   const nodeOps = {
     getattr(node) {
       const stat = onHost(() => fs.statSync(hostPath(node)));
+      // As littlefs reports them: the kind of entry without permissions, folders sized 0.
+      const isDir = FS.isDir(node.mode);
       return {
-        dev: 1, ino: node.id, mode: node.mode, nlink: 1, uid: 0, gid: 0, rdev: 0,
-        size: stat.size, atime: stat.atime, mtime: stat.mtime, ctime: stat.ctime,
+        dev: 1, ino: node.id, mode: node.mode & S_IFMT, nlink: 1, uid: 0, gid: 0, rdev: 0,
+        size: isDir ? 0 : stat.size, atime: stat.atime, mtime: stat.mtime, ctime: stat.ctime,
         blksize: 4096, blocks: Math.ceil(stat.size / 4096),
       };
     },
@@ -420,7 +426,8 @@ function eraseFlash() {
 // ---- board ---------------------------------------------------------------
 
 // The board's own modules (machine, network, esp, socket, ...) are the Python files
-// in board/, copied into /lib at every start: /lib is on sys.path but outside the flash.
+// in board/, copied at every start into the interpreter's /lib: on sys.path and outside
+// the flash. The flash's own lib folder (the board's /lib) follows it on sys.path.
 const BOARD_MODULES = fileURLToPath(new URL("board/", import.meta.url));
 const boardModules = fs
   .readdirSync(BOARD_MODULES)
@@ -440,6 +447,7 @@ const board = {
   rtcMemory: "", // hexadecimal; RTC memory outlives a deep sleep
   helpers: null,
   asleep: false,
+  timersArmed: 0,
 };
 
 const hostModule = {
@@ -454,6 +462,10 @@ const hostModule = {
     return null;
   },
   reset_cause: () => board.resetCause,
+  timers_armed(count) {
+    board.timersArmed = count;
+    return null;
+  },
   rtc_memory(hex) {
     if (hex === undefined) return board.rtcMemory;
     board.rtcMemory = hex;
@@ -473,6 +485,7 @@ const isFlashFile = (name) => fs.statSync(path.join(flashDir, name), { throwIfNo
 async function boot({ soft = false, raw = false } = {}) {
   board.ready = false;
   board.resetRequested = false;
+  board.timersArmed = 0;
   const mp = await loadMicroPython({
     stdin: readByteBlocking, // sys.stdin: raw bytes without echo, as from a UART
     stdout: (bytes) => emit(bytes[0]),
@@ -540,7 +553,7 @@ function deepSleep() {
 // Timers fire between two inputs as well: the REPL waits, the board goes on.
 const TIMER_POLL_MS = 10;
 setInterval(() => {
-  if (!board.ready || board.resetRequested || codeRunning()) return;
+  if (!board.ready || !board.timersArmed || board.resetRequested || codeRunning()) return;
   board.helpers.run_timers();
   flush();
   if (board.resetRequested) restart();

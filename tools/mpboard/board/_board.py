@@ -1,6 +1,7 @@
 # What the board adds to the interpreter at every start.
 import builtins, micropython, os, sys
 import _boardhost
+import _fs
 import _timers  # its time.sleep* wake for the timers
 
 
@@ -38,5 +39,6 @@ def run_timers():
         sys.print_exception(e)
 
 
+_fs.install()
 os.mkfs = mkfs
 builtins.input = input

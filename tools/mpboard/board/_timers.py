@@ -1,6 +1,7 @@
 # Software timers. The board runs their callbacks between two REPL inputs and while
 # code sleeps, as the port runs them between two instructions of the interpreter.
 import time
+import _boardhost
 
 _ticks_ms = time.ticks_ms
 _ticks_diff = time.ticks_diff
@@ -12,10 +13,13 @@ def arm(timer, delay_ms):
     disarm(timer)
     _armed.append([_ticks_add(_ticks_ms(), delay_ms), timer])
     _armed.sort(key=lambda entry: _ticks_diff(entry[0], _ticks_ms()))
+    _boardhost.timers_armed(len(_armed))
 
 
 def disarm(timer):
     _armed[:] = [entry for entry in _armed if entry[1] is not timer]
+    # the idle board looks for due timers only while some are armed
+    _boardhost.timers_armed(len(_armed))
 
 
 def ms_to_next(limit):
@@ -28,6 +32,7 @@ def ms_to_next(limit):
 def run_due():
     while _armed and _ticks_diff(_armed[0][0], _ticks_ms()) <= 0:
         deadline, timer = _armed.pop(0)
+        _boardhost.timers_armed(len(_armed))
         timer._fire(deadline)
 
 

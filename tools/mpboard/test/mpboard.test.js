@@ -213,6 +213,32 @@ test("the flash is the host folder", async (t) => {
       host: (board) => assert.deepEqual(fs.readdirSync(board.flash), ["keep.txt"]),
     },
     {
+      name: "the flash is the root: listed as the port lists it, stat modes without permissions",
+      files: { "data.txt": "12345" },
+      lines: [
+        "import os; os.mkdir('/sub'); print(os.getcwd(), sorted(os.listdir('/')), sorted(os.ilistdir('/')))",
+        "print(os.stat('/data.txt')[0], os.stat('data.txt')[6], os.stat('sub')[0], os.stat('/sub')[6])",
+      ],
+      reply: /\r\n32768 5 16384 0\r\n>>> $/,
+      replies: [/\/ \['data\.txt', 'sub'\] \[\('data\.txt', 32768, 0, 5\), \('sub', 16384, 0, 0\)\]\r\n>>> $/],
+    },
+    {
+      name: "absolute paths and os.chdir stay inside the flash",
+      lines: [
+        "import os; os.mkdir('sub'); os.chdir('/sub'); open('/sub/n.txt', 'w').write('x'); print(os.getcwd(), os.listdir())",
+        "os.chdir('..'); os.chdir('..'); print(os.getcwd(), open('/sub/n.txt').read()); os.rename('/sub/n.txt', '/m.txt')",
+        "os.remove('m.txt'); os.rmdir('/sub'); print(os.listdir('/'))",
+      ],
+      replies: [/\/sub \['n\.txt'\]\r\n>>> $/, /\r\n\/ x\r\n>>> $/],
+      reply: /\[\]\r\n>>> $/,
+    },
+    {
+      name: "a module in the flash's /lib imports",
+      lines: ["import os; os.mkdir('/lib'); open('/lib/mine.py', 'w').write('X = 3')", "import mine; print(mine.X)"],
+      reply: /\r\n3\r\n>>> $/,
+      host: (board) => assert.equal(fs.readFileSync(board.file("lib/mine.py"), "utf8"), "X = 3"),
+    },
+    {
       name: "os.mkfs empties the folder, sub-folders too",
       files: { "a.py": "1", "b.txt": "2" },
       lines: ["import os; os.mkdir('lib'); open('lib/m.py', 'w').close()", "os.mkfs('/flash'); print(os.listdir(''))"],
@@ -223,9 +249,10 @@ test("the flash is the host folder", async (t) => {
   for (const row of cases) {
     await t.test(row.name, () =>
       withBoard(row.files, async (board) => {
-        let reply;
-        for (const line of row.lines) reply = await board.send(`${line}\r\n`);
-        assert.match(reply, row.reply);
+        const replies = [];
+        for (const line of row.lines) replies.push(await board.send(`${line}\r\n`));
+        (row.replies ?? []).forEach((expected, i) => assert.match(replies[i], expected));
+        assert.match(replies.at(-1), row.reply);
         row.host?.(board);
       }),
     );
