@@ -1,6 +1,5 @@
-// The shipped example projects work on the boards: each NodeMCU project runs on the virtual
-// NodeMCU board without a Lua error, and each MicroPython project compiles on the
-// MicroPython board.
+// The shipped example projects work on the boards: each project, uploaded to its firmware's
+// virtual board and started as at power-on, runs without an error and prints what it should.
 
 #include "codeintel/interpreterchoice.h"
 #include "common/stringroutines.h"
@@ -33,17 +32,55 @@ const QMap<QString, QByteArray> nodemcuFinalOutput = {
     {QStringLiteral("Power/Deep sleep"), "Sleeping for 60 s\r\n"},
 };
 
-// The projects each firmware must offer, by the folder they sit in.
-const QStringList requiredMicroPythonExamples = {
-    QStringLiteral("Basics/Blink"),
-    QStringLiteral("Basics/Button interrupt"),
-    QStringLiteral("Basics/Timers"),
-    QStringLiteral("Network/Wi-Fi station"),
-    QStringLiteral("Network/HTTP server"),
-    QStringLiteral("Network/HTTP client"),
-    QStringLiteral("Sensors/BME280 over I2C"),
-    QStringLiteral("Power/Deep sleep"),
+// What each MicroPython project prints once it has gone through boot.py and main.py. Blink
+// prints nothing; it is seen running when Ctrl-C stops it.
+const QMap<QString, QByteArray> micropythonFinalOutput = {
+    {QStringLiteral("Basics/Blink"), ""},
+    {QStringLiteral("Basics/Button interrupt"), "switches the interrupt off.\r\n"},
+    {QStringLiteral("Basics/Timers"), "Back-off timer: fired after 1600 ms\r\n"},
+    {QStringLiteral("Network/Wi-Fi station"), "MAC address 5c:cf:7f:5a:76:8e\r\n"},
+    {QStringLiteral("Network/HTTP server"), "Web server listening on port 80\r\n"},
+    {QStringLiteral("Network/HTTP client"), "Request failed: -2\r\n"},
+    {QStringLiteral("Sensors/BME280 over I2C"), "Temperature 25.08 C, pressure 1006.53 hPa\r\n"},
+    {QStringLiteral("Power/Deep sleep"), "Sleeping for 60 s\r\n"},
 };
+
+// The MicroPython projects whose main.py loops for ever: Ctrl-C ends them after their output.
+const QStringList micropythonLoops = {
+    QStringLiteral("Basics/Blink"),
+    QStringLiteral("Network/HTTP server"),
+    QStringLiteral("Sensors/BME280 over I2C"),
+};
+
+// How a project is started on each firmware's board, and how its errors look.
+struct FirmwareRun {
+    TVirtualBoard::Firmware board;
+    QMap<QString, QByteArray> finalOutput;
+    QStringList loops;
+    // Restarts the board, so that its start files run as at power-on.
+    QByteArray restart;
+    // Printed by the restart before the project runs; empty where the firmware prints nothing.
+    QByteArray restarted;
+    QRegularExpression error;
+};
+
+FirmwareRun firmwareRun(const QString &firmware)
+{
+    if (firmware == QLatin1String("nodemcu"))
+        // Lua reports every runtime and syntax error with the chunk and line it happened in.
+        return {TVirtualBoard::NodeMCU,
+                nodemcuFinalOutput,
+                {},
+                "node.restart()",
+                "Zarvex virtual NodeMCU board",
+                QRegularExpression(QStringLiteral(R"((\S+\.lua|stdin):\d+: |watchdog reset)"))};
+    return {TVirtualBoard::MicroPython,
+            micropythonFinalOutput,
+            micropythonLoops,
+            "import machine; machine.reset()",
+            {},
+            QRegularExpression(QStringLiteral("Traceback \\(most recent call last\\)"))};
+}
 
 // The serial line to a virtual board, read as a terminal program would.
 class BoardLine
@@ -57,9 +94,10 @@ public:
     }
 
     bool isOpen() const { return opened_; }
-    void send(const QByteArray &line)
+    void send(const QByteArray &line) { write(line + "\r\n"); }
+    void write(const QByteArray &bytes)
     {
-        port_.write(line + "\r\n");
+        port_.write(bytes);
         port_.waitForBytesWritten(1000);
     }
     // Everything received from now on, up to and including `marker`; what came when the
@@ -92,10 +130,6 @@ bool copyToFlash(const TVirtualBoard &board, const QString &firmware, const QStr
     return true;
 }
 
-// Lua reports every runtime and syntax error with the chunk and line it happened in.
-const QRegularExpression
-    luaErrorPattern(QStringLiteral(R"((\S+\.lua|stdin):\d+: |watchdog reset)"));
-
 } // namespace
 
 class TestExamples : public QObject
@@ -104,10 +138,8 @@ class TestExamples : public QObject
 private slots:
     void everyRequiredExampleShips_data();
     void everyRequiredExampleShips();
-    void nodemcuExampleRuns_data();
-    void nodemcuExampleRuns();
-    void micropythonExampleCompiles_data();
-    void micropythonExampleCompiles();
+    void exampleRuns_data();
+    void exampleRuns();
     void everyFilePassesTheEditorsCheck_data();
     void everyFilePassesTheEditorsCheck();
 };
@@ -119,7 +151,7 @@ void TestExamples::everyRequiredExampleShips_data()
     QTest::addColumn<QString>("startFile");
     QTest::newRow("nodemcu") << QStringLiteral("nodemcu") << nodemcuFinalOutput.keys()
                              << QStringLiteral("init.lua");
-    QTest::newRow("micropython") << QStringLiteral("micropython") << requiredMicroPythonExamples
+    QTest::newRow("micropython") << QStringLiteral("micropython") << micropythonFinalOutput.keys()
                                  << QStringLiteral("main.py");
 }
 
@@ -137,64 +169,57 @@ void TestExamples::everyRequiredExampleShips()
                  qPrintable(folder + " has no " + startFile));
 }
 
-void TestExamples::nodemcuExampleRuns_data()
+void TestExamples::exampleRuns_data()
 {
+    QTest::addColumn<QString>("firmware");
     QTest::addColumn<QString>("folder");
-    for (const QString &folder : shippedExampleFolders(QStringLiteral("nodemcu")))
-        QTest::newRow(qPrintable(folder)) << folder;
+    for (const QString &firmware : {QStringLiteral("nodemcu"), QStringLiteral("micropython")}) {
+        for (const QString &folder : shippedExampleFolders(firmware))
+            QTest::newRow(qPrintable(firmware + '/' + folder)) << firmware << folder;
+    }
 }
 
-void TestExamples::nodemcuExampleRuns()
+void TestExamples::exampleRuns()
 {
+    QFETCH(QString, firmware);
     QFETCH(QString, folder);
-    const QByteArray finalOutput = nodemcuFinalOutput.value(folder);
-    QVERIFY2(!finalOutput.isEmpty(), "a new example: name the last line it prints in this test");
+    const FirmwareRun run = firmwareRun(firmware);
+    QVERIFY2(run.finalOutput.contains(folder),
+             "a new example: name the last line it prints in this test");
+    const QByteArray finalOutput = run.finalOutput.value(folder);
 
-    TVirtualBoard board;
+    TVirtualBoard board(run.board);
     QVERIFY2(board.isReady(), qPrintable(board.error()));
     BoardLine line(board.portPath());
     QVERIFY(line.isOpen());
-    QVERIFY(copyToFlash(board, QStringLiteral("nodemcu"), folder));
-
-    // A restart runs init.lua as at power-on.
-    line.send("node.restart()");
-    const QByteArray received = line.readUntil(finalOutput, 20000);
-    const QByteArray output = received.mid(received.indexOf("node.restart()"));
-    QVERIFY2(output.contains("Zarvex virtual NodeMCU board"), received.constData());
-    QVERIFY2(output.contains(finalOutput), received.constData());
-    QVERIFY2(!luaErrorPattern.match(QString::fromLatin1(output)).hasMatch(), output.constData());
-}
-
-void TestExamples::micropythonExampleCompiles_data()
-{
-    QTest::addColumn<QString>("folder");
-    for (const QString &folder : shippedExampleFolders(QStringLiteral("micropython")))
-        QTest::newRow(qPrintable(folder)) << folder;
-}
-
-void TestExamples::micropythonExampleCompiles()
-{
-    QFETCH(QString, folder);
-    const QString firmware = QStringLiteral("micropython");
-    TVirtualBoard board(TVirtualBoard::MicroPython);
-    QVERIFY2(board.isReady(), qPrintable(board.error()));
-    BoardLine line(board.portPath());
-    QVERIFY(line.isOpen());
-    // The board has booted with an empty flash; the files come afterwards, so nothing runs.
+    // The board has booted with an empty flash; the project is uploaded afterwards, so
+    // nothing of it runs before the restart.
     line.send("print('booted')");
-    const QByteArray booted = line.readUntil("\r\nbooted\r\n>>> ", 30000);
-    QVERIFY2(booted.contains("\r\nbooted\r\n>>> "), booted.constData());
+    const QByteArray booted = line.readUntil("\r\nbooted\r\n", 30000);
+    QVERIFY2(booted.contains("\r\nbooted\r\n"), booted.constData());
     QVERIFY(copyToFlash(board, firmware, folder));
 
-    // The board's own compiler, the one that runs boot.py and main.py, reads each file.
-    for (const QString &name : exampleFiles(firmware, folder)) {
-        QVERIFY(name.endsWith(QStringLiteral(".py")));
-        const QByteArray file = name.toUtf8();
-        line.send("c = compile(open('" + file + "').read(), '" + file +
-                  "', 'exec'); print('ok', '" + file + "')");
-        const QByteArray output = line.readUntil("\r\n>>> ", 10000);
-        QVERIFY2(output.contains("\r\nok " + file + "\r\n"), output.constData());
-        QVERIFY2(!output.contains("Traceback"), output.constData());
+    line.send(run.restart);
+    QByteArray received = line.readUntil(finalOutput, 30000);
+    const QByteArray output = received.mid(received.indexOf(run.restart));
+    QVERIFY2(output.contains(run.restarted), received.constData());
+    QVERIFY2(output.contains(finalOutput), received.constData());
+    QVERIFY2(!run.error.match(QString::fromLatin1(output)).hasMatch(), output.constData());
+
+    if (run.loops.contains(folder)) {
+        // A Ctrl-C sent while the board still boots waits at the prompt: send it again
+        // until the loop has taken one.
+        QByteArray stopped;
+        const QDeadlineTimer deadline(30000);
+        while (!stopped.contains("KeyboardInterrupt") && !deadline.hasExpired()) {
+            line.write("\x03");
+            stopped += line.readUntil("KeyboardInterrupt", 500);
+        }
+        stopped += line.readUntil(">>> ", 10000);
+        QVERIFY2(stopped.contains("File \"main.py\""), stopped.constData());
+        // The prompt follows; a Ctrl-C that waited at it may add an empty line after.
+        QVERIFY2(stopped.lastIndexOf(">>> ") > stopped.indexOf("KeyboardInterrupt"),
+                 stopped.constData());
     }
 }
 

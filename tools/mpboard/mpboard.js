@@ -6,10 +6,13 @@
 // interactive REPL and treats stdin/stdout as the board's serial line: raw
 // bytes in, exactly what the board prints out, with CR LF line ends.
 //
-// DIR is the board's flash and is created if missing. The interpreter's
-// current folder is DIR itself (mounted at /flash), so a file written on the
-// board appears in DIR at once and a file put into DIR is seen by
-// os.listdir(""). boot.py and main.py in DIR run at every start, as on a board.
+// DIR is the board's flash and is created if missing. As on the port, the
+// flash is the file system's root "/" and the current folder (inside, DIR is
+// mounted at /flash), so a file written on the board appears in DIR at once
+// and a file put into DIR is seen by os.listdir("/"). os.ilistdir gives
+// (name, type, inode, size), os.stat's mode is 0x8000 for a file and 0x4000
+// for a folder; /lib in the flash is on sys.path. boot.py and main.py in DIR
+// run at every start, as on a board.
 //
 // What the board does:
 //   - each line sent is echoed, then its output, then the ">>> " prompt. An LF
@@ -18,9 +21,18 @@
 //     Ctrl-B enter and leave the raw REPL (which stays raw over a soft reboot);
 //     Ctrl-E is paste mode.
 //   - machine.reset() stops the running code and restarts the board with a
-//     fresh interpreter: banner, then a new prompt. machine.freq() and
-//     machine.unique_id() answer as an ESP8266 would. os.mkfs(...) empties the
+//     fresh interpreter: banner, then a new prompt. os.mkfs(...) empties the
 //     flash folder. input() and sys.stdin read from the serial line.
+//   - the board's modules are the Python files in board/, on sys.path as /lib:
+//     machine has Pin (no button is ever pressed: an input reads its pull-up),
+//     Signal, Timer (callbacks run at the idle prompt and while code sleeps),
+//     I2C/SoftI2C with a BME280 at 0x76 (25.08 C, 1006.53 hPa), ADC(0) (about
+//     740), RTC (datetime, memory, alarm), reset_cause() and deepsleep(): the
+//     board is off until the RTC alarm (or the given time) ends, then boots with
+//     DEEPSLEEP_RESET, its RTC memory kept. network.WLAN's station joins 0.3 s
+//     after connect() (192.168.1.58); the access point is 192.168.4.1. socket
+//     reaches no other host: names do not resolve (OSError -2), connect is
+//     refused, accept waits until Ctrl-C. esp has the flash facts.
 //   - should the interpreter itself fail, it prints "Fatal error" and reboots.
 //   - os.rename replaces a file, as littlefs does; ubinascii converts Base64 and
 //     hexadecimal text (str or bytes) as on the board. --fs-size BYTES limits
@@ -41,6 +53,7 @@
 import fs from "node:fs";
 import path from "node:path";
 import { createRequire } from "node:module";
+import { fileURLToPath } from "node:url";
 import { parseArgs } from "node:util";
 import { loadMicroPython } from "@micropython/micropython-webassembly-pyscript";
 
@@ -289,6 +302,7 @@ const ERRNO = {
   EACCES: 2, EBUSY: 10, EEXIST: 20, EINVAL: 28, EIO: 29, EISDIR: 31,
   ENOENT: 44, ENOSPC: 51, ENOTDIR: 54, ENOTEMPTY: 55, EPERM: 63, EXDEV: 75,
 };
+const S_IFMT = 0o170000;
 const DIR_MODE = 0o40777;
 const FILE_MODE = 0o100666;
 const ACCESS = [fs.constants.O_RDONLY, fs.constants.O_WRONLY, fs.constants.O_RDWR];
@@ -318,9 +332,11 @@ function hostFolderFs(FS, hostRoot) {
   const nodeOps = {
     getattr(node) {
       const stat = onHost(() => fs.statSync(hostPath(node)));
+      // As littlefs reports them: the kind of entry without permissions, folders sized 0.
+      const isDir = FS.isDir(node.mode);
       return {
-        dev: 1, ino: node.id, mode: node.mode, nlink: 1, uid: 0, gid: 0, rdev: 0,
-        size: stat.size, atime: stat.atime, mtime: stat.mtime, ctime: stat.ctime,
+        dev: 1, ino: node.id, mode: node.mode & S_IFMT, nlink: 1, uid: 0, gid: 0, rdev: 0,
+        size: isDir ? 0 : stat.size, atime: stat.atime, mtime: stat.mtime, ctime: stat.ctime,
         blksize: 4096, blocks: Math.ceil(stat.size / 4096),
       };
     },
@@ -409,169 +425,50 @@ function eraseFlash() {
 
 // ---- board ---------------------------------------------------------------
 
-// Python side of what the WebAssembly build lacks. These live in /lib, which
-// is on sys.path but outside the flash.
-const MACHINE_PY = `\
-# The board's machine module, reduced to what a virtual board can offer.
-import _boardhost
+// The board's own modules (machine, network, esp, socket, ...) are the Python files
+// in board/, copied at every start into the interpreter's /lib: on sys.path and outside
+// the flash. The flash's own lib folder (the board's /lib) follows it on sys.path.
+const BOARD_MODULES = fileURLToPath(new URL("board/", import.meta.url));
+const boardModules = fs
+  .readdirSync(BOARD_MODULES)
+  .filter((name) => name.endsWith(".py"))
+  .map((name) => [name, fs.readFileSync(path.join(BOARD_MODULES, name), "utf8")]);
 
+// machine.reset_cause() values of the ESP8266 port.
+const RESET_CAUSE = { powerOn: 0, soft: 4, deepSleep: 5 };
 
-def reset():
-    _boardhost.reset()
-    raise SystemExit  # as on a real reset, nothing after this runs
-
-
-def soft_reset():
-    raise SystemExit
-
-
-def freq(hz=None):
-    if hz is None:
-        return 80000000
-
-
-def unique_id():
-    return b"\\x5a\\x76\\x8e\\x26"
-`;
-
-// The esp and network modules of an ESP8266 port, with the facts of a board that has
-// 4 MB of flash and sits on a small wireless network, so everyday one-liners run.
-const ESP_PY = `\
-# The board's esp module: flash facts of a 4 MB ESP8266.
-
-
-def flash_id():
-    return 0x1640EF
-
-
-def flash_size():
-    return 4194304
-
-
-def freemem():
-    import gc
-    return gc.mem_free()
-`;
-
-const NETWORK_PY = `\
-# The board's network module: one station on a small wireless network.
-STA_IF = 0
-AP_IF = 1
-STAT_IDLE = 0
-STAT_GOT_IP = 5
-
-
-class WLAN:
-    def __init__(self, interface=STA_IF):
-        self._interface = interface
-        self._active = interface == STA_IF
-
-    def active(self, on=None):
-        if on is None:
-            return self._active
-        self._active = bool(on)
-
-    def isconnected(self):
-        return self._active and self._interface == STA_IF
-
-    def status(self):
-        return STAT_GOT_IP if self.isconnected() else STAT_IDLE
-
-    def connect(self, ssid=None, key=None):
-        self._active = True
-
-    def disconnect(self):
-        pass
-
-    def ifconfig(self):
-        if self.isconnected():
-            return ("192.168.1.58", "255.255.255.0", "192.168.1.1", "192.168.1.1")
-        if self._interface == AP_IF and self._active:
-            return ("192.168.4.1", "255.255.255.0", "192.168.4.1", "0.0.0.0")
-        return ("0.0.0.0", "0.0.0.0", "0.0.0.0", "0.0.0.0")
-
-    def scan(self):
-        if not self._active:
-            raise OSError("STA must be active")
-        return [
-            (b"zarvex-lab", b"\\x5c\\xcf\\x7f\\x10\\x20\\x30", 6, -52, 3, False),
-            (b"guest", b"\\x5c\\xcf\\x7f\\x40\\x50\\x60", 11, -71, 0, False),
-        ]
-
-    def config(self, name):
-        if name == "mac":
-            return b"\\x5c\\xcf\\x7f\\x5a\\x76\\x8e"
-        if name == "essid":
-            return "zarvex-lab" if self._interface == STA_IF else "ESP_5A768E"
-        raise ValueError("unknown config param")
-`;
-
-// The board's ubinascii takes text as well as bytes, where this build's
-// binascii wants bytes.
-const UBINASCII_PY = `\
-import binascii
-
-
-def _bytes(data):
-    return data.encode() if isinstance(data, str) else data
-
-
-def a2b_base64(data):
-    return binascii.a2b_base64(_bytes(data))
-
-
-def b2a_base64(data):
-    return binascii.b2a_base64(data)
-
-
-def hexlify(data, *sep):
-    return binascii.hexlify(data, *sep)
-
-
-def unhexlify(data):
-    return binascii.unhexlify(_bytes(data))
-`;
-
-const BOARD_PY = `\
-import builtins, micropython, os, sys
-import _boardhost
-
-
-def mkfs(*args):
-    _boardhost.mkfs()
-
-
-# The build's own input() spins for ever waiting for a key.
-def input(prompt=""):
-    line = _boardhost.readline(str(prompt))
-    if line is None:
-        raise KeyboardInterrupt
-    return line
-
-
-# As the board runs boot.py and main.py: errors are printed, Ctrl-C works.
-def run_file(name, scope):
-    micropython.kbd_intr(3)
-    try:
-        with open(name) as f:
-            code = compile(f.read(), name, "exec")
-        exec(code, scope)
-    except SystemExit:
-        pass
-    except BaseException as e:
-        sys.print_exception(e)
-    micropython.kbd_intr(-1)
-
-
-os.mkfs = mkfs
-builtins.input = input
-`;
-
-const board = { mp: null, ready: false, resetRequested: false, rawRepl: false };
+const board = {
+  mp: null,
+  ready: false,
+  resetRequested: false,
+  rawRepl: false,
+  resetCause: RESET_CAUSE.powerOn,
+  sleepMs: undefined, // set by machine.deepsleep(): null sleeps until the process ends
+  rtcMemory: "", // hexadecimal; RTC memory outlives a deep sleep
+  helpers: null,
+  asleep: false,
+  timersArmed: 0,
+};
 
 const hostModule = {
   reset() {
     board.resetRequested = true;
+    board.resetCause = RESET_CAUSE.soft;
+    return null;
+  },
+  deepsleep(ms) {
+    board.resetRequested = true;
+    board.sleepMs = ms ?? null;
+    return null;
+  },
+  reset_cause: () => board.resetCause,
+  timers_armed(count) {
+    board.timersArmed = count;
+    return null;
+  },
+  rtc_memory(hex) {
+    if (hex === undefined) return board.rtcMemory;
+    board.rtcMemory = hex;
     return null;
   },
   mkfs() {
@@ -588,6 +485,7 @@ const isFlashFile = (name) => fs.statSync(path.join(flashDir, name), { throwIfNo
 async function boot({ soft = false, raw = false } = {}) {
   board.ready = false;
   board.resetRequested = false;
+  board.timersArmed = 0;
   const mp = await loadMicroPython({
     stdin: readByteBlocking, // sys.stdin: raw bytes without echo, as from a UART
     stdout: (bytes) => emit(bytes[0]),
@@ -599,13 +497,10 @@ async function boot({ soft = false, raw = false } = {}) {
   mp.FS.mount(hostFolderFs(mp.FS, flashDir), {}, FLASH);
   mp.FS.chdir(FLASH);
   mp.FS.mkdir("/lib");
-  mp.FS.writeFile("/lib/machine.py", MACHINE_PY);
-  mp.FS.writeFile("/lib/esp.py", ESP_PY);
-  mp.FS.writeFile("/lib/network.py", NETWORK_PY);
-  mp.FS.writeFile("/lib/_board.py", BOARD_PY);
-  mp.FS.writeFile("/lib/ubinascii.py", UBINASCII_PY);
+  for (const [name, text] of boardModules) mp.FS.writeFile(`/lib/${name}`, text);
   mp.registerJsModule("_boardhost", hostModule);
   const helpers = mp.pyimport("_board");
+  board.helpers = helpers;
 
   if (soft) emitText("MPY: soft reboot\r\n");
   for (const name of raw ? ["boot.py"] : ["boot.py", "main.py"]) {
@@ -615,6 +510,7 @@ async function boot({ soft = false, raw = false } = {}) {
     } catch {
       // a Ctrl-C landing after run_file's own handler: nothing left to stop
     }
+    if (board.resetRequested) return restart(); // reset or deep sleep from boot.py or main.py
   }
 
   const greeting = captureOutput(() => {
@@ -628,11 +524,40 @@ async function boot({ soft = false, raw = false } = {}) {
 }
 
 function restart(options) {
+  if (board.sleepMs !== undefined) return deepSleep();
   boot(options).catch((error) => {
     process.stderr.write(`mpboard: cannot start the interpreter: ${error.stack}\n`);
     process.exit(1);
   });
 }
+
+// The chip is off until its RTC alarm wakes it; what the serial line sends meanwhile is lost.
+function deepSleep() {
+  const ms = board.sleepMs;
+  board.sleepMs = undefined;
+  board.ready = false;
+  board.asleep = true;
+  board.mp = null;
+  flush();
+  if (serialIn.ended) process.exit(0);
+  if (ms === null) return;
+  setTimeout(() => {
+    serialIn.bytes = [];
+    serialIn.head = 0;
+    board.resetCause = RESET_CAUSE.deepSleep;
+    board.asleep = false;
+    restart();
+  }, ms);
+}
+
+// Timers fire between two inputs as well: the REPL waits, the board goes on.
+const TIMER_POLL_MS = 10;
+setInterval(() => {
+  if (!board.ready || !board.timersArmed || board.resetRequested || codeRunning()) return;
+  board.helpers.run_timers();
+  flush();
+  if (board.resetRequested) restart();
+}, TIMER_POLL_MS);
 
 // Feeds queued bytes to the REPL one at a time, as the UART would.
 function pump() {
@@ -653,7 +578,7 @@ function pump() {
     if (status !== 0) return restart({ soft: true, raw: board.rawRepl });
   }
   flush();
-  if (board.ready && serialIn.ended && !pending()) process.exit(0);
+  if ((board.ready || board.asleep) && serialIn.ended && !pending()) process.exit(0);
 }
 
 // Ctrl-A at an empty prompt enters the raw REPL and Ctrl-B leaves it with a

@@ -213,6 +213,32 @@ test("the flash is the host folder", async (t) => {
       host: (board) => assert.deepEqual(fs.readdirSync(board.flash), ["keep.txt"]),
     },
     {
+      name: "the flash is the root: listed as the port lists it, stat modes without permissions",
+      files: { "data.txt": "12345" },
+      lines: [
+        "import os; os.mkdir('/sub'); print(os.getcwd(), sorted(os.listdir('/')), sorted(os.ilistdir('/')))",
+        "print(os.stat('/data.txt')[0], os.stat('data.txt')[6], os.stat('sub')[0], os.stat('/sub')[6])",
+      ],
+      reply: /\r\n32768 5 16384 0\r\n>>> $/,
+      replies: [/\/ \['data\.txt', 'sub'\] \[\('data\.txt', 32768, 0, 5\), \('sub', 16384, 0, 0\)\]\r\n>>> $/],
+    },
+    {
+      name: "absolute paths and os.chdir stay inside the flash",
+      lines: [
+        "import os; os.mkdir('sub'); os.chdir('/sub'); open('/sub/n.txt', 'w').write('x'); print(os.getcwd(), os.listdir())",
+        "os.chdir('..'); os.chdir('..'); print(os.getcwd(), open('/sub/n.txt').read()); os.rename('/sub/n.txt', '/m.txt')",
+        "os.remove('m.txt'); os.rmdir('/sub'); print(os.listdir('/'))",
+      ],
+      replies: [/\/sub \['n\.txt'\]\r\n>>> $/, /\r\n\/ x\r\n>>> $/],
+      reply: /\[\]\r\n>>> $/,
+    },
+    {
+      name: "a module in the flash's /lib imports",
+      lines: ["import os; os.mkdir('/lib'); open('/lib/mine.py', 'w').write('X = 3')", "import mine; print(mine.X)"],
+      reply: /\r\n3\r\n>>> $/,
+      host: (board) => assert.equal(fs.readFileSync(board.file("lib/mine.py"), "utf8"), "X = 3"),
+    },
+    {
       name: "os.mkfs empties the folder, sub-folders too",
       files: { "a.py": "1", "b.txt": "2" },
       lines: ["import os; os.mkdir('lib'); open('lib/m.py', 'w').close()", "os.mkfs('/flash'); print(os.listdir(''))"],
@@ -223,9 +249,10 @@ test("the flash is the host folder", async (t) => {
   for (const row of cases) {
     await t.test(row.name, () =>
       withBoard(row.files, async (board) => {
-        let reply;
-        for (const line of row.lines) reply = await board.send(`${line}\r\n`);
-        assert.match(reply, row.reply);
+        const replies = [];
+        for (const line of row.lines) replies.push(await board.send(`${line}\r\n`));
+        (row.replies ?? []).forEach((expected, i) => assert.match(replies[i], expected));
+        assert.match(replies.at(-1), row.reply);
         row.host?.(board);
       }),
     );
@@ -366,4 +393,114 @@ test("--fs-size limits the flash: a write past it fails with ENOSPC", async () =
     },
     ["--fs-size", "1000"],
   );
+});
+
+test("the hardware modules answer as on an ESP8266 with a BME280 and a wireless network", async (t) => {
+  // Each group runs on one board, its lines in order; each line's reply holds `value`.
+  const groups = {
+    "machine.Pin and Signal": [
+      ["from machine import Pin, Signal; p = Pin(2, Pin.OUT, value=1); p.value()", "\r\n1\r\n"],
+      ["p.off(); p(), Pin(2).value()", "(0, 0)"],
+      ["p.on(); p(), Pin(2)()", "(1, 1)"],
+      ["Pin(0, Pin.IN, Pin.PULL_UP).value(), Pin(0).value(), Pin(4, Pin.IN).value()", "(1, 1, 0)"],
+      ["d = Pin(5, Pin.OPEN_DRAIN); d(1); d.value()", "\r\n1\r\n"],
+      ["s = Signal(Pin(2, Pin.OUT), invert=True); s.on(); Pin(2).value(), s.value()", "(0, 1)"],
+      ["s.off(); Pin(2).value(), s()", "(1, 0)"],
+      ["Signal(2, Pin.OUT).on(); Pin(2).value()", "\r\n1\r\n"],
+      ["b = Pin(0, Pin.IN); irq = b.irq(trigger=Pin.IRQ_FALLING, handler=print); b.irq(handler=None)", ">>> "],
+      ["Pin(7)", "ValueError: invalid pin"],
+    ],
+    "machine.ADC, I2C with the BME280, RTC": [
+      ["import machine; 730 <= machine.ADC(0).read() <= 750", "True"],
+      ["i2c = machine.I2C(scl=machine.Pin(5), sda=machine.Pin(4)); i2c.scan()", "[118]"],
+      ["i2c.readfrom_mem(0x76, 0xD0, 1), i2c.readfrom_mem(0x76, 0x88, 2)", "(b'`', b'pk')"],
+      ["i2c.writeto_mem(0x76, 0xF4, b'\\x25'); i2c.readfrom_mem(0x76, 0xF4, 1)", "b'%'"],
+      ["i2c.writeto(0x76, b'\\xd0'); i2c.readfrom(0x76, 1)", "b'`'"],
+      ["machine.SoftI2C(scl=machine.Pin(5), sda=machine.Pin(4)).readfrom_mem(0x77, 0xD0, 1)", "OSError: [Errno 19] ENODEV"],
+      ["r = machine.RTC(); r.datetime((2024, 2, 29, 3, 23, 59, 0, 0)); r.datetime()[:6]", "(2024, 2, 29, 3, 23, 59)"],
+      ["r.memory(b'kept'); r.memory()", "b'kept'"],
+      ["machine.reset_cause() == machine.PWRON_RESET", "True"],
+    ],
+    "network.WLAN, socket, esp, time, gc, sys.path": [
+      ["import network, time; sta = network.WLAN(network.STA_IF); sta.active(True); sta.isconnected()", "False"],
+      ["sta.connect('lab', 'secret'); sta.isconnected(), sta.status() == network.STAT_CONNECTING", "(False, True)"],
+      ["time.sleep_ms(500); network.WLAN(network.STA_IF).isconnected(), sta.ifconfig()[0]", "(True, '192.168.1.58')"],
+      ["sta.status() == network.STAT_GOT_IP, sta.config('essid')", "(True, 'lab')"],
+      ["ap = network.WLAN(network.AP_IF); ap.active(), ap.ifconfig()[0]", "(True, '192.168.4.1')"],
+      ["ap.active(False); ap.ifconfig()[0]", "'0.0.0.0'"],
+      ["sta.disconnect(); sta.isconnected(), sta.ifconfig()[0]", "(False, '0.0.0.0')"],
+      ["import socket; socket.getaddrinfo('0.0.0.0', 80)[0][-1]", "('0.0.0.0', 80)"],
+      ["socket.getaddrinfo('example.com', 80)", "OSError: -2"],
+      ["socket.socket().connect(('10.0.0.1', 80))", "OSError: [Errno 111] ECONNREFUSED"],
+      ["import esp; esp.flash_size(), esp.osdebug(None)", "(4194304, None)"],
+      ["time.ticks_diff(time.ticks_add(5, 10), 5), time.ticks_diff(3, 7)", "(10, -4)"],
+      ["s = time.ticks_ms(); time.sleep_ms(50); time.ticks_diff(time.ticks_ms(), s) >= 50", "True"],
+      ["import gc, sys; gc.mem_free() > 0, '/lib' in sys.path", "(True, True)"],
+    ],
+  };
+  for (const [name, lines] of Object.entries(groups)) {
+    await t.test(name, () =>
+      withBoard({}, async (board) => {
+        for (const [line, value] of lines) {
+          const reply = await board.send(`${line}\r\n`);
+          assert.ok(reply.includes(value), `${JSON.stringify(line)} gave ${JSON.stringify(reply)}`);
+        }
+      }),
+    );
+  }
+});
+
+test("machine.Timer callbacks run at the prompt and while code sleeps", async (t) => {
+  // `setup` lines go first; the reply to `start` ends with `output`, and no callback
+  // prints after it.
+  const cases = [
+    {
+      name: "a one-shot timer fires once at the idle prompt",
+      setup: [],
+      start: "Timer(-1).init(period=50, mode=Timer.ONE_SHOT, callback=lambda t: print('once'))",
+      output: /\r\n>>> once\r\n$/,
+    },
+    {
+      name: "a periodic timer fires until it stops itself",
+      setup: ["n = 0", "def tick(t):\r\n global n\r\n n += 1\r\n print('tick', n)\r\n if n == 3: t.deinit()\r\n"],
+      start: "Timer(-1).init(period=30, callback=tick)",
+      output: /\r\n>>> tick 1\r\ntick 2\r\ntick 3\r\n$/,
+    },
+    {
+      name: "a timer fires while code sleeps",
+      setup: ["seen = []", "t = Timer(-1, period=20, mode=Timer.PERIODIC, callback=lambda t: seen.append(1))"],
+      start: "import time; time.sleep(0.3); t.deinit(); print(len(seen) >= 5)",
+      output: /\r\nTrue\r\n>>> $/,
+    },
+  ];
+  for (const row of cases) {
+    await t.test(row.name, () =>
+      withBoard({}, async (board) => {
+        await board.send("from machine import Timer\r\n");
+        for (const line of row.setup) await board.send(`${line}\r\n`);
+        board.write(`${row.start}\r\n`);
+        await board.until(row.output);
+        await new Promise((resolve) => setTimeout(resolve, 300));
+        assert.equal(await board.send("print('quiet')\r\n"), "print('quiet')\r\nquiet\r\n>>> ");
+      }),
+    );
+  }
+});
+
+test("machine.deepsleep restarts the board as from deep sleep, RTC memory kept", async () => {
+  await withBoard({}, async (board) => {
+    board.write(
+      "import machine; r = machine.RTC(); r.memory(b'7'); r.irq(trigger=r.ALARM0, wake=machine.DEEPSLEEP)\r\n" +
+        "r.alarm(r.ALARM0, 300); machine.deepsleep(); print('not reached')\r\n",
+    );
+    const reply = await board.until(new RegExp(`deepsleep\\(\\); print\\('not reached'\\)\\r\\n\\r\\n${BANNER.source}>>> $`));
+    assert.ok(!reply.includes("\r\nnot reached"), reply);
+    assert.match(
+      await board.send("import machine; machine.reset_cause() == machine.DEEPSLEEP_RESET, machine.RTC().memory()\r\n"),
+      /\(True, b'7'\)\r\n>>> $/,
+    );
+    board.write("machine.reset()\r\n");
+    await board.until(new RegExp(`${BANNER.source}>>> $`));
+    assert.match(await board.send("import machine; machine.reset_cause() == machine.SOFT_RESET\r\n"), /True\r\n>>> $/);
+  });
 });

@@ -1,0 +1,44 @@
+# What the board adds to the interpreter at every start.
+import builtins, micropython, os, sys
+import _boardhost
+import _fs
+import _timers  # its time.sleep* wake for the timers
+
+
+def mkfs(*args):
+    _boardhost.mkfs()
+
+
+# The build's own input() spins for ever waiting for a key.
+def input(prompt=""):
+    line = _boardhost.readline(str(prompt))
+    if line is None:
+        raise KeyboardInterrupt
+    return line
+
+
+# As the board runs boot.py and main.py: errors are printed, Ctrl-C works.
+def run_file(name, scope):
+    micropython.kbd_intr(3)
+    try:
+        with open(name) as f:
+            code = compile(f.read(), name, "exec")
+        exec(code, scope)
+    except SystemExit:
+        pass
+    except BaseException as e:
+        sys.print_exception(e)
+    micropython.kbd_intr(-1)
+
+
+# Between two REPL inputs: the timers' callbacks, whose errors are printed as the port does.
+def run_timers():
+    try:
+        _timers.run_due()
+    except BaseException as e:
+        sys.print_exception(e)
+
+
+_fs.install()
+os.mkfs = mkfs
+builtins.input = input
