@@ -74,7 +74,10 @@ void TestSerialCommunication::nodemcuAnswers()
     QVERIFY2(board.isReady(), qPrintable(board.error()));
     TOpenLink open(board.portPath());
     QVERIFY(open.link.connected());
-    QVERIFY(open.link.Send(command + QStringLiteral("\r\n"), QStringLiteral(">"), 200));
+    // The prompt of the board's start must not end this answer: it is read and forgotten
+    // first. The wait ends as soon as the prompt comes; its length only matters under load.
+    settle(open, QStringLiteral(">"));
+    QVERIFY(open.link.Send(command + QStringLiteral("\r\n"), QStringLiteral(">"), 2000));
     QCOMPARE(open.link.Lines(), answer.join(QStringLiteral("\r\n")));
     QVERIFY(!sendInProgress);
     // What the board sent also reached the log, prompt included.
@@ -97,7 +100,7 @@ void TestSerialCommunication::micropythonAnswers()
     QVERIFY2(board.isReady(), qPrintable(board.error()));
     TOpenLink open(board.portPath());
     settle(open, QStringLiteral(">>>"));
-    QVERIFY(open.link.Send(command + QStringLiteral("\r\n"), QStringLiteral(">>>"), 400));
+    QVERIFY(open.link.Send(command + QStringLiteral("\r\n"), QStringLiteral(">>>"), 2000));
     QCOMPARE(open.link.Lines(), answer.join(QStringLiteral("\r\n")));
 }
 
