@@ -291,6 +291,13 @@ void TCodeCompletion::scpObjAndKeywordsChange(int index)
                                           scpObjAndKeywords->lists.hintList.at(index));
 }
 
+namespace
+{
+
+constexpr int pythonBlockIndent = 4;
+
+} // namespace
+
 bool TCodeCompletion::indentAfterColon()
 {
     QsciScintilla &editor = *fForm.SynEditor;
@@ -319,13 +326,22 @@ bool TCodeCompletion::eventFilter(QObject *watched, QEvent *event)
     if (!popupOpen && fForm.highlighterKind() == hlPython &&
         (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
         key->modifiers() == Qt::NoModifier && indentAfterColon()) {
-        // The control breaks the line and keeps the indentation; a block opens one level in.
-        static_cast<QObject *>(fForm.SynEditor)->event(event);
-        fForm.SynEditor->insert(QStringLiteral("    "));
+        // The control breaks the line (its own auto-indent may add a level, or a tab); the
+        // block then opens four columns in from the line with the colon, in spaces: tabs of
+        // the editor's width mean something else to the board's compiler.
+        QsciScintilla &editor = *fForm.SynEditor;
+        static_cast<QObject *>(&editor)->event(event);
         int line = 0;
         int index = 0;
-        fForm.SynEditor->getCursorPosition(&line, &index);
-        fForm.SynEditor->setCursorPosition(line, index + 4);
+        editor.getCursorPosition(&line, &index);
+        const QByteArray blanks(editor.indentation(line - 1) + pythonBlockIndent, ' ');
+        const long start = editor.SendScintilla(QsciScintilla::SCI_POSITIONFROMLINE, line);
+        editor.SendScintilla(QsciScintilla::SCI_SETTARGETRANGE, static_cast<unsigned long>(start),
+                             editor.SendScintilla(QsciScintilla::SCI_GETLINEINDENTPOSITION, line));
+        editor.SendScintilla(QsciScintilla::SCI_REPLACETARGET,
+                             static_cast<unsigned long>(blanks.size()), blanks.constData());
+        editor.SendScintilla(QsciScintilla::SCI_GOTOPOS,
+                             static_cast<unsigned long>(start + blanks.size()));
         return true;
     }
     if (startsCompletion(key->text())) {

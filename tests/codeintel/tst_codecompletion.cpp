@@ -25,6 +25,7 @@ private slots:
     void enterInsertsTheChosenMember();
     void namesOfTheTextJoinTheKeywords();
     void helpShowsBesideThePopupAfterASecond();
+    void pythonIndentsAfterAColon_data();
     void pythonIndentsAfterAColon();
 
 private:
@@ -205,15 +206,35 @@ void TstCodeCompletion::helpShowsBesideThePopupAfterASecond()
     QTRY_VERIFY(!popup->helpPanel()->isVisible());
 }
 
+// A block opens four columns in from its line, whatever the editor's tab width.
+void TstCodeCompletion::pythonIndentsAfterAColon_data()
+{
+    QTest::addColumn<QStringList>("lines"); // typed, each followed by Enter but the last
+    QTest::addColumn<bool>("tabs");         // the editor indents with tabs
+    QTest::addColumn<QString>("text");
+    QTest::newRow("colon at the line's end")
+        << QStringList{"if ready:", "go()", "x = 1"} << false << "if ready:\n    go()\n    x = 1";
+    QTest::newRow("blanks after the colon")
+        << QStringList{"if ready:  ", "go()"} << false << "if ready:  \n    go()";
+    QTest::newRow("nested blocks") << QStringList{"def f():", "for i in x:", "go(i)"} << false
+                                   << "def f():\n    for i in x:\n        go(i)";
+    QTest::newRow("an editor that indents with tabs")
+        << QStringList{"def f():", "for i in x:", "go(i)"} << true
+        << "def f():\n    for i in x:\n        go(i)";
+}
+
 void TstCodeCompletion::pythonIndentsAfterAColon()
 {
+    QFETCH(QStringList, lines);
+    QFETCH(bool, tabs);
     QsciScintilla *control = openEditor(QStringLiteral("main.py"));
-    QTest::keyClicks(control, QStringLiteral("if ready:  "));
-    QTest::keyClick(control, Qt::Key_Return);
-    QTest::keyClicks(control, QStringLiteral("go()"));
-    QTest::keyClick(control, Qt::Key_Return);
-    QTest::keyClicks(control, QStringLiteral("x = 1"));
-    QCOMPARE(textOf(control), QStringLiteral("if ready:  \n    go()\n    x = 1"));
+    control->setIndentationsUseTabs(tabs);
+    for (qsizetype n = 0; n < lines.size(); ++n) {
+        QTest::keyClicks(control, lines.at(n));
+        if (n + 1 < lines.size())
+            QTest::keyClick(control, Qt::Key_Return);
+    }
+    QTEST(textOf(control), "text");
 }
 
 QTEST_MAIN(TstCodeCompletion)
