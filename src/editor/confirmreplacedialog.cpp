@@ -44,9 +44,11 @@ TConfirmReplaceDialog::TConfirmReplaceDialog(QWidget *parent) : QDialog(parent)
 }
 
 TConfirmReplaceDialog::TAnswer TConfirmReplaceDialog::ask(const QString &searchText,
+                                                          const QString &replaceText,
                                                           const QPoint &topLeft)
 {
-    lblConfirmation->setText(QStringLiteral("Replace this occurence of \"%1\"?").arg(searchText));
+    lblConfirmation->setText(QStringLiteral("Replace this occurence of \"%1\" with \"%2\"?")
+                                 .arg(searchText, replaceText));
     move(topLeft);
     btnReplace->setFocus();
     const int answer = exec();

@@ -16,7 +16,7 @@ public:
 
     // Shows the question for the search text at screen position topLeft, modally; closing the
     // dialog counts as Cancel.
-    TAnswer ask(const QString &searchText, const QPoint &topLeft);
+    TAnswer ask(const QString &searchText, const QString &replaceText, const QPoint &topLeft);
 
     QLabel *lblConfirmation;
     QPushButton *btnReplace;

@@ -193,7 +193,8 @@ int TSearchReplace::replaceFound(QsciScintilla &editor)
             const QRect documentArea(editor.mapToGlobal(QPoint(0, 0)), editor.size());
             const QPoint topLeft = confirmationPlacement(documentArea, screenPointOf(editor, start),
                                                          lineHeight(editor), fConfirmation->size());
-            const auto answer = fConfirmation->ask(options.searchText, topLeft);
+            const auto answer =
+                fConfirmation->ask(options.searchText, options.replaceText, topLeft);
             if (answer == TConfirmReplaceDialog::Cancel)
                 break;
             if (answer == TConfirmReplaceDialog::No)

@@ -16,6 +16,8 @@ TTextReplaceDialog::TTextReplaceDialog(QWidget *parent) : TTextSearchDialog(pare
     auto *label = new QLabel(QStringLiteral("&Replace with:"), this);
     label->setBuddy(cbReplaceText);
     textRows()->addRow(label, cbReplaceText);
+    // Made after the options and buttons: Tab still goes from the search text to it.
+    QWidget::setTabOrder(cbSearchText, cbReplaceText);
 }
 
 QString TTextReplaceDialog::replaceText() const

@@ -137,13 +137,17 @@ void TestSearchReplace::searchFor(const QString &text, const QString &replacemen
     QVERIFY(dialog());
     QVERIFY(QTest::qWaitForWindowExposed(dialog()));
     QLineEdit *line = dialog()->cbSearchText->lineEdit();
+    QTRY_COMPARE(QApplication::focusWidget(), dialog()->cbSearchText);
     line->selectAll();
     QTest::keyClicks(line, text);
+    // As the user goes: Tab to the replacement, type it, Enter.
     if (auto *replaceDialog = qobject_cast<TTextReplaceDialog *>(dialog())) {
+        QTest::keyClick(line, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), replaceDialog->cbReplaceText);
         replaceDialog->cbReplaceText->lineEdit()->selectAll();
-        QTest::keyClicks(replaceDialog->cbReplaceText->lineEdit(), replacement);
+        QTest::keyClicks(QApplication::focusWidget(), replacement);
     }
-    QTest::mouseClick(dialog()->btnOK, Qt::LeftButton);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
 }
 
 // The search text the dialog opens with: a one-line selection, else the word at the caret,
@@ -363,7 +367,8 @@ void TestSearchReplace::replaceWithConfirmation()
     QCOMPARE(confirmations.unanswered, QStringList());
     QCOMPARE(confirmations.questions.size(), questions);
     for (const QString &question : std::as_const(confirmations.questions))
-        QCOMPARE(question, QStringLiteral("Replace this occurence of \"%1\"?").arg(search));
+        QCOMPARE(question, QStringLiteral("Replace this occurence of \"%1\" with \"%2\"?")
+                               .arg(search, replacement));
     // The lines are in the upper part of the document: each question shows below its line.
     const QRect document(fControl->mapToGlobal(QPoint(0, 0)), fControl->size());
     for (const QRect &place : std::as_const(confirmations.places))
