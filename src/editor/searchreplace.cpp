@@ -69,7 +69,7 @@ void TSearchReplace::request(bool replace, int direction)
     if (direction == 0 || options.searchText.isEmpty())
         ShowSearchReplaceDialog(replace && direction == 0);
     else
-        DoSearchReplaceText(false, direction < 0 || options.backwards);
+        DoSearchReplaceText(false, direction < 0 || options.backwards, true);
 }
 
 void TSearchReplace::ShowSearchReplaceDialog(bool replace)
@@ -160,10 +160,12 @@ void TSearchReplace::doCloseSearchNow()
     fDialog = nullptr;
 }
 
-bool TSearchReplace::findFirst(QsciScintilla &editor, bool backwards)
+bool TSearchReplace::findFirst(QsciScintilla &editor, bool backwards, bool repeat)
 {
     const QString &text = options.searchText;
-    if (options.selectionOnly && editor.hasSelectedText())
+    // A repeat goes on from the caret: its selection is the last match (or replacement), which
+    // would only be found again.
+    if (options.selectionOnly && !repeat && editor.hasSelectedText())
         return editor.findFirstInSelection(text, false, options.caseSensitive, options.wholeWords,
                                            !backwards);
     long start = 0;
@@ -207,7 +209,7 @@ int TSearchReplace::replaceFound(QsciScintilla &editor)
     return replaced;
 }
 
-void TSearchReplace::DoSearchReplaceText(bool replace, bool backwards)
+void TSearchReplace::DoSearchReplaceText(bool replace, bool backwards, bool repeat)
 {
     if (replace && fDialog) {
         TTextSearchDialog *dialog = fDialog;
@@ -218,7 +220,7 @@ void TSearchReplace::DoSearchReplaceText(bool replace, bool backwards)
     QsciScintilla *editor = fLastSynEdit();
     if (!editor)
         return;
-    bool found = findFirst(*editor, backwards);
+    bool found = findFirst(*editor, backwards, repeat);
     if (found && replace)
         found = replaceFound(*editor) > 0;
     if (!found) {

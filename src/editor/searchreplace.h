@@ -37,7 +37,8 @@ public:
     void request(bool replace, int direction);
 
     void ShowSearchReplaceDialog(bool replace);
-    void DoSearchReplaceText(bool replace, bool backwards);
+    // repeat: Find Next or Find Previous, which go on from the caret.
+    void DoSearchReplaceText(bool replace, bool backwards, bool repeat = false);
     // The dialogs' OK: stores the options and histories, then searches.
     void doSearchNow();
     void doCloseSearchNow();
@@ -51,7 +52,7 @@ signals:
     void optionsChanged();
 
 private:
-    bool findFirst(QsciScintilla &editor, bool backwards);
+    bool findFirst(QsciScintilla &editor, bool backwards, bool repeat);
     // Replaces the occurrences from the first found one on, asking before each; the number
     // replaced.
     int replaceFound(QsciScintilla &editor);

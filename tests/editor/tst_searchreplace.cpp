@@ -37,6 +37,7 @@ private slots:
     void notFound();
     void replaceWithConfirmation_data();
     void replaceWithConfirmation();
+    void findNextAfterAReplaceInASelection();
     void historiesAreSeparate();
     void optionsKeptInTheSettingsFile();
 
@@ -340,6 +341,26 @@ void TestSearchReplace::replaceWithConfirmation_data()
         << "xyz"
         << "0:3-1:2" << Answers{all} << 1 << "a1 xyz2\nxyz3 a4\n"
         << false;
+}
+
+// After a replace inside a selection, F3 searches on from the caret; the replacement it
+// leaves selected is no selection to search within (it found the same match again forever).
+void TestSearchReplace::findNextAfterAReplaceInASelection()
+{
+    TScriptedAnswerer answerer;
+    QVERIFY(openFocused("pin1 pin2\npin3 pin4\n"));
+    fControl->setSelection(0, 5, 1, 4);
+    press(QKeyCombination(Qt::CTRL | Qt::Key_H));
+    QVERIFY(dialog());
+    TConfirmationAnswerer confirmations({{Qt::Key_Return}, {Qt::Key_Return}});
+    searchFor(QStringLiteral("pin"), QStringLiteral("pin_"));
+    QCOMPARE(fControl->text(), QStringLiteral("pin1 pin_2\npin_3 pin4\n"));
+    // The selection stays where it was, around the replaced text.
+    QCOMPARE(selectionOf(fControl), QStringLiteral("0:5-1:5"));
+    press(QKeyCombination(Qt::Key_F3));
+    QCOMPARE(selectionOf(fControl), QStringLiteral("1:6-1:9"));
+    press(QKeyCombination(Qt::Key_F3));
+    QCOMPARE(answerer.texts(), QStringList{QStringLiteral("Search string \"pin\" not found")});
 }
 
 void TestSearchReplace::replaceWithConfirmation()
