@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QRegularExpression>
+#include <QShortcut>
 #include <QSplitter>
 #include <QStyle>
 #include <QTextBrowser>
@@ -54,6 +55,11 @@ THelpForm::THelpForm(IHelpHost &host, QWidget *parent)
     layout->setSpacing(0);
     layout->addWidget(splitter, 1);
     layout->addWidget(fStatus);
+
+    // Escape closes the viewer (which only hides it), as it does a dialog.
+    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setContext(Qt::WindowShortcut);
+    connect(escape, &QShortcut::activated, this, &QWidget::close);
 
     connect(fView, &QTextBrowser::highlighted, this,
             [this](const QUrl &link) { fStatus->setText(link.toString()); });

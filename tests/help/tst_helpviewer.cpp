@@ -200,11 +200,15 @@ void TestHelpViewer::helpMenuEntry()
     QTRY_VERIFY(helpForm()->isVisible());
     QCOMPARE(helpForm()->currentFile(), page(shown));
 
-    // Closing only hides the window; the next request shows it again. Its place is kept.
+    // Escape closes it, which only hides the window; the next request shows it again. Its
+    // place is kept.
     helpForm()->resize(700, 450);
     QTest::qWait(THelpForm::ResizeInterval + 200);
-    helpForm()->close();
-    QVERIFY(!helpForm()->isVisible());
+    helpForm()->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(helpForm()));
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : helpForm(),
+                    Qt::Key_Escape);
+    QTRY_VERIFY(!helpForm()->isVisible());
     QVERIFY(helpForm());
     const TIniFile settings(appPaths().mainIniFile);
     QCOMPARE(settings.ReadInteger("Window.HelpWindow", "Width", 0), 700);
