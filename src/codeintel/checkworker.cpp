@@ -30,7 +30,10 @@ TCheckWorker::~TCheckWorker()
 
 QString TCheckWorker::workerProgram()
 {
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/zarvex-check");
+    const QString chosen = qEnvironmentVariable("ZARVEX_CHECK_WORKER");
+    return chosen.isEmpty()
+               ? QCoreApplication::applicationDirPath() + QStringLiteral("/zarvex-check")
+               : chosen;
 }
 
 void TCheckWorker::startProcess()
@@ -41,7 +44,7 @@ void TCheckWorker::startProcess()
     connect(fProcess, &QProcess::finished, this, &TCheckWorker::processEnded);
     connect(fProcess, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
         if (error == QProcess::FailedToStart)
-            processEnded();
+            stopWith(startFailureHint.arg(workerProgram()));
     });
     fProcess->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     fProcess->start(workerProgram(),
@@ -66,13 +69,15 @@ void TCheckWorker::stopProcess()
 void TCheckWorker::start(TCheckRequest request)
 {
     cancel();
-    if (!fProcess)
-        startProcess();
     request.timeLimit = fLimits.timeLimit;
     fRunning = true;
     fReachedLine = 1;
     fBudget->start(fLimits.timeLimit + killGrace);
-    fProcess->write(CheckProtocol::frame(CheckProtocol::encode(request)));
+    if (!fProcess)
+        startProcess();
+    // A worker that could not start has ended the check already.
+    if (fProcess)
+        fProcess->write(CheckProtocol::frame(CheckProtocol::encode(request)));
 }
 
 void TCheckWorker::cancel()

@@ -18,10 +18,13 @@ public:
     explicit TCheckWorker(QObject *parent = nullptr);
     ~TCheckWorker() override;
 
-    // The worker program: beside the running program, named zarvex-check.
+    // The worker program: beside the running program, named zarvex-check (the environment
+    // variable ZARVEX_CHECK_WORKER names another).
     static QString workerProgram();
     static inline const QString crashHint =
         QStringLiteral("Check stopped: the checker ended unexpectedly");
+    static inline const QString startFailureHint =
+        QStringLiteral("Check stopped: the checker %1 could not be started");
 
     void setLimits(const TCheckLimits &limits) { fLimits = limits; }
     const TCheckLimits &limits() const { return fLimits; }

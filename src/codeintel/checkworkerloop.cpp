@@ -139,10 +139,9 @@ void runCheck(const TCheckRequest &request, qint64 memoryLimit, TLineReporter &r
 
 int runCheckWorker(qint64 memoryLimit)
 {
-    // A worker left behind would run a script with no one to stop it.
+    // A worker left behind would run a script with no one to stop it. (A program gone before
+    // this line closed the pipe: the first read ends the worker.)
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-    if (getppid() == 1)
-        return 0;
     ::signal(SIGPIPE, SIG_IGN);
     if (memoryLimit > 0) {
         const rlimit limit{rlim_t(memoryLimit), rlim_t(memoryLimit)};

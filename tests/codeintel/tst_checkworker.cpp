@@ -26,6 +26,7 @@ private slots:
     void validScriptsGetNoProblem();
     void changedTextVoidsTheRunningCheck();
     void deadWorkerIsAProblemLine();
+    void missingWorkerIsAProblemLine();
 
 private:
     struct TOutcome {
@@ -297,6 +298,18 @@ void TstCheckWorker::deadWorkerIsAProblemLine()
     QCOMPARE(problems.size(), 1);
     QCOMPARE(problems.first().hint, TCheckWorker::crashHint);
     QCOMPARE(problems.first().lineNumber, 2);
+}
+
+void TstCheckWorker::missingWorkerIsAProblemLine()
+{
+    const QString missing = fFolders.root() + QStringLiteral("/no-such-worker");
+    qputenv("ZARVEX_CHECK_WORKER", QFile::encodeName(missing));
+    const TOutcome outcome =
+        check(request(QStringLiteral("lua"), QStringLiteral("x = 1\n")), shortLimit);
+    qunsetenv("ZARVEX_CHECK_WORKER");
+    QCOMPARE(outcome.problems.size(), 1);
+    QCOMPARE(outcome.problems.first().hint, TCheckWorker::startFailureHint.arg(missing));
+    QCOMPARE(outcome.problems.first().lineNumber, 1);
 }
 
 QTEST_GUILESS_MAIN(TstCheckWorker)
