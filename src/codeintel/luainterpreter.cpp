@@ -8,6 +8,7 @@
 
 #include <QFileInfo>
 #include <QStringList>
+#include <algorithm>
 #include <new>
 
 namespace
@@ -271,7 +272,7 @@ int TLuaInterpreter::textLine(const QString &message) const
         bool ok = false;
         const qsizetype end = message.indexOf(QLatin1Char(':'), prefix.size());
         const int line = message.mid(prefix.size(), end - prefix.size()).toInt(&ok);
-        if (ok && line >= 1 && line <= fLineCount)
+        if (ok && line >= 1 && line <= fLineStarts.size())
             return line;
     }
     return fTopLine > 0 ? fTopLine : fReachedLine;
@@ -301,7 +302,8 @@ bool TLuaInterpreter::reportRunError(int status, const QByteArray &source, qsize
     QString code;
     if (namesAFile(message)) {
         // The lines before the piece are there, empty, so that line numbers hold.
-        const int firstLine = int(lineStarts(source.left(from)).size());
+        const auto start = std::lower_bound(fLineStarts.cbegin(), fLineStarts.cend(), from);
+        const int firstLine = int(start - fLineStarts.cbegin()) + 1;
         code = lneSep.repeated(firstLine - 1) + QString::fromUtf8(source.mid(from));
     }
     TProblemRecord problem = ParseError(message, code);
@@ -328,7 +330,7 @@ int TLuaInterpreter::pushResumeValues(int captured, int stubs)
         captured = 0;
     }
     for (int n = 0; n < stubs; ++n)
-        lua_getfield(L, LUA_REGISTRYINDEX, "zarvex.stub");
+        lua_getfield(L, LUA_REGISTRYINDEX, TLuaSandbox::stubKey);
     return captured + stubs;
 }
 
@@ -337,7 +339,6 @@ int TLuaInterpreter::pushResumeValues(int captured, int stubs)
 bool TLuaInterpreter::checkRuns(const QByteArray &source)
 {
     lua_State *L = fSandbox->state();
-    const QList<qsizetype> starts = lineStarts(source);
     QList<TLuaStatement> statements;
     qsizetype from = 0;
     qsizetype compiled = 0;
@@ -371,7 +372,7 @@ bool TLuaInterpreter::checkRuns(const QByteArray &source)
         for (qsizetype i = qMax<qsizetype>(0, failed); i < next; ++i)
             stubNames += statements.at(i).localNames;
         const int nextLine = statements.at(next).line;
-        from = starts.at(nextLine - 1);
+        from = fLineStarts.at(nextLine - 1);
         compiled += source.size() - from;
         if (compiled > RerunCompileBudget)
             return true;
@@ -413,15 +414,15 @@ void TLuaInterpreter::ParseCodeText()
                                                           : QFileInfo(FFileName).absolutePath());
             const QByteArray source = CodeText.toUtf8();
             fChunkNames.clear();
-            fLineCount = int(lineStarts(source).size());
+            fLineStarts = lineStarts(source);
             fReachedLine = 1;
             reportLineReached(1);
             if (!loadChunk(source, 0)) {
                 // A syntax error: the compiler's first one is the check's one problem.
                 const QString message = errorText(fSandbox->state());
                 TProblemRecord problem = ParseError(message, CodeText);
-                if (problem.lineNumber > fLineCount)
-                    problem.lineNumber = fLineCount;
+                if (problem.lineNumber > fLineStarts.size())
+                    problem.lineNumber = int(fLineStarts.size());
                 if (problem.lineNumber == 0)
                     problem.lineNumber = 1;
                 reportProblem(problem);

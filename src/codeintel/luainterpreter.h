@@ -73,7 +73,7 @@ private:
     // The chunk under check: its name as the engine gives it and the line count of the text.
     QSet<QByteArray> fChunkNames; // as the engine has them, "=" first
     QByteArray fShortName;        // of the piece running now
-    int fLineCount = 0;
+    QList<qsizetype> fLineStarts; // where the text's lines start: their count too
     // Where the last run stopped: its top-level line and whether the line guard stopped it.
     int fTopLine = 0;
     int fReachedLine = 1;

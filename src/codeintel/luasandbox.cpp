@@ -162,7 +162,7 @@ bool hasPosition(const QByteArray &message)
 int libraryCall(lua_State *L)
 {
     const int count = lua_gettop(L);
-    lua_getfield(L, LUA_REGISTRYINDEX, "zarvex.stub");
+    lua_getfield(L, LUA_REGISTRYINDEX, TLuaSandbox::stubKey);
     for (int i = 1; i <= count; ++i) {
         if (lua_rawequal(L, i, -1)) {
             lua_pushinteger(L, 0);
@@ -302,7 +302,7 @@ TLuaSandbox::TLuaSandbox(size_t memoryLimit) : fMemoryLimit(memoryLimit)
     if (luaL_dostring(fState, prelude) != LUA_OK)
         lua_pop(fState, 1);
     lua_getglobal(fState, "_STUB");
-    lua_setfield(fState, LUA_REGISTRYINDEX, "zarvex.stub");
+    lua_setfield(fState, LUA_REGISTRYINDEX, TLuaSandbox::stubKey);
     wrapLibraryFunctions(fState);
 }
 

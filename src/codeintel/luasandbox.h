@@ -14,6 +14,8 @@ class TLuaSandbox
 {
 public:
     static constexpr size_t MemoryLimit = 64 * 1024 * 1024;
+    // The registry key of the stand-in value of the firmware's objects.
+    static constexpr const char *stubKey = "zarvex.stub";
 
     explicit TLuaSandbox(size_t memoryLimit = MemoryLimit);
     ~TLuaSandbox();
