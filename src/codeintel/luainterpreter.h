@@ -70,7 +70,7 @@ private:
 
     std::unique_ptr<TLuaSandbox> fSandbox;
     size_t fMemoryLimit;
-    // The chunk under check: its name as the engine gives it and the line count of the text.
+    // The chunk under check: its names as the engine gives them and where its lines start.
     QSet<QByteArray> fChunkNames; // as the engine has them, "=" first
     QByteArray fShortName;        // of the piece running now
     QList<qsizetype> fLineStarts; // where the text's lines start: their count too
