@@ -1,10 +1,11 @@
 #include "inifile.h"
 
-#include "initext.h"
 #include "inipath.h"
+#include "initext.h"
 
 #include <QFile>
 #include <QSaveFile>
+#include <QStringDecoder>
 #include <QtDebug>
 // Names and values are UTF-8 already; section and key names compare without case.
 #define SI_NO_CONVERSION
@@ -20,6 +21,14 @@ namespace
 std::string utf8(const QString &text)
 {
     return text.toStdString();
+}
+
+// A name or value that starts with the bytes of a UTF-8 mark keeps them: QString::fromUtf8
+// would drop them, and the name would no longer find its key.
+QString text(const char *utf8Bytes)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    return decoder.decode(QByteArrayView(utf8Bytes));
 }
 
 } // namespace
@@ -43,7 +52,7 @@ TIniFile::~TIniFile() = default;
 QString TIniFile::ReadString(const QString &section, const QString &key, const QString &def) const
 {
     const char *value = d->ini.GetValue(utf8(section).c_str(), utf8(key).c_str(), nullptr);
-    return value ? QString::fromUtf8(value) : def;
+    return value ? text(value) : def;
 }
 
 int TIniFile::ReadInteger(const QString &section, const QString &key, int def) const
@@ -70,7 +79,7 @@ QStringList TIniFile::ReadSections() const
     sections.sort(CSimpleIniA::Entry::LoadOrder());
     QStringList names;
     for (const auto &entry : sections)
-        names.append(QString::fromUtf8(entry.pItem));
+        names.append(text(entry.pItem));
     return names;
 }
 
@@ -81,7 +90,7 @@ QStringList TIniFile::ReadSection(const QString &section) const
     keys.sort(CSimpleIniA::Entry::LoadOrder());
     QStringList names;
     for (const auto &entry : keys)
-        names.append(QString::fromUtf8(entry.pItem));
+        names.append(text(entry.pItem));
     return names;
 }
 
@@ -131,7 +140,7 @@ QString TIniFile::ReadPath(const QString &section, const QString &key) const
     const char *escaped =
         d->ini.GetValue(utf8(section).c_str(), utf8(key + escapedSuffix).c_str(), nullptr);
     if (escaped)
-        return unescapeIniPath(QString::fromUtf8(escaped));
+        return unescapeIniPath(text(escaped));
     return ReadString(section, key, QString());
 }
 
@@ -182,9 +191,10 @@ bool TIniFile::UpdateFile()
         fDamage.clear();
         fDamagedOriginal.clear();
     }
-    // A first key whose name starts with the bytes of a UTF-16 mark would make the file read
-    // as UTF-16: a blank line before it keeps it 8-bit text.
-    if (content.starts_with("\xFF\xFE") || content.starts_with("\xFE\xFF"))
+    // A first key whose name starts with the bytes of a byte-order mark would lose them to the
+    // reader (UTF-8) or make the file read as UTF-16: a blank line before it keeps its name.
+    if (content.starts_with("\xFF\xFE") || content.starts_with("\xFE\xFF") ||
+        content.starts_with("\xEF\xBB\xBF"))
         content.insert(0, "\n");
     QSaveFile file(fFileName);
     if (!file.open(QIODevice::WriteOnly))

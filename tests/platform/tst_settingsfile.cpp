@@ -24,6 +24,8 @@ private slots:
     void escapedPaths_data();
     void escapedPaths();
     void pathValuesComeBackExactly();
+    void markBytesInNamesAndValuesStay_data();
+    void markBytesInNamesAndValuesStay();
 
 private:
     std::unique_ptr<TTestFolders> fFolders;
@@ -176,9 +178,9 @@ void TestSettingsFile::damagedFileIsReadAndKept()
     writeTextFile(fFolders->root() + "/sound.ini", soundSettings.toUtf8());
     const TIniFile sound(fFolders->root() + "/sound.ini");
     for (const QString &section : sound.ReadSections())
-        for (const QString &key : {"ActiveEditor", "ShowStatusbar", "communicationPanel.Size",
-                                   "CheckForUpdates", "Name", "MRUFile0", "File0", "caret",
-                                   "bookmarks", "Left", "Maximized"})
+        for (const QString &key :
+             {"ActiveEditor", "ShowStatusbar", "communicationPanel.Size", "CheckForUpdates", "Name",
+              "MRUFile0", "File0", "caret", "bookmarks", "Left", "Maximized"})
             QCOMPARE(written.ReadString(section, key, "?"), sound.ReadString(section, key, "?"));
     QCOMPARE(written.ReadString("Main", "currentESPLanguage", ""), QStringLiteral("2"));
 
@@ -192,16 +194,26 @@ void TestSettingsFile::escapedPaths_data()
 {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("stored");
-    QTest::newRow("plain") << "/home/me/init.lua" << "/home/me/init.lua";
-    QTest::newRow("closing bracket") << "/tmp/a]b.lua" << "/tmp/a%5Db.lua";
-    QTest::newRow("opening bracket") << "/tmp/[x].lua" << "/tmp/%5Bx%5D.lua";
-    QTest::newRow("trailing blank") << "/tmp/x.lua " << "/tmp/x.lua%20";
-    QTest::newRow("leading blanks and tab") << " \t/tmp/x" << "%20%09/tmp/x";
-    QTest::newRow("blank inside stays") << "/tmp/my file.lua" << "/tmp/my file.lua";
-    QTest::newRow("line break") << "/tmp/a\nb\r.lua" << "/tmp/a%0Ab%0D.lua";
-    QTest::newRow("percent") << "/tmp/50%5Doff" << "/tmp/50%255Doff";
-    QTest::newRow("not ASCII") << "/tmp/Grüße ✓" << "/tmp/Grüße ✓";
-    QTest::newRow("empty") << "" << "";
+    QTest::newRow("plain") << "/home/me/init.lua"
+                           << "/home/me/init.lua";
+    QTest::newRow("closing bracket") << "/tmp/a]b.lua"
+                                     << "/tmp/a%5Db.lua";
+    QTest::newRow("opening bracket") << "/tmp/[x].lua"
+                                     << "/tmp/%5Bx%5D.lua";
+    QTest::newRow("trailing blank") << "/tmp/x.lua "
+                                    << "/tmp/x.lua%20";
+    QTest::newRow("leading blanks and tab") << " \t/tmp/x"
+                                            << "%20%09/tmp/x";
+    QTest::newRow("blank inside stays") << "/tmp/my file.lua"
+                                        << "/tmp/my file.lua";
+    QTest::newRow("line break") << "/tmp/a\nb\r.lua"
+                                << "/tmp/a%0Ab%0D.lua";
+    QTest::newRow("percent") << "/tmp/50%5Doff"
+                             << "/tmp/50%255Doff";
+    QTest::newRow("not ASCII") << "/tmp/Grüße ✓"
+                               << "/tmp/Grüße ✓";
+    QTest::newRow("empty") << ""
+                           << "";
 }
 
 void TestSettingsFile::escapedPaths()
@@ -217,8 +229,8 @@ void TestSettingsFile::escapedPaths()
 // before escaping is read too.
 void TestSettingsFile::pathValuesComeBackExactly()
 {
-    const QStringList paths{"/tmp/a]b.lua", "/tmp/x.lua ", " /tmp/y", "/tmp/a\nb", "/tmp/%41",
-                            "/tmp/plain.lua"};
+    const QStringList paths{"/tmp/a]b.lua", "/tmp/x.lua ", " /tmp/y",
+                            "/tmp/a\nb",    "/tmp/%41",    "/tmp/plain.lua"};
     const QString file = appPaths().mainIniFile;
     {
         TIniFile ini(file);
@@ -241,6 +253,48 @@ void TestSettingsFile::pathValuesComeBackExactly()
     const TIniFile old(file);
     QCOMPARE(old.ReadPath("Files", "File0"), QStringLiteral("/tmp/50%41off.lua"));
     QCOMPARE(old.ReadPathSectionString("/tmp/50%41off.lua", "caret", ""), QStringLiteral("3,4"));
+}
+
+// Names and values that start with the bytes of a UTF-8 mark, anywhere in the file: they list
+// and read with the mark, and a rewrite, which may put one of them first, keeps them all.
+void TestSettingsFile::markBytesInNamesAndValuesStay_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("value");
+    const QString mark(QChar(0xFEFF));
+    QTest::newRow("key without section, after a first line")
+        << QByteArray("\n\xEF\xBB\xBFwS=1\n") << "" << mark + "wS"
+        << "1";
+    QTest::newRow("key that is only the mark")
+        << QByteArray("\n\xEF\xBB\xBF=1\n") << "" << mark << "1";
+    QTest::newRow("value") << QByteArray("[Main]\nA=\xEF\xBB\xBFx\n") << "Main"
+                           << "A" << mark + "x";
+    QTest::newRow("section") << QByteArray("[\xEF\xBB\xBFS]\nA=1\n") << mark + "S"
+                             << "A"
+                             << "1";
+}
+
+void TestSettingsFile::markBytesInNamesAndValuesStay()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, section);
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+    const QString file = appPaths().mainIniFile;
+    writeTextFile(file, content);
+    TIniFile ini(file);
+    QVERIFY(ini.ReadSections().contains(section));
+    QVERIFY(ini.ReadSection(section).contains(key));
+    QCOMPARE(ini.ReadString(section, key, "?"), value);
+
+    ini.WriteString("Main", "currentESPLanguage", "2");
+    QVERIFY(ini.UpdateFile());
+    const TIniFile written(file);
+    QVERIFY(written.damage().isEmpty());
+    QVERIFY(written.ReadSection(section).contains(key));
+    QCOMPARE(written.ReadString(section, key, "?"), value);
 }
 
 QTEST_GUILESS_MAIN(TestSettingsFile)
