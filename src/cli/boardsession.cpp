@@ -1,6 +1,5 @@
 #include "boardsession.h"
 
-#include "device/exchange.h"
 #include "device/firmwarerecognition.h"
 #include "device/serialports.h"
 #include "dialects/lualanguage.h"
@@ -41,14 +40,16 @@ void TBoardSession::start()
     makeDialect(language);
 
     if (fOptions.firmware != TCliOptions::Firmware::Auto) {
-        // Nothing has been heard of a firmware named on the command line yet: an empty line
-        // must bring its prompt.
+        // Nothing has been heard of a firmware named on the command line yet: its prompt
+        // must answer (MicroPython's after an interrupt).
         beginOperation();
         link().hiddenConversation = true;
-        if (!SendToESP(link(), QString(), true, dialect().prompt, 400))
+        if (!dialect().reachPrompt())
             throw failure(QStringLiteral("no %1 prompt on %2").arg(firmwareName(), fPort));
     }
-    settle(200, 2000);
+    // What the board still says after the last exchange; a board that prints all the time
+    // never falls quiet and is not waited for long.
+    settle(200, 500);
     link().hiddenConversation = false;
     beginOperation();
 }
@@ -140,7 +141,7 @@ void TBoardSession::open(const QString &port)
 TESPLanguage TBoardSession::recognise()
 {
     beginOperation();
-    const TESPLanguage language = recogniseFirmware(link(), fHost.log());
+    const TESPLanguage language = recogniseFirmware(link(), fHost.log(), &fInterruptedAtStart);
     if (language != lngNone)
         return language;
     if (!link().connected())

@@ -38,6 +38,9 @@ public:
     // said, so that the next exchange starts clean.
     void settle(int quietMs, int maxMs);
 
+    // The log line of a program that recognising the firmware interrupted; empty when none.
+    QString interruptedAtStart() const { return fInterruptedAtStart; }
+
 private:
     QString choosePort() const;
     void open(const QString &port);
@@ -48,4 +51,5 @@ private:
     TCliHost fHost;
     std::unique_ptr<TMyESPLanguage> fDialect;
     QString fPort;
+    QString fInterruptedAtStart;
 };

@@ -46,6 +46,7 @@ void TCliCommands::run()
         {QStringLiteral("compile"), &TCliCommands::compile},
         {QStringLiteral("format"), &TCliCommands::format},
         {QStringLiteral("restart"), &TCliCommands::restart},
+        {QStringLiteral("stop"), &TCliCommands::stop},
         {QStringLiteral("exec"), &TCliCommands::exec},
         {QStringLiteral("flash"), &TCliCommands::flash},
         {QStringLiteral("check"), &TCliCommands::check},
@@ -62,9 +63,9 @@ void TCliCommands::run()
 
 void TCliCommands::check()
 {
-    const int problems = checkFiles(fOptions.arguments, fOptions.codePage,
-                                    {fOptions.checkTimeLimit * 1000,
-                                     qint64(fOptions.checkMemoryLimit) * 1024 * 1024});
+    const int problems = checkFiles(
+        fOptions.arguments, fOptions.codePage,
+        {fOptions.checkTimeLimit * 1000, qint64(fOptions.checkMemoryLimit) * 1024 * 1024});
     if (problems > 0)
         throw TCliFailure{ExitCode::OperationFailed,
                           problems == 1 ? QStringLiteral("1 problem found")
@@ -240,6 +241,24 @@ void TCliCommands::restart()
         throw session.failure(QStringLiteral("cannot restart the board"));
 }
 
+void TCliCommands::stop()
+{
+    TBoardSession &session = board();
+    session.beginOperation();
+    if (!session.dialect().stopProgram()) {
+        QString message = QStringLiteral("cannot stop the board's program");
+        if (!session.dialect().lastError().isEmpty())
+            message += QStringLiteral(": ") + session.dialect().lastError();
+        throw session.failure(message);
+    }
+    // Recognising the firmware may have interrupted the program already.
+    const QStringList &lines = session.host().cliLog().lines();
+    const QString last = lines.isEmpty() ? QString() : lines.last();
+    const bool stoppedEarlier =
+        last == TMyESPLanguage::nothingRunningMessage() && !session.interruptedAtStart().isEmpty();
+    printLine(stoppedEarlier ? session.interruptedAtStart() : last);
+}
+
 void TCliCommands::exec()
 {
     const QString line = fOptions.arguments.at(0);
@@ -292,10 +311,8 @@ QString TCliCommands::readBoardFile(const QString &name)
 
 void TCliCommands::rejectRemark(const QString &message)
 {
-    // The answer holds the echo of the command, then whatever the board said about it.
-    const QString answer = fSession.link().Lines();
-    const qsizetype echoEnd = answer.indexOf(boardLineEnd);
-    const QString remark = echoEnd < 0 ? QString() : answer.mid(echoEnd).trimmed();
+    // Whatever the board said about the command beyond its echo.
+    const QString remark = fSession.dialect().lastAnswer().trimmed();
     if (!remark.isEmpty())
         throw TCliFailure{ExitCode::OperationFailed,
                           message + QStringLiteral(": ") +

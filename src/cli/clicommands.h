@@ -24,6 +24,7 @@ private:
     void compile();
     void format();
     void restart();
+    void stop();
     void exec();
     void flash();
     void check();

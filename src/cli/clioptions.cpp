@@ -16,9 +16,9 @@ struct TCommandShape {
 };
 
 constexpr TCommandShape commands[] = {
-    {"ports", 0, 0},   {"info", 0, 0}, {"ls", 0, 0},     {"put", 1, 2},      {"get", 1, 1000},
-    {"cat", 1, 1},     {"run", 1, 1},  {"rm", 1, 1},     {"compile", 1, 1},  {"format", 0, 0},
-    {"restart", 0, 0}, {"exec", 1, 1}, {"flash", 1, 11}, {"check", 1, 1000},
+    {"ports", 0, 0},   {"info", 0, 0}, {"ls", 0, 0},   {"put", 1, 2},     {"get", 1, 1000},
+    {"cat", 1, 1},     {"run", 1, 1},  {"rm", 1, 1},   {"compile", 1, 1}, {"format", 0, 0},
+    {"restart", 0, 0}, {"stop", 0, 0}, {"exec", 1, 1}, {"flash", 1, 11},  {"check", 1, 1000},
 };
 
 [[noreturn]] void usageError(const QString &message)
@@ -166,6 +166,8 @@ QString TCliOptions::usage()
         "  compile NAME      compile the Lua file NAME on the board (NodeMCU only)\n"
         "  format            format the board's file system (NodeMCU only)\n"
         "  restart           restart the board\n"
+        "  stop              stop the board's own program: MicroPython's is interrupted,\n"
+        "                    NodeMCU's timers are unregistered; prints what was stopped\n"
         "  exec TEXT         send the line TEXT to the prompt and print the answer without the\n"
         "                    echo, until the prompt returns or the board stays silent\n"
         "  flash IMAGE [--offset 0x00000] [--baud 230400] [--flash-size 4MByte]\n"

@@ -91,6 +91,10 @@ void TDeviceConsole::createActions()
         action(QStringLiteral("actNodeRestart"), QStringLiteral("Restart"),
                QStringLiteral("Restart the node"), &TDeviceConsole::actNodeRestartExecute);
     actNodeRestart->setIcon(fWindow->style()->standardIcon(QStyle::SP_BrowserReload));
+    actStopProgram =
+        action(QStringLiteral("actStopProgram"), QStringLiteral("Stop the Program on the Board"),
+               QStringLiteral("Stop what the board runs on its own"),
+               &TDeviceConsole::actStopProgramExecute);
     // The editor fills in what these two send; the window connects them to its texts.
     actSendCurrentLineToESP = action(QStringLiteral("actSendCurrentLineToESP"),
                                      QStringLiteral("Send current line to ESP"), {}, nullptr);
@@ -100,7 +104,7 @@ void TDeviceConsole::createActions()
         action(QStringLiteral("actEditCommandsList"), QStringLiteral("Edit Commands &List..."), {},
                &TDeviceConsole::actEditCommandsListExecute);
     mnuClearLog = fLog.clearLogAction();
-    fDeviceItems << actSendCmd << actNodeRestart;
+    fDeviceItems << actSendCmd << actNodeRestart << actStopProgram;
 }
 
 void TDeviceConsole::createControls()
@@ -227,6 +231,7 @@ void TDeviceConsole::refreshIdleItems()
     const bool idle = !sendInProgress;
     actSendCmd->setEnabled(fDeviceItemsEnabled && idle);
     actNodeRestart->setEnabled(fDeviceItemsEnabled && idle);
+    actStopProgram->setEnabled(fDeviceItemsEnabled && idle);
     for (QAction *item : std::as_const(fIdleOnlyItems))
         item->setEnabled(idle);
 }
@@ -370,8 +375,13 @@ void TDeviceConsole::connectToPort(const QString &path)
 
 void TDeviceConsole::actSendCmdExecute()
 {
-    if (fLink)
-        SendToESP(*fLink, fEspCommands->currentText(), true, QString(), 200);
+    if (!fLink)
+        return;
+    if (TMyESPLanguage *dialect = currentDialect()) {
+        const TDeviceActivity::Scope operation;
+        dialect->readyForCommand();
+    }
+    SendToESP(*fLink, fEspCommands->currentText(), true, QString(), 200);
     fEspCommands->setFocus();
 }
 
@@ -381,6 +391,19 @@ void TDeviceConsole::actNodeRestartExecute()
     const TDeviceActivity::Scope operation;
     if (TMyESPLanguage *dialect = currentDialect())
         dialect->espRestart();
+}
+
+void TDeviceConsole::actStopProgramExecute()
+{
+    TMyESPLanguage *dialect = currentDialect();
+    if (!dialect)
+        return;
+    const TDeviceActivity::Scope operation;
+    if (!dialect->stopProgram())
+        fLog.addToComWindow(QStringLiteral("Cannot stop the board's program") +
+                            (dialect->lastError().isEmpty()
+                                 ? QStringLiteral(".")
+                                 : QStringLiteral(": ") + dialect->lastError()));
 }
 
 QString TDeviceConsole::dialectPrompt() const

@@ -55,6 +55,7 @@ public:
     QAction *actConnectDisconnect;
     QAction *actSendCmd;
     QAction *actNodeRestart;
+    QAction *actStopProgram;
     QAction *actSendCurrentLineToESP;
     QAction *actSendSellectionToESP;
     QAction *mnuClearLog;
@@ -79,6 +80,7 @@ public:
     void actConnectDisconnectExecute();
     void actSendCmdExecute();
     void actNodeRestartExecute();
+    void actStopProgramExecute();
     // Sends one editor line and waits for the prompt.
     void sendCurrentLine(const QString &line);
     // Sends the selection line by line, each line an exchange of its own.

@@ -133,41 +133,79 @@ qsizetype TSerialCommunication::find(const QString &waitfor, qsizetype from, boo
 bool TSerialCommunication::exchange(const QString &s, const QString &waitfor, int wait,
                                     bool atLineStart)
 {
-    if (!CommPortDriver->isOpen() || fExchangeRunning || fCancelled)
-        return false;
-    fExchangeRunning = true;
-    sendInProgress = true;
-    fLines.clear();
-    CommPortDriver->write(fCodePage->encode(s));
-    CommPortDriver->flush();
-
-    bool result = true;
-    if (!waitfor.isEmpty()) {
-        WDclear();
-        // The wait count is in 10 ms polls of time; a poll ends early when text arrives, so
-        // an answer is seen at once rather than at the next tick.
-        QElapsedTimer clock;
-        clock.start();
-        qsizetype searched = 0;
-        result = false;
-        for (;;) {
-            // Only the new text (and the end of the old that it may complete) is searched.
-            const qsizetype from = qMax<qsizetype>(0, searched - waitfor.size() + 1);
-            searched = fLines.size();
-            result = find(waitfor, from, atLineStart) >= 0;
-            if (result || clock.elapsed() / PollInterval >= wait || WDExit ||
-                !CommPortDriver->isOpen() || fCancelled)
-                break;
-            pause();
-        }
-    }
-    if (result) {
+    qsizetype searched = 0;
+    auto arrived = [&] {
+        if (waitfor.isEmpty())
+            return true;
+        // Only the new text (and the end of the old that it may complete) is searched.
+        const qsizetype from = qMax<qsizetype>(0, searched - waitfor.size() + 1);
+        searched = fLines.size();
+        return find(waitfor, from, atLineStart) >= 0;
+    };
+    const bool result = sendAndWait(fCodePage->encode(s), arrived, wait);
+    if (result && !waitfor.isEmpty()) {
         const qsizetype promptLine = atLineStart ? find(waitfor, 0, true) - lineEnd.size()
                                                  : fLines.indexOf(lineEnd + waitfor);
         if (promptLine < 0)
             fLines.clear();
         else
             fLines.truncate(promptLine);
+    }
+    return result;
+}
+
+bool TSerialCommunication::SendBytesUntil(const QByteArray &bytes,
+                                          const std::function<bool(const QString &)> &done,
+                                          int wait)
+{
+    return sendAndWait(
+        bytes, [&] { return done(fLines); }, wait);
+}
+
+bool TSerialCommunication::SendBytesUntilRaw(const QByteArray &bytes,
+                                             const std::function<bool(const QByteArray &)> &done,
+                                             int wait)
+{
+    fRawBytes.clear();
+    fKeepRawBytes = true;
+    const bool result = sendAndWait(
+        bytes, [&] { return done(fRawBytes); }, wait);
+    fKeepRawBytes = false;
+    fRawBytes.clear();
+    return result;
+}
+
+bool TSerialCommunication::Write(const QByteArray &bytes)
+{
+    if (!CommPortDriver->isOpen() || fCancelled)
+        return false;
+    CommPortDriver->write(bytes);
+    return CommPortDriver->flush() || CommPortDriver->bytesToWrite() == 0;
+}
+
+bool TSerialCommunication::sendAndWait(const QByteArray &bytes,
+                                       const std::function<bool()> &arrived, int wait)
+{
+    if (!CommPortDriver->isOpen() || fExchangeRunning || fCancelled)
+        return false;
+    fExchangeRunning = true;
+    sendInProgress = true;
+    fLines.clear();
+    CommPortDriver->write(bytes);
+    CommPortDriver->flush();
+
+    // The wait count is in 10 ms polls of time; a poll ends early when text arrives, so an
+    // answer is seen at once rather than at the next tick.
+    WDclear();
+    QElapsedTimer clock;
+    clock.start();
+    bool result = false;
+    for (;;) {
+        result = arrived();
+        if (result || clock.elapsed() / PollInterval >= wait || WDExit ||
+            !CommPortDriver->isOpen() || fCancelled)
+            break;
+        pause();
     }
     WD->stop();
     sendInProgress = false;
@@ -213,6 +251,11 @@ void TSerialCommunication::FlushBuffers(bool in, bool out)
 void TSerialCommunication::receive()
 {
     QByteArray bytes = CommPortDriver->readAll();
+    if (fKeepRawBytes && !bytes.isEmpty()) {
+        fRawBytes += bytes;
+        WDclear();
+        endPause();
+    }
     bytes.replace('\0', QByteArray());
     if (bytes.isEmpty())
         return;

@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 class IOutputLog;
@@ -64,6 +65,17 @@ public:
     // holds the prompt's text, or the lines of a program that prints it, do not end the wait.
     bool SendUntilLine(const QString &s, const QString &waitfor, int wait);
 
+    // Sends bytes as they are and waits, as Send does, until done(answer) holds; the answer is
+    // then kept whole. done is asked again as text arrives, with the whole answer so far.
+    bool SendBytesUntil(const QByteArray &bytes, const std::function<bool(const QString &)> &done,
+                        int wait);
+    // As SendBytesUntil, but done sees the bytes received since, as they came (NUL bytes and
+    // all), for exchanges whose answers hold binary values.
+    bool SendBytesUntilRaw(const QByteArray &bytes,
+                           const std::function<bool(const QByteArray &)> &done, int wait);
+    // Sends bytes as they are, without waiting and without emptying the answer.
+    bool Write(const QByteArray &bytes);
+
     // The answer gathered since the last exchange began, lines ended by CR LF.
     const QString &Lines() const { return fLines; }
 
@@ -89,6 +101,9 @@ signals:
 
 private:
     bool exchange(const QString &s, const QString &waitfor, int wait, bool atLineStart);
+    // Sends bytes, then waits until arrived() holds, wait polls pass, the watchdog fires or the
+    // port closes.
+    bool sendAndWait(const QByteArray &bytes, const std::function<bool()> &arrived, int wait);
     qsizetype find(const QString &waitfor, qsizetype from, bool atLineStart) const;
     void receive();
     void appendToAnswer(const QString &text);
@@ -110,6 +125,8 @@ private:
     int fSpeed = 115200;
     QString fLines;
     bool fLastWasCR = false; // a CR ended the last chunk: an LF that follows belongs to it
+    bool fKeepRawBytes = false;
+    QByteArray fRawBytes; // what came during a SendBytesUntilRaw, unchanged
     bool oldIsConnected = false;
     bool WDExit = false;
     bool fExchangeRunning = false;

@@ -1,5 +1,7 @@
 #include "lualanguage.h"
 
+#include "boardanswer.h"
+
 #include "common/ansicodepage.h"
 #include "device/exchange.h"
 #include "device/serialcommunication.h"
@@ -47,7 +49,7 @@ bool TLuaLanguage::askEspInfo()
     TMyESPLanguage::askEspInfo();
     if (!hiddenSend(info, prompt, 2000))
         return false;
-    addToComWindow(QStringLiteral("NodeMCU ") + answerWithoutEcho(info));
+    addToComWindow(QStringLiteral("NodeMCU ") + lastAnswer());
     return true;
 }
 
@@ -104,6 +106,29 @@ QString TLuaLanguage::espHexView(const QString &fn)
 bool TLuaLanguage::espRestart()
 {
     return hiddenSend(QStringLiteral("node.restart()"), QString(), 200);
+}
+
+// An armed timer keeps itself in the registry: those found there are unregistered (after the
+// look through the registry, which the unregistering changes) and counted.
+bool TLuaLanguage::stopProgram()
+{
+    fLastError.clear();
+    const TBoardOperation operation(*this);
+    const QString command = QStringLiteral(
+        "do local m,t=getmetatable(tmr.create()),{} for _,v in pairs(debug.getregistry()) do "
+        "if type(v)=='userdata' and getmetatable(v)==m then t[#t+1]=v end end "
+        "for _,v in ipairs(t) do v:unregister() end print(#t) end");
+    if (!hiddenSend(command, prompt, 200))
+        return false;
+    bool counted = false;
+    const int timers = lastAnswer().trimmed().section(QStringLiteral("\r\n"), -1).toInt(&counted);
+    if (!counted) {
+        fLastError = boardErrorMessage(lastAnswer());
+        return false;
+    }
+    addToComWindow(timers == 1 ? QStringLiteral("Stopped 1 timer.")
+                               : QStringLiteral("Stopped %1 timers.").arg(timers));
+    return true;
 }
 
 QString TLuaLanguage::longString(const QString &text)

@@ -17,6 +17,7 @@ public:
     bool espRunFile(const QString &fn) override;
     QString espHexView(const QString &fn) override;
     bool espRestart() override;
+    bool stopProgram() override;
 
     QString nameRefusal(const QString &name) const override;
     QString nameLiteral(const QString &name) const override;

@@ -96,12 +96,17 @@ bool TMyESPLanguage::runUpload(const QString &name, const QStringList &commands,
 {
     TSerialCommunication &link = fHost.link();
     const TUploadOptions &options = fHost.uploadOptions();
+    const TBoardOperation operation(*this);
+    if (!operation) {
+        failUpload(name, unreachableMessage(), showErrorDialog);
+        return false;
+    }
     setHidden(options.OnFileUpload_hiddeConversation);
     IProgress &progress = fHost.progress();
     progress.ShowMessageMy(QStringLiteral("Upload file \"") + name + QStringLiteral("\"."), 0,
                            static_cast<int>(commands.size()) - 1);
 
-    const bool dontWait = options.OnFileUpload_dontWait;
+    const bool dontWait = options.OnFileUpload_dontWait && canSendWithoutWaiting();
     auto fail = [&](const QString &reason) {
         progress.Finish();
         setHidden(false);
@@ -118,8 +123,7 @@ bool TMyESPLanguage::runUpload(const QString &name, const QStringList &commands,
         if (!send(command, wait ? prompt : QString(), wait ? 200 : 0))
             return fail(QString());
         if (wait) {
-            if (const QString error = boardErrorMessage(answerWithoutEcho(command));
-                !error.isEmpty())
+            if (const QString error = boardErrorMessage(lastAnswer()); !error.isEmpty())
                 return fail(error);
         } else {
             QThread::msleep(30); // gives the board time to take the line
@@ -128,10 +132,8 @@ bool TMyESPLanguage::runUpload(const QString &name, const QStringList &commands,
     }
     progress.Finish();
     bool sized = false;
-    const qint64 stored = answerWithoutEcho(commands.last())
-                              .trimmed()
-                              .section(QStringLiteral("\r\n"), -1)
-                              .toLongLong(&sized);
+    const qint64 stored =
+        lastAnswer().trimmed().section(QStringLiteral("\r\n"), -1).toLongLong(&sized);
     if (!sized || stored != expectedBytes) {
         setHidden(false);
         failUpload(name,
@@ -223,13 +225,14 @@ bool TMyESPLanguage::espFileList(const QString &)
     IProgress &progress = fHost.progress();
 
     addToComWindow(QStringLiteral("Loading files list."));
+    const TBoardOperation operation(*this);
     setHidden(true);
     progress.ShowMessageMy(QStringLiteral("Loading files list..."), 0, 0);
     const QString marker = readMarker();
     const QString command = listCommand(marker);
     QString answer;
     // Lines of a board with very many files: the count covers some ten thousand of them.
-    const bool ok = sendForData(command, marker, 0, answer);
+    const bool ok = operation && sendForData(command, marker, 0, answer);
     if (ok) {
         if (panel)
             panel->clearFiles();
@@ -265,6 +268,7 @@ bool TMyESPLanguage::canExecuteSelectedFiles(const QString &) const
 
 QString TMyESPLanguage::espReadFile(const QString &fn)
 {
+    const TBoardOperation operation(*this);
     const qint64 size = espFileSize(fn);
     if (size < 0)
         return readFailureText();
@@ -278,6 +282,7 @@ QString TMyESPLanguage::espReadFile(const QString &fn)
 std::optional<QByteArray> TMyESPLanguage::espReadBinaryFile(const QString &fn)
 {
     fLastError.clear();
+    const TBoardOperation operation(*this);
     const qint64 size = espFileSize(fn);
     if (size < 0)
         return std::nullopt;
@@ -303,10 +308,15 @@ qint64 TMyESPLanguage::espFileSize(const QString &fn)
         fLastError = refusal;
         return -1;
     }
+    const TBoardOperation operation(*this);
+    if (!operation) {
+        fLastError = unreachableMessage();
+        return -1;
+    }
     const QString command = sizeCommand(fn);
     if (!hiddenSend(command, prompt, 200))
         return -1;
-    const QString answer = answerWithoutEcho(command).trimmed();
+    const QString answer = lastAnswer().trimmed();
     bool ok = false;
     const qint64 size = answer.section(QStringLiteral("\r\n"), -1).toLongLong(&ok);
     if (!ok || size < 0) {
@@ -334,7 +344,8 @@ bool TMyESPLanguage::sendForData(const QString &command, const QString &marker,
     const QString lines = link.Lines();
     const QString echo = command + QStringLiteral("\r\n");
     const qsizetype at = lines.indexOf(echo);
-    answer = at < 0 ? answerWithoutEcho(command) : lines.mid(at + echo.size());
+    QString whole = lines;
+    answer = at < 0 ? removeCommandFromAnswer(whole, command) : lines.mid(at + echo.size());
     return true;
 }
 
@@ -386,7 +397,7 @@ QString TMyESPLanguage::splitMarkerExpression(const QString &marker, const QStri
 bool TMyESPLanguage::send(const QString &text, const QString &waitfor, int wait)
 {
     if (waitfor == prompt)
-        return fHost.link().SendUntilLine(text + QStringLiteral("\r\n"), waitfor, wait);
+        return commandExchange(text, wait);
     return SendToESP(fHost.link(), text, true, waitfor, wait);
 }
 
@@ -403,10 +414,33 @@ void TMyESPLanguage::addToComWindow(const QString &text)
     fHost.log().addToComWindow(text);
 }
 
-QString TMyESPLanguage::answerWithoutEcho(const QString &command) const
+bool TMyESPLanguage::commandExchange(const QString &command, int wait)
 {
+    fAnswer.clear();
+    const bool ok = fHost.link().SendUntilLine(command + QStringLiteral("\r\n"), prompt, wait);
+    // A command that the board answers with its echo alone leaves the echo without a line end.
     QString answer = fHost.link().Lines();
-    return removeCommandFromAnswer(answer, command);
+    fAnswer = answer == command ? QString() : removeCommandFromAnswer(answer, command);
+    return ok;
+}
+
+bool TMyESPLanguage::reachPrompt()
+{
+    const TBoardOperation operation(*this);
+    return operation && hiddenSend(QString(), prompt, 200);
+}
+
+TMyESPLanguage::TBoardOperation::TBoardOperation(TMyESPLanguage &dialect) : fDialect(dialect)
+{
+    if (fDialect.fOperationDepth++ == 0)
+        fDialect.fOperationReached = fDialect.beginOperation();
+    fReached = fDialect.fOperationReached;
+}
+
+TMyESPLanguage::TBoardOperation::~TBoardOperation()
+{
+    if (--fDialect.fOperationDepth == 0)
+        fDialect.endOperation();
 }
 
 void TMyESPLanguage::setHidden(bool hidden)
@@ -429,7 +463,8 @@ bool TMyESPLanguage::runFormat(const QString &command, int wait, int watchdogMs)
     if (watchdogMs > 0)
         link.setWatchdogInterval(watchdogMs);
     setHidden(true);
-    const bool ok = send(command, prompt, wait);
+    const TBoardOperation operation(*this);
+    const bool ok = operation && send(command, prompt, wait);
     link.setWatchdogInterval(watchdog);
     setHidden(false);
     progress.Finish();
@@ -444,7 +479,10 @@ bool TMyESPLanguage::runFormat(const QString &command, int wait, int watchdogMs)
 
 bool TMyESPLanguage::deleteOrCompile(const QString &command, bool refreshFilesList)
 {
-    const bool ok = send(command, prompt, 200);
+    const TBoardOperation operation(*this);
+    if (!operation)
+        fLastError = unreachableMessage();
+    const bool ok = operation && send(command, prompt, 200);
     if (ok && refreshFilesList)
         reloadFilesPanelAfter(100);
     return ok;

@@ -48,6 +48,9 @@ public:
     virtual QString espReadFile(const QString &fn);
     virtual QString espHexView(const QString &fn) = 0;
     virtual bool espRestart() = 0;
+    // Stops what the board runs on its own (MicroPython's program, NodeMCU's timers) and logs
+    // what was stopped.
+    virtual bool stopProgram() = 0;
     // The default command list: the program folder's copy of commands_file, or empty text.
     virtual QString getDefaultCommands() const;
     virtual QString help_GetFileItemName(const QString &fn) const;
@@ -77,6 +80,13 @@ public:
     // What went wrong in the last operation that failed (refused name, the board's error
     // message, a size that differs); empty when it had nothing to say.
     QString lastError() const { return fLastError; }
+    // What the board answered to the last command, without its echo.
+    QString lastAnswer() const { return fAnswer; }
+    // Makes sure the board's prompt answers (interrupting a running MicroPython program).
+    virtual bool reachPrompt();
+    // Before a command the user sends: a program that keeps the prompt from answering is
+    // stopped. NodeMCU's prompt answers between its timers: nothing to do.
+    virtual bool readyForCommand() { return true; }
 
     // The commands an upload of name sends: the first opens the temporary file, the last
     // closes it, puts it in name's place and prints the size the board then holds.
@@ -101,6 +111,14 @@ public:
     int linkCodePage(int ansiCodePage) const { return codePage() ? codePage() : ansiCodePage; }
     // What espReadFile returns when the board gives no file.
     static QString readFailureText() { return QStringLiteral("--error cannot read file--"); }
+    // What stopProgram logs when nothing ran.
+    static QString nothingRunningMessage() { return QStringLiteral("No program was running."); }
+    // Why an operation failed when the board's prompt could not be reached.
+    static QString unreachableMessage()
+    {
+        return QStringLiteral("the board's prompt does not answer (a program that cannot be "
+                              "interrupted? \"Rescue the Board...\" resets it)");
+    }
 
     // Marker that ends a file read: unique per call, split in the command so that the echo
     // never holds it in one piece.
@@ -108,12 +126,35 @@ public:
     static QString splitMarkerExpression(const QString &marker, const QString &joiner);
 
 protected:
+    // One device operation, from its first exchange to its last; operations may nest. The
+    // outermost one prepares the board (beginOperation) and lets it go again (endOperation).
+    class TBoardOperation
+    {
+    public:
+        explicit TBoardOperation(TMyESPLanguage &dialect);
+        ~TBoardOperation();
+        TBoardOperation(const TBoardOperation &) = delete;
+        TBoardOperation &operator=(const TBoardOperation &) = delete;
+        // False when the board could not be reached: the operation fails at once.
+        explicit operator bool() const { return fReached; }
+
+    private:
+        TMyESPLanguage &fDialect;
+        bool fReached;
+    };
+    virtual bool beginOperation() { return true; }
+    virtual void endOperation() {}
+    // Sends one command and waits up to wait polls for the prompt; lastAnswer() is then what
+    // the board printed for it.
+    virtual bool commandExchange(const QString &command, int wait);
+    // Whether commands may be sent without waiting for their answer (the upload switch
+    // "OnFileUpload_dontWait").
+    virtual bool canSendWithoutWaiting() const { return true; }
+
     // Sends text and waits for waitfor; the prompt counts only where it starts a line.
     bool send(const QString &text, const QString &waitfor, int wait);
     bool hiddenSend(const QString &text, const QString &waitfor, int wait);
     void addToComWindow(const QString &text);
-    // The last answer without the echo of command.
-    QString answerWithoutEcho(const QString &command) const;
     void setHidden(bool hidden);
     void reloadFilesPanelAfter(int ms);
     // The format exchange and its messages; watchdogMs 0 keeps the watchdog's interval.
@@ -121,8 +162,8 @@ protected:
     bool deleteOrCompile(const QString &command, bool refreshFilesList);
     // Sends a program whose answer is data ending in its marker line and the prompt; true when
     // both came. The answer is then what came between the echo and the marker.
-    bool sendForData(const QString &command, const QString &marker, qint64 expectedBytes,
-                     QString &answer);
+    virtual bool sendForData(const QString &command, const QString &marker, qint64 expectedBytes,
+                             QString &answer);
     // Sends an upload's commands, stops at the first answer that holds the firmware's error
     // and compares the size the last one prints with expectedBytes.
     bool runUpload(const QString &name, const QStringList &commands, qint64 expectedBytes,
@@ -136,6 +177,11 @@ protected:
 
     IDialectHost &fHost;
     QString fLastError;
+    QString fAnswer;
+
+private:
+    int fOperationDepth = 0;
+    bool fOperationReached = false;
 };
 
 // Reads a text file as lines: a byte-order mark selects UTF-8 or UTF-16, well-formed UTF-8

@@ -1,5 +1,9 @@
 #include "pythonlanguage.h"
 
+#include "device/exchange.h"
+#include "device/outputlog.h"
+#include "device/serialcommunication.h"
+#include "dialecthost.h"
 #include "helphtml.h"
 #include "restdirectives.h"
 
@@ -21,7 +25,8 @@ QString uploadClose(const QString &temporary, const QString &name)
 
 } // namespace
 
-TPythonLanguage::TPythonLanguage(IDialectHost &host) : TMyESPLanguage(host)
+TPythonLanguage::TPythonLanguage(IDialectHost &host)
+    : TMyESPLanguage(host), fRawRepl(host.link(), host.log())
 {
     prompt = QStringLiteral(">>>");
     title = QStringLiteral("Python");
@@ -33,9 +38,10 @@ TPythonLanguage::TPythonLanguage(IDialectHost &host) : TMyESPLanguage(host)
 
 bool TPythonLanguage::askEspInfo()
 {
-    if (!hiddenSend(info, prompt, 2000))
+    const TBoardOperation operation(*this);
+    if (!operation || !hiddenSend(info, prompt, 2000))
         return false;
-    addToComWindow(QStringLiteral("MicroPython ") + answerWithoutEcho(info));
+    addToComWindow(QStringLiteral("MicroPython ") + lastAnswer());
     return true;
 }
 
@@ -63,8 +69,8 @@ bool TPythonLanguage::canExecuteSelectedFiles(const QString &fn) const
 
 bool TPythonLanguage::espRunFile(const QString &fn)
 {
-    return hiddenSend(QStringLiteral("exec(open(") + nameLiteral(fn) + QStringLiteral(").read())"),
-                      QString(), 200);
+    return sendAtPrompt(QStringLiteral("exec(open(") + nameLiteral(fn) +
+                        QStringLiteral(").read())"));
 }
 
 QString TPythonLanguage::espHexView(const QString &)
@@ -74,7 +80,87 @@ QString TPythonLanguage::espHexView(const QString &)
 
 bool TPythonLanguage::espRestart()
 {
-    return hiddenSend(QStringLiteral("import machine; machine.reset()"), QString(), 200);
+    return sendAtPrompt(QStringLiteral("import machine; machine.reset()"));
+}
+
+bool TPythonLanguage::stopProgram()
+{
+    fLastError.clear();
+    const TBoardOperation operation(*this);
+    if (!operation) {
+        fLastError = unreachableMessage();
+        return false;
+    }
+    if (fRawRepl.lastInterrupted().isEmpty())
+        addToComWindow(nothingRunningMessage());
+    return true;
+}
+
+bool TPythonLanguage::sendAtPrompt(const QString &line)
+{
+    {
+        const TBoardOperation operation(*this);
+        if (!operation) {
+            fLastError = unreachableMessage();
+            return false;
+        }
+    }
+    return hiddenSend(line, QString(), 200);
+}
+
+bool TPythonLanguage::beginOperation()
+{
+    setHidden(true);
+    const bool reached = fRawRepl.enter();
+    setHidden(false);
+    return reached;
+}
+
+void TPythonLanguage::endOperation()
+{
+    setHidden(true);
+    fRawRepl.leave();
+    fHost.link().FlushBuffers(true, false);
+    setHidden(false);
+}
+
+bool TPythonLanguage::commandExchange(const QString &command, int wait)
+{
+    // The raw prompt's frame is no text for the log: a shown conversation gets the command and
+    // its answer as the normal prompt would show them.
+    TSerialCommunication &link = fHost.link();
+    const bool shown = !link.hiddenConversation;
+    QString output;
+    QString error;
+    link.hiddenConversation = true;
+    const bool ok = fRawRepl.run(command, wait, output, error);
+    link.hiddenConversation = !shown;
+    // As at the normal prompt, the line end before the prompt is no part of the answer.
+    fAnswer = output + error;
+    if (fAnswer.endsWith(QStringLiteral("\r\n")))
+        fAnswer.chop(2);
+    if (shown)
+        fHost.log().appendReceived(command + QStringLiteral("\r\n") + fAnswer);
+    return ok;
+}
+
+bool TPythonLanguage::sendForData(const QString &command, const QString &marker,
+                                  qint64 expectedBytes, QString &answer)
+{
+    QString output;
+    QString error;
+    setHidden(true);
+    const bool ran = fRawRepl.run(command, dataWaitCount(fHost.link(), expectedBytes + 256, 2000),
+                                  output, error);
+    setHidden(false);
+    fAnswer = output + error;
+    // The data ends with the marker's own line.
+    const QString markerLine = QStringLiteral("\r\n") + marker + QStringLiteral("\r\n");
+    const qsizetype end = (QStringLiteral("\r\n") + output).lastIndexOf(markerLine);
+    if (!ran || end < 0 || !error.isEmpty())
+        return false;
+    answer = output.left(qMax<qsizetype>(0, end - 2));
+    return true;
 }
 
 // The board's line editor takes printable ASCII only, so everything else goes as an escape.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "device/rawrepl.h"
 #include "myesplanguage.h"
 
 // The MicroPython firmware's prompt ">>>".
@@ -16,6 +17,7 @@ public:
     bool espRunFile(const QString &fn) override;
     QString espHexView(const QString &fn) override;
     bool espRestart() override;
+    bool stopProgram() override;
 
     QString nameLiteral(const QString &name) const override;
     QStringList uploadCommands(const QString &name, const TFileLines &file) const override;
@@ -37,4 +39,24 @@ public:
 
     // line as the inside of a single-quoted Python string that gives back line unchanged.
     static QString escapeLine(const QString &line);
+
+    // A running program would take the command as its input, or never read it.
+    bool readyForCommand() override { return reachPrompt(); }
+
+protected:
+    // Every operation interrupts what runs and talks to the raw prompt, so that echo, the line
+    // editor's indent and a program's own prints never mix with an answer.
+    bool beginOperation() override;
+    void endOperation() override;
+    bool commandExchange(const QString &command, int wait) override;
+    bool sendForData(const QString &command, const QString &marker, qint64 expectedBytes,
+                     QString &answer) override;
+    bool canSendWithoutWaiting() const override { return false; }
+
+private:
+    // Interrupts what runs, then sends line at the normal prompt without waiting: for
+    // programs whose output the user follows.
+    bool sendAtPrompt(const QString &line);
+
+    TRawRepl fRawRepl;
 };

@@ -272,6 +272,7 @@ void TMainForm::createMenus()
     fEspMenu = menuBar()->addMenu(QStringLiteral("E&SP"));
     fEspMenu->setObjectName(QStringLiteral("mnuESP"));
     fEspMenu->addAction(fDeviceConsole->actConnectDisconnect);
+    fEspMenu->addAction(fDeviceConsole->actStopProgram);
     fEspMenu->addSeparator();
     fEspUploadPlace = fEspMenu->addSeparator(); // the upload commands come before it
     fFlashCommand = new TFlashCommand(*fDeviceConsole, *serialLog(), InPreflashProcedure, *this);

@@ -1,10 +1,12 @@
 #include "support/ptypeer.h"
+#include "support/realisticscripts.h"
 #include "support/testfolders.h"
 #include "support/virtualboard.h"
 
 #include <QDir>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QSerialPort>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -134,6 +136,10 @@ private slots:
     void largeFilesAtRealSpeed_data();
     void largeFilesAtRealSpeed();
     void utf8WithTheLocalesCodePage();
+    void busyBoards_data();
+    void busyBoards();
+    void stopsTheBoardsProgram_data();
+    void stopsTheBoardsProgram();
 };
 
 // The desktop's code page follows the locale: a UTF-8 locale, as on most desktops.
@@ -944,6 +950,128 @@ void TestCli::utf8WithTheLocalesCodePage()
     const TCliResult cat = cli.run({QStringLiteral("cat"), QStringLiteral("utf8.lua")});
     QVERIFY_SUCCESS(cat);
     QCOMPARE(cat.out, text);
+}
+
+// Boards as their owners leave them: MicroPython running a loop in main.py, NodeMCU printing
+// from a timer that init.lua started. Recognised by themselves at the line's real speed,
+// listed, uploaded to and read back; each restart starts the program again before the next
+// command.
+void TestCli::busyBoards_data()
+{
+    QTest::addColumn<TVirtualBoard::Firmware>("firmware");
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QByteArray>("programText");
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<QByteArray>("scriptText");
+    QTest::addColumn<QString>("interrupted"); // the log line of the interrupt, if any
+    QTest::newRow("micropython: main.py loops")
+        << TVirtualBoard::MicroPython << "main.py"
+        << QByteArray("import time\nn = 0\nwhile True:\n    n += 1\n    print('tick', n)\n"
+                      "    time.sleep_ms(50)\n")
+        << "app.py" << realisticPythonScript(200) << "main.py was running: interrupted";
+    QTest::newRow("nodemcu: init.lua prints from a timer")
+        << TVirtualBoard::NodeMCU << "init.lua"
+        << QByteArray("n = 0\ntmr.create():alarm(50, tmr.ALARM_AUTO, function()\n"
+                      "  n = n + 1 print('tick', n)\nend)\n")
+        << "app.lua" << realisticLuaScript(200) << QString();
+}
+
+void TestCli::busyBoards()
+{
+    QFETCH(TVirtualBoard::Firmware, firmware);
+    QFETCH(QString, program);
+    QFETCH(QByteArray, programText);
+    QFETCH(QString, script);
+    QFETCH(QByteArray, scriptText);
+    QFETCH(QString, interrupted);
+    TVirtualBoard board(firmware, {QStringLiteral("--baud"), QStringLiteral("115200")},
+                        {{program, programText}});
+    QVERIFY2(board.isReady(), qPrintable(board.error()));
+    QTemporaryDir local;
+    QByteArray binary;
+    for (int i = 0; i < 3000; ++i)
+        binary += char(QRandomGenerator::global()->bounded(256));
+    writeTextFile(local.filePath(script), scriptText);
+    writeTextFile(local.filePath(QStringLiteral("blob.bin")), binary);
+    QTest::qWait(1500); // the program has started and prints
+    auto run = [&](const QStringList &arguments) {
+        return runCli(
+            QStringList{QStringLiteral("--verbose"), QStringLiteral("--port"), board.portPath()} +
+                arguments,
+            {board.portPath()}, local.path());
+    };
+    auto restart = [&] {
+        QVERIFY_SUCCESS(run({QStringLiteral("restart")}));
+        QTest::qWait(2500); // booted, the program prints again
+    };
+
+    const TCliResult ls = run({QStringLiteral("ls")});
+    QVERIFY_SUCCESS(ls);
+    QVERIFY2(ls.out.contains((program + '\t' + QString::number(programText.size())).toUtf8()),
+             ls.out.constData());
+    if (!interrupted.isEmpty())
+        QVERIFY2(ls.err.contains(interrupted.toUtf8()), ls.err.constData());
+
+    restart();
+    QVERIFY_SUCCESS(run({QStringLiteral("put"), script}));
+    QCOMPARE(readFileBytes(board.flashFolder() + '/' + script), scriptText);
+    restart();
+    QVERIFY_SUCCESS(run({QStringLiteral("put"), QStringLiteral("blob.bin")}));
+    QCOMPARE(readFileBytes(board.flashFolder() + QStringLiteral("/blob.bin")), binary);
+    restart();
+    QVERIFY_SUCCESS(run({QStringLiteral("get"), script, QStringLiteral("back.txt")}));
+    QCOMPARE(readFileBytes(local.filePath(QStringLiteral("back.txt"))), scriptText);
+    restart();
+    QVERIFY_SUCCESS(
+        run({QStringLiteral("get"), QStringLiteral("blob.bin"), QStringLiteral("back.bin")}));
+    QCOMPARE(readFileBytes(local.filePath(QStringLiteral("back.bin"))), binary);
+}
+
+// stop: the program a board runs on its own is stopped and named; once stopped, nothing runs.
+void TestCli::stopsTheBoardsProgram_data()
+{
+    QTest::addColumn<TVirtualBoard::Firmware>("firmware");
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QByteArray>("programText");
+    QTest::addColumn<QByteArray>("stopped");
+    QTest::addColumn<QByteArray>("stoppedAgain");
+    QTest::newRow("micropython: main.py loops")
+        << TVirtualBoard::MicroPython << "main.py"
+        << QByteArray("import time\nwhile True:\n    print('tick')\n    time.sleep_ms(50)\n")
+        << QByteArray("main.py was running: interrupted\n")
+        << QByteArray("No program was running.\n");
+    QTest::newRow("nodemcu: init.lua starts two timers")
+        << TVirtualBoard::NodeMCU << "init.lua"
+        << QByteArray("tmr.create():alarm(50, tmr.ALARM_AUTO, function() print('tick') end)\n"
+                      "local t = tmr.create() t:register(80, tmr.ALARM_AUTO, function() "
+                      "print('tock') end) t:start()\n")
+        << QByteArray("Stopped 2 timers.\n") << QByteArray("Stopped 0 timers.\n");
+}
+
+void TestCli::stopsTheBoardsProgram()
+{
+    QFETCH(TVirtualBoard::Firmware, firmware);
+    QFETCH(QString, program);
+    QFETCH(QByteArray, programText);
+    QFETCH(QByteArray, stopped);
+    QFETCH(QByteArray, stoppedAgain);
+    TVirtualBoard board(firmware, {QStringLiteral("--baud"), QStringLiteral("115200")},
+                        {{program, programText}});
+    QVERIFY2(board.isReady(), qPrintable(board.error()));
+    QTest::qWait(1500); // the program has started and prints
+    const QStringList stop{QStringLiteral("--port"), board.portPath(), QStringLiteral("stop")};
+    const TCliResult first = runCli(stop, {board.portPath()});
+    QVERIFY_SUCCESS(first);
+    QCOMPARE(first.out, stopped);
+    const TCliResult second = runCli(stop, {board.portPath()});
+    QVERIFY_SUCCESS(second);
+    QCOMPARE(second.out, stoppedAgain);
+
+    // Nothing prints any more.
+    QSerialPort port(board.portPath());
+    QVERIFY(port.open(QIODevice::ReadOnly));
+    QTest::qWait(500);
+    QCOMPARE(port.readAll(), QByteArray());
 }
 
 QTEST_GUILESS_MAIN(TestCli)

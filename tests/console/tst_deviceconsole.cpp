@@ -157,8 +157,8 @@ void TestDeviceConsole::connectingRecognisesTheFirmware_data()
     QTest::addColumn<QString>("caption");
     QTest::addColumn<int>("codePage");
     QTest::addColumn<QString>("bootBanner");
-    // NodeMCU answers the empty line with ">" and falls silent: the watchdog ends that wait.
-    QTest::newRow("NodeMCU") << TVirtualBoard::NodeMCU << 2 << int(lngLua) << 1 << "NodeMCU "
+    // Each firmware's own answer decides at once: no wait ends in the watchdog.
+    QTest::newRow("NodeMCU") << TVirtualBoard::NodeMCU << 2 << int(lngLua) << 0 << "NodeMCU "
                              << "Lua" << localeAnsiCodePage() << "Zarvex virtual NodeMCU board";
     QTest::newRow("MicroPython") << TVirtualBoard::MicroPython << 1 << int(lngPython) << 0
                                  << "MicroPython "
@@ -229,7 +229,9 @@ void TestDeviceConsole::silentPeerSelectsNothing()
     QCOMPARE(form->serialCommunication()->currentSpeed(), 9600); // no number: 9600 baud
     QCOMPARE(form.logCount(recognising), 3);
     QCOMPARE(form.logCount(watchdogLine), 3);
-    QCOMPARE(peer.read(), QByteArray("\r\n\r\n\r\n"));
+    // Three attempts, each with the interrupts and the line that tells the firmwares apart.
+    QCOMPARE(peer.read(),
+             QByteArray("\x03\x03\x02\r\nprint(\"zarvex\"..\"-lua\")\r\n").repeated(3));
     QCOMPARE(int(form->currentESPLanguage()->language), int(lngPython));
     QVERIFY(form.logLineStarting(QStringLiteral("MicroPython ")).isEmpty());
     QVERIFY(form.logLineStarting(QStringLiteral("NodeMCU ")).isEmpty());
@@ -267,7 +269,7 @@ void TestDeviceConsole::sendAndEnter()
     TStartedMainForm form(*fFolders, settings(false, 1));
     QVERIFY(form.waitStarted());
     QVERIFY(connectSilentPeer(form, peer));
-    peer.read(); // the recognition's empty lines
+    peer.read(); // the recognition's lines
     TDeviceConsole &console = *form->deviceConsole();
     QTRY_VERIFY(console.actSendCmd->isEnabled());
     form->activateWindow();

@@ -21,8 +21,7 @@ void TestFirmwareRecognition::recognises_data()
     QTest::addColumn<int>("language");
     QTest::addColumn<int>("attempts");
     QTest::addColumn<int>("watchdogLines");
-    // NodeMCU answers ">" and falls silent: one watchdog line, then Lua.
-    QTest::newRow("NodeMCU") << "nodemcu" << int(lngLua) << 1 << 1;
+    QTest::newRow("NodeMCU") << "nodemcu" << int(lngLua) << 1 << 0;
     QTest::newRow("MicroPython at once") << "micropython" << int(lngPython) << 1 << 0;
     QTest::newRow("nothing answers") << "silent" << int(lngNone) << 3 << 3;
 }

@@ -1,3 +1,4 @@
+#include "console/deviceconsole.h"
 #include "device/exchange.h"
 #include "device/serialcommunication.h"
 #include "devicefiles/boarddownload.h"
@@ -13,6 +14,7 @@
 #include "platform/settingsvalues.h"
 #include "shell/sessionsettings.h"
 #include "support/listedport.h"
+#include "support/realisticscripts.h"
 #include "support/scriptedanswerer.h"
 #include "support/startedmainform.h"
 #include "support/virtualboard.h"
@@ -22,6 +24,8 @@
 
 #include <QAbstractItemView>
 #include <QAction>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMimeData>
 #include <QtTest>
 #include <functional>
@@ -63,8 +67,10 @@ private:
 class TBoardWindow
 {
 public:
-    explicit TBoardWindow(TVirtualBoard::Firmware firmware, const QStringList &boardArguments = {})
-        : board(firmware, boardArguments), fListed(board.portPath()), fFirmware(firmware)
+    explicit TBoardWindow(TVirtualBoard::Firmware firmware, const QStringList &boardArguments = {},
+                          const QList<QPair<QString, QByteArray>> &boardFiles = {})
+        : board(firmware, boardArguments, boardFiles), fListed(board.portPath()),
+          fFirmware(firmware)
     {
     }
 
@@ -172,6 +178,8 @@ private slots:
     void unusualNamesThroughTheWindow();
     void largeAndBinaryFilesAtRealSpeed_data();
     void largeAndBinaryFilesAtRealSpeed();
+    void busyBoards_data();
+    void busyBoards();
 
 private:
     void firmwares();
@@ -591,6 +599,75 @@ void TestDeviceFilesOnBoard::reloadWaitsForARunningUpload()
     QVERIFY2(
         QTest::qWaitFor([&] { return window.panel().rowTexts(0).contains("long.lua"); }, 10000),
         qPrintable(window.form->log().join('\n')));
+    QVERIFY(answerer.shown.isEmpty());
+}
+
+void TestDeviceFilesOnBoard::busyBoards_data()
+{
+    QTest::addColumn<TVirtualBoard::Firmware>("firmware");
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QByteArray>("programText");
+    QTest::addColumn<QString>("stopped"); // the log line of the stop
+    QTest::newRow("MicroPython: main.py loops")
+        << TVirtualBoard::MicroPython << "main.py"
+        << QByteArray("import time\nwhile True:\n    print('tick')\n    time.sleep_ms(50)\n")
+        << "main.py was running: interrupted";
+    QTest::newRow("NodeMCU: init.lua prints from a timer")
+        << TVirtualBoard::NodeMCU << "init.lua"
+        << QByteArray("tmr.create():alarm(50, tmr.ALARM_AUTO, function() print('tick') end)\n")
+        << "Stopped 1 timer.";
+}
+
+// Boards running their own program at the line's real speed: connecting recognises them and
+// lists their files, Save to ESP and a download work, each after a restart that starts the
+// program again, and the ESP menu's Stop stops it.
+void TestDeviceFilesOnBoard::busyBoards()
+{
+    QFETCH(TVirtualBoard::Firmware, firmware);
+    QFETCH(QString, program);
+    QFETCH(QByteArray, programText);
+    QFETCH(QString, stopped);
+    TBoardWindow window(firmware, {QStringLiteral("--baud"), QStringLiteral("115200")},
+                        {{program, programText}});
+    QVERIFY2(window.start(), qPrintable(window.why()));
+    QVERIFY2(window.panel().rowTexts(0).contains(program), qPrintable(window.why()));
+    TScriptedAnswerer answerer;
+    auto restart = [&] {
+        QAction *restartAction = window.main().deviceConsole()->actNodeRestart;
+        QTRY_VERIFY(restartAction->isEnabled());
+        restartAction->trigger();
+        const int ticks = window.form->logCount(QStringLiteral("tick"));
+        // Booted, the program prints again.
+        QTRY_VERIFY_WITH_TIMEOUT(window.form->logCount(QStringLiteral("tick")) > ticks + 5, 10000);
+    };
+
+    restart();
+    const QString ext = isPython(firmware) ? ".py" : ".lua";
+    const QByteArray saved =
+        isPython(firmware) ? realisticPythonScript(120) : realisticLuaScript(120);
+    window.main().DoOpenFile(window.makeLocal("app" + ext, saved));
+    window.pressInEditor(Qt::CTRL | Qt::Key_U);
+    QCOMPARE(readFileBytes(window.flashFile("app" + ext)), saved);
+
+    restart();
+    window.panel().setSelectedFiles("app" + ext);
+    const QString folder = window.folders.root() + "/down";
+    QDir().mkpath(folder);
+    answerer.fileAnswers = {{folder + "/app" + ext}};
+    window.trigger(window.panel().actDownloadFiles);
+    QCOMPARE(readFileBytes(folder + "/app" + ext), saved);
+
+    restart();
+    const int stopsBefore = window.form->logCount(stopped);
+    QMenu *esp = window.main().findChild<QMenu *>(QStringLiteral("mnuESP"));
+    QAction *stop = window.main().deviceConsole()->actStopProgram;
+    QVERIFY(esp->actions().contains(stop));
+    esp->popup(window.main().mapToGlobal(QPoint(40, 40)));
+    QVERIFY(QTest::qWaitForWindowExposed(esp));
+    esp->setActiveAction(stop);
+    QTest::keyClick(esp, Qt::Key_Return);
+    QVERIFY2(QTest::qWaitFor([&] { return window.form->logCount(stopped) > stopsBefore; }, 10000),
+             qPrintable(window.why()));
     QVERIFY(answerer.shown.isEmpty());
 }
 

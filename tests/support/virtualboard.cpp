@@ -1,10 +1,19 @@
 #include "virtualboard.h"
 
 #include <QDir>
+#include <QFile>
 
-TVirtualBoard::TVirtualBoard(Firmware firmware, const QStringList &extraArguments)
+TVirtualBoard::TVirtualBoard(Firmware firmware, const QStringList &extraArguments,
+                             const QList<QPair<QString, QByteArray>> &files)
 {
     QDir().mkpath(flashFolder());
+    for (const auto &[name, content] : files) {
+        QFile file(flashFolder() + QLatin1Char('/') + name);
+        if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size()) {
+            fError = QStringLiteral("cannot write %1 into the flash").arg(name);
+            return;
+        }
+    }
     QStringList arguments{QStringLiteral("--link"), linkPath(), QStringLiteral("--flash"),
                           flashFolder()};
     if (firmware == MicroPython)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QList>
+#include <QPair>
 #include <QProcess>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -10,7 +12,10 @@ class TVirtualBoard
 public:
     enum Firmware { NodeMCU, MicroPython };
 
-    explicit TVirtualBoard(Firmware firmware = NodeMCU, const QStringList &extraArguments = {});
+    // files are written into the flash before the board starts (name, content): a board
+    // that starts a program of its own.
+    explicit TVirtualBoard(Firmware firmware = NodeMCU, const QStringList &extraArguments = {},
+                           const QList<QPair<QString, QByteArray>> &files = {});
     ~TVirtualBoard();
 
     // False (with the reason in error()) when the board did not come up.

@@ -145,9 +145,11 @@ void TestVboardPrompt::answers_data()
     QTest::newRow("string.format")
         << QByteArray("print(string.format('%05.1f|%s', 3.14159, ('abc'):sub(2)))\r\n")
         << answer("print(string.format('%05.1f|%s', 3.14159, ('abc'):sub(2)))", "003.1|bc\r\n");
-    QTest::newRow("no io, os, debug")
-        << QByteArray("=io, os, debug, package\r\n")
-        << answer("=io, os, debug, package", "nil\tnil\tnil\tnil\r\n");
+    // debug as on the board, without sethook: the board's own hook stays.
+    QTest::newRow("no io, os; debug without sethook")
+        << QByteArray("=io, os, package, type(debug.getregistry), debug.sethook\r\n")
+        << answer("=io, os, package, type(debug.getregistry), debug.sethook",
+                  "nil\tnil\tnil\tfunction\tnil\r\n");
 }
 
 void TestVboardPrompt::answers()

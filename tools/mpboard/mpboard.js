@@ -18,7 +18,8 @@
 //   - each line sent is echoed, then its output, then the ">>> " prompt. An LF
 //     straight after a CR is dropped, so a CR LF line end is a single Enter.
 //   - Ctrl-C stops running code; Ctrl-D (or sys.exit()) soft-reboots; Ctrl-A /
-//     Ctrl-B enter and leave the raw REPL (which stays raw over a soft reboot);
+//     Ctrl-B enter and leave the raw REPL (which stays raw over a soft reboot),
+//     which offers raw-paste mode (Ctrl-E "A" Ctrl-A, a window of 128 bytes);
 //     Ctrl-E is paste mode.
 //   - machine.reset() stops the running code and restarts the board with a
 //     fresh interpreter: banner, then a new prompt. os.mkfs(...) empties the
@@ -60,6 +61,8 @@ import { loadMicroPython } from "@micropython/micropython-webassembly-pyscript";
 const CTRL_A = 0x01;
 const CTRL_B = 0x02;
 const CTRL_C = 0x03;
+const CTRL_D = 0x04;
+const CTRL_E = 0x05;
 const BACKSPACE = 0x08;
 const LF = 0x0a;
 const CR = 0x0d;
@@ -519,6 +522,9 @@ async function boot({ soft = false, raw = false } = {}) {
   });
   emitText(raw ? "raw REPL; CTRL-B to exit\r\n>" : withBoardBanner(greeting));
   board.rawRepl = raw;
+  board.rawLineEmpty = raw;
+  rawPaste.request = [];
+  rawPaste.active = false;
   board.ready = true;
   pump();
 }
@@ -582,15 +588,83 @@ function pump() {
 }
 
 // Ctrl-A at an empty prompt enters the raw REPL and Ctrl-B leaves it with a
-// banner; the answer tells which mode the REPL is in.
+// banner; the answer tells which mode the REPL is in. On an empty raw line,
+// Ctrl-E "A" Ctrl-A asks for raw-paste mode.
 function feed(byte) {
   const repl = board.mp;
+  if (board.rawRepl) {
+    if (rawPaste.active) return pasteByte(byte);
+    if (rawPaste.request.length > 0 || (byte === CTRL_E && board.rawLineEmpty)) {
+      const asked = rawPasteRequest(byte);
+      if (asked !== undefined) return asked;
+    }
+    board.rawLineEmpty = byte === CTRL_D || byte === CTRL_A;
+  }
   if (byte !== CTRL_A && byte !== CTRL_B) return repl.replProcessChar(byte);
   let status;
   const answer = captureOutput(() => (status = repl.replProcessChar(byte)));
   if (answer.includes("raw REPL; CTRL-B to exit")) board.rawRepl = true;
   else if (answer.includes(">>> ")) board.rawRepl = false;
+  board.rawLineEmpty = board.rawRepl;
   emitText(withBoardBanner(answer), "latin1");
+  return status;
+}
+
+// ---- raw-paste mode ------------------------------------------------------
+// The IDE sends a window of bytes for each Ctrl-A the board sends, then Ctrl-D;
+// the board acknowledges with Ctrl-D and answers as in the raw REPL, without
+// its "OK".
+
+const RAW_PASTE_WINDOW = 128;
+const rawPaste = { request: [], active: false, code: [] };
+
+// Collects Ctrl-E "A" Ctrl-A. Returns the REPL status when the byte was taken,
+// undefined when the bytes held so far go to the raw REPL after all.
+function rawPasteRequest(byte) {
+  const expected = [CTRL_E, 0x41, CTRL_A][rawPaste.request.length];
+  if (byte === expected) {
+    rawPaste.request.push(byte);
+    if (rawPaste.request.length < 3) return 0;
+    rawPaste.request = [];
+    rawPaste.active = true;
+    rawPaste.code = [];
+    emit(0x52); // "R"
+    emit(0x01); // offered
+    emit(RAW_PASTE_WINDOW & 0xff);
+    emit(RAW_PASTE_WINDOW >> 8);
+    return 0;
+  }
+  const held = rawPaste.request;
+  rawPaste.request = [];
+  for (const heldByte of held) {
+    const status = board.mp.replProcessChar(heldByte);
+    if (status !== 0) return status;
+  }
+  board.rawLineEmpty = false;
+  return undefined;
+}
+
+function pasteByte(byte) {
+  if (byte !== CTRL_D) {
+    rawPaste.code.push(byte);
+    // Room for another window once this one has been taken.
+    if (rawPaste.code.length % RAW_PASTE_WINDOW === 0) emit(0x01);
+    return 0;
+  }
+  rawPaste.active = false;
+  emit(CTRL_D);
+  const repl = board.mp;
+  let status = 0;
+  const answer = captureOutput(() => {
+    for (const codeByte of rawPaste.code) {
+      status = repl.replProcessChar(codeByte);
+      if (status !== 0) return;
+    }
+    status = repl.replProcessChar(CTRL_D);
+  });
+  rawPaste.code = [];
+  board.rawLineEmpty = true;
+  emitText(answer.startsWith("OK") ? answer.slice(2) : answer, "latin1");
   return status;
 }
 

@@ -51,11 +51,17 @@ void LuaBoard::open()
                                   {LUA_TABLIBNAME, luaopen_table},
                                   {LUA_MATHLIBNAME, luaopen_math},
                                   {LUA_COLIBNAME, luaopen_coroutine},
+                                  {LUA_DBLIBNAME, luaopen_debug},
                                   {LUA_UTF8LIBNAME, luaopen_utf8}};
     for (const luaL_Reg &library : libraries) {
         luaL_requiref(L_, library.name, library.func, 1);
         lua_pop(L_, 1);
     }
+    // The board's own hook must stay: debug.sethook is not offered.
+    lua_getglobal(L_, LUA_DBLIBNAME);
+    lua_pushnil(L_);
+    lua_setfield(L_, -2, "sethook");
+    lua_pop(L_, 1);
     lua_register(L_, "print", luaPrint);
     lua_register(L_, "dofile", luaDofile);
     lua_register(L_, "loadfile", luaLoadfile);

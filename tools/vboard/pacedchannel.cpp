@@ -128,8 +128,9 @@ std::string PacedChannel::receive(Clock::time_point now)
     return admit(std::string_view(buffer, static_cast<std::size_t>(got)));
 }
 
-// Counts received lines; once a line beyond the allowed count begins, the board goes silent
-// and ignores everything from then on. Answers to earlier lines still queued go out.
+// Counts received lines (a program sent to MicroPython's raw prompt ends with Ctrl-D instead of
+// a line end); once a line beyond the allowed count begins, the board goes silent and ignores
+// everything from then on. Answers to earlier lines still queued go out.
 std::string PacedChannel::admit(std::string_view bytes)
 {
     if (!options_.muteAfter)
@@ -141,7 +142,7 @@ std::string PacedChannel::admit(std::string_view bytes)
             muted_ = true;
         if (muted_)
             break;
-        if (kind == LineEnds::End)
+        if (kind == LineEnds::End || c == '\x04')
             ++lines_;
         admitted += c;
     }

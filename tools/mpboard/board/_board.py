@@ -1,5 +1,5 @@
 # What the board adds to the interpreter at every start.
-import builtins, micropython, os, sys
+import builtins, io, micropython, os, sys
 import _boardhost
 import _fs
 import _timers  # its time.sleep* wake for the timers
@@ -17,6 +17,15 @@ def input(prompt=""):
     return line
 
 
+# The board's own machinery is built into the firmware of a real board: its frames are left
+# out of the tracebacks it prints, so they begin with the program, as on the board.
+def print_exception(e):
+    text = io.StringIO()
+    sys.print_exception(e, text)
+    lines = text.getvalue().split("\n")
+    print("\n".join(line for line in lines if '"/lib/_' not in line), end="")
+
+
 # As the board runs boot.py and main.py: errors are printed, Ctrl-C works.
 def run_file(name, scope):
     micropython.kbd_intr(3)
@@ -27,7 +36,7 @@ def run_file(name, scope):
     except SystemExit:
         pass
     except BaseException as e:
-        sys.print_exception(e)
+        print_exception(e)
     micropython.kbd_intr(-1)
 
 
@@ -36,7 +45,7 @@ def run_timers():
     try:
         _timers.run_due()
     except BaseException as e:
-        sys.print_exception(e)
+        print_exception(e)
 
 
 _fs.install()
