@@ -17,10 +17,22 @@ public:
     QString espHexView(const QString &fn) override;
     bool espRestart() override;
 
+    QString foldersRefusal() const override { return QString(); }
+    bool espMakeFolder(const QString &path) override;
+    bool espRemoveFolder(const QString &path) override;
+
+    // A board name is a path below the root: besides what no name may hold, it is refused
+    // when absolute or when a step of it is empty, "." or "..", so that it stays inside the
+    // board's file system as named.
+    QString nameRefusal(const QString &name) const override;
     QString nameLiteral(const QString &name) const override;
     QStringList uploadCommands(const QString &name, const TFileLines &file) const override;
     QStringList binaryUploadCommands(const QString &name, const QByteArray &bytes) const override;
-    QString listCommand(const QString &marker) const override;
+    QString listCommand(const QString &folder, const QString &marker) const override;
+    // The one-line programs that make folder path (with the folders above it) and remove it
+    // with everything in it.
+    QString makeFolderCommand(const QString &path) const;
+    QString removeFolderCommand(const QString &path) const;
     QString readCommand(const QString &fn, const QString &marker) const override;
     QString binaryReadCommand(const QString &fn, const QString &marker) const override;
     std::optional<QByteArray> binaryBytes(const QString &lines) const override;
@@ -37,4 +49,8 @@ public:
 
     // line as the inside of a single-quoted Python string that gives back line unchanged.
     static QString escapeLine(const QString &line);
+
+private:
+    // What an upload of name sends before it opens its file: the folders it goes into.
+    QStringList folderCommands(const QString &name) const;
 };
