@@ -190,7 +190,6 @@ void TCliCommands::get()
         local = names.takeLast();
 
     QStringList failures;
-    bool listed = false;
     for (const QString &argument : names) {
         // A path goes to a firmware with folders; elsewhere a name is no path, and in a
         // folder it must stay a plain file name.
@@ -208,19 +207,9 @@ void TCliCommands::get()
             failures.append(target.refusal);
             continue;
         }
-        if (path) {
-            const std::optional<TBoardFileEntry> entry = lookUp(name);
-            if (!entry || entry->folder) {
-                failures.append(
-                    entry ? QStringLiteral("%1 is a folder; get -r saves a folder").arg(name)
-                          : QStringLiteral("no file %1 on the board").arg(name));
-                continue;
-            }
-        } else if (!name.contains(QLatin1Char('/'))) {
-            if (!listed)
-                listFiles();
-            listed = true;
-            const std::optional<TBoardFileEntry> entry = board().host().fileList().entry(name);
+        // A NodeMCU name holding "/" is fetched as named.
+        if (path || !name.contains(QLatin1Char('/'))) {
+            const std::optional<TBoardFileEntry> entry = boardEntry(name);
             if (!entry || entry->folder) {
                 failures.append(
                     entry ? QStringLiteral("%1 is a folder; get -r saves a folder").arg(name)
@@ -279,14 +268,14 @@ void TCliCommands::runFile()
 
 void TCliCommands::remove()
 {
-    const QString argument = fOptions.arguments.at(0);
     if (fOptions.recursive)
         requireFolders(QStringLiteral("rm -r"));
-    QString name = argument;
+    const bool folders = board().dialect().hasFolders();
+    const QString name = folders ? boardPath(fOptions.arguments.at(0)) : fOptions.arguments.at(0);
     bool folder = false;
-    if (board().dialect().hasFolders()) {
-        name = boardPath(argument);
-        const std::optional<TBoardFileEntry> entry = lookUp(name);
+    // A NodeMCU name holding "/" is deleted as named.
+    if (folders || !name.contains(QLatin1Char('/'))) {
+        const std::optional<TBoardFileEntry> entry = boardEntry(name);
         if (!entry)
             throw TCliFailure{ExitCode::OperationFailed,
                               (fOptions.recursive
@@ -298,8 +287,6 @@ void TCliCommands::remove()
                 ExitCode::OperationFailed,
                 QStringLiteral("%1 is a folder; rm -r deletes it with everything in it").arg(name)};
         folder = entry->folder;
-    } else {
-        name = requireFile(argument);
     }
     const QString message = QStringLiteral("cannot delete %1").arg(name);
     fSession.beginOperation();
@@ -451,28 +438,31 @@ std::optional<TBoardFileEntry> TCliCommands::lookUp(const QString &path)
     return std::nullopt;
 }
 
+std::optional<TBoardFileEntry> TCliCommands::boardEntry(const QString &name)
+{
+    if (board().dialect().hasFolders())
+        return lookUp(name);
+    if (!fRootListed)
+        listFiles();
+    fRootListed = true;
+    return fSession.host().fileList().entry(name);
+}
+
 QString TCliCommands::requireFile(const QString &argument)
 {
-    const auto missing = [](const QString &name) {
-        return TCliFailure{ExitCode::OperationFailed,
-                           QStringLiteral("no file %1 on the board").arg(name)};
-    };
-    if (board().dialect().hasFolders()) {
-        const QString name = boardPath(argument);
-        const std::optional<TBoardFileEntry> entry = lookUp(name);
-        if (!entry)
-            throw missing(name);
-        if (entry->folder)
-            throw TCliFailure{ExitCode::OperationFailed,
-                              QStringLiteral("%1 is a folder on the board").arg(name)};
+    const bool folders = board().dialect().hasFolders();
+    const QString name = folders ? boardPath(argument) : argument;
+    // A NodeMCU name holding "/" is not looked up.
+    if (!folders && name.contains(QLatin1Char('/')))
         return name;
-    }
-    if (!argument.contains(QLatin1Char('/'))) {
-        listFiles();
-        if (!fSession.host().fileList().contains(argument))
-            throw missing(argument);
-    }
-    return argument;
+    const std::optional<TBoardFileEntry> entry = boardEntry(name);
+    if (!entry)
+        throw TCliFailure{ExitCode::OperationFailed,
+                          QStringLiteral("no file %1 on the board").arg(name)};
+    if (entry->folder)
+        throw TCliFailure{ExitCode::OperationFailed,
+                          QStringLiteral("%1 is a folder on the board").arg(name)};
+    return name;
 }
 
 QString TCliCommands::readBoardFile(const QString &argument)

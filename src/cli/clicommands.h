@@ -50,6 +50,9 @@ private:
     // The entry that path names on a firmware with folders, looked up in its folder's list;
     // nullopt when there is none.
     std::optional<TBoardFileEntry> lookUp(const QString &path);
+    // The entry name stands for: looked up in its folder where the firmware has folders, else
+    // in the board's one list (read once per command).
+    std::optional<TBoardFileEntry> boardEntry(const QString &name);
     // Fails unless the board holds the file argument names; gives its board name. A NodeMCU
     // name holding "/" is not looked up.
     QString requireFile(const QString &argument);
@@ -64,5 +67,6 @@ private:
     const TCliOptions &fOptions;
     TBoardSession fSession;
     bool fStarted = false;
+    bool fRootListed = false; // the host's file list holds the board's (flat) list
     QHash<QString, QList<TBoardFileEntry>> fListed; // the lists lookUp has read, by folder
 };
