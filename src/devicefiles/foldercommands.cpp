@@ -23,6 +23,8 @@ QString TFolderCommands::makeFolderIn(const QString &folder)
                                   QStringLiteral("Name of the new folder:"), name))
         return QString();
     name = name.trimmed();
+    if (name.isEmpty())
+        return QString(); // nothing typed: nothing to make
     const QString path = boardPathIn(folder, name);
     // One name in the folder shown: a path would make folders elsewhere.
     QString refusal = name.contains(QLatin1Char('/'))
