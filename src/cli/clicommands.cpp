@@ -7,9 +7,11 @@
 #include "device/exchange.h"
 #include "device/serialports.h"
 #include "devicefiles/boarddownload.h"
+#include "devicefiles/boardtree.h"
 #include "dialects/boardtext.h"
 #include "dialects/myesplanguage.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -25,6 +27,17 @@ constexpr int outputSilenceMs = 2000;
 QString withLineFeeds(QString text)
 {
     return text.replace(boardLineEnd, QStringLiteral("\n"));
+}
+
+// The last step of a board path: the name a file or folder is saved under.
+QString lastStep(const QString &path)
+{
+    return path.section(QLatin1Char('/'), -1);
+}
+
+TTransferMode transferMode(const TCliOptions &options)
+{
+    return options.binary ? TTransferMode::Binary : TTransferMode::Automatic;
 }
 
 } // namespace
@@ -43,6 +56,7 @@ void TCliCommands::run()
         {QStringLiteral("cat"), &TCliCommands::cat},
         {QStringLiteral("run"), &TCliCommands::runFile},
         {QStringLiteral("rm"), &TCliCommands::remove},
+        {QStringLiteral("mkdir"), &TCliCommands::makeFolder},
         {QStringLiteral("compile"), &TCliCommands::compile},
         {QStringLiteral("format"), &TCliCommands::format},
         {QStringLiteral("restart"), &TCliCommands::restart},
@@ -92,16 +106,27 @@ void TCliCommands::info()
 
 void TCliCommands::list()
 {
-    listFiles();
-    for (const auto &[name, size] : fSession.host().fileList().files())
-        printLine(name + QLatin1Char('\t') + QString::number(size));
+    QString folder;
+    if (!fOptions.arguments.isEmpty()) {
+        requireFolders(QStringLiteral("ls DIR"));
+        folder = boardPath(fOptions.arguments.first());
+    }
+    listFiles(folder);
+    for (const TBoardFileEntry &entry : fSession.host().fileList().files())
+        printLine(entry.name + (entry.folder ? QStringLiteral("/") : QString()) +
+                  QLatin1Char('\t') + QString::number(entry.size));
 }
 
 void TCliCommands::put()
 {
+    if (fOptions.recursive)
+        return putFolder();
     const QString local = fOptions.arguments.at(0);
-    const QString name =
+    QString name =
         fOptions.arguments.size() > 1 ? fOptions.arguments.at(1) : QFileInfo(local).fileName();
+    if (QFileInfo(local).isDir())
+        throw TCliFailure{ExitCode::OperationFailed,
+                          QStringLiteral("%1 is a folder; put -r uploads a folder").arg(local)};
     QFile file(local);
     if (!QFileInfo(local).isFile() || !file.open(QIODevice::ReadOnly))
         throw TCliFailure{ExitCode::OperationFailed,
@@ -110,6 +135,12 @@ void TCliCommands::put()
 
     TBoardSession &session = board();
     TMyESPLanguage &dialect = session.dialect();
+    if (dialect.hasFolders()) {
+        // A folder as the name receives the file under its own name.
+        if (name.endsWith(QLatin1Char('/')))
+            name += QFileInfo(local).fileName();
+        name = boardPath(name);
+    }
     session.beginOperation();
     bool uploaded = false;
     if (fOptions.binary ||
@@ -118,7 +149,7 @@ void TCliCommands::put()
     } else {
         TFileLines lines;
         readTextFileLines(local, fOptions.codePage, lines);
-        uploaded = dialect.uploadFileToESP(name, lines, false, false);
+        uploaded = dialect.uploadFileAs(local, name, lines, false, false);
     }
     if (!uploaded) {
         QString message = QStringLiteral("cannot upload %1").arg(name);
@@ -128,8 +159,28 @@ void TCliCommands::put()
     }
 }
 
+void TCliCommands::putFolder()
+{
+    const QString local = fOptions.arguments.at(0);
+    if (!QFileInfo(local).isDir())
+        throw TCliFailure{ExitCode::OperationFailed,
+                          QStringLiteral("no local folder %1").arg(local)};
+    const QString name = fOptions.arguments.size() > 1
+                             ? fOptions.arguments.at(1)
+                             : QFileInfo(QFileInfo(local).absoluteFilePath()).fileName();
+    requireFolders(QStringLiteral("put -r"));
+    const QString folder = boardPath(name);
+    TBoardSession &session = board();
+    session.beginOperation();
+    QString error;
+    if (!uploadLocalTree(session.dialect(), local, folder, fOptions.binary, false, &error))
+        throw session.failure(error);
+}
+
 void TCliCommands::get()
 {
+    if (fOptions.recursive)
+        return getFolder();
     // get NAME [LOCAL], or get NAME... FOLDER: a folder receives each file under its name.
     QStringList names = fOptions.arguments;
     QString folder = QStringLiteral(".");
@@ -140,21 +191,30 @@ void TCliCommands::get()
         local = names.takeLast();
 
     QStringList failures;
-    bool listed = false;
-    for (const QString &name : names) {
-        // A board name is no path: in a folder it must stay a plain file name.
-        const TSaveTarget target =
-            local.isEmpty() ? saveTargetInFolder(folder, name) : TSaveTarget{local, QString()};
+    for (const QString &argument : names) {
+        // A path goes to a firmware with folders; elsewhere a name is no path, and in a
+        // folder it must stay a plain file name.
+        const bool path = argument.contains(QLatin1Char('/')) && board().dialect().hasFolders();
+        QString refusal;
+        const QString name = path ? boardPath(argument, refusal) : argument;
+        if (!refusal.isEmpty()) {
+            failures.append(refusal);
+            continue;
+        }
+        const TSaveTarget target = local.isEmpty()
+                                       ? saveTargetInFolder(folder, path ? lastStep(name) : name)
+                                       : TSaveTarget{local, QString()};
         if (!target.ok()) {
             failures.append(target.refusal);
             continue;
         }
-        if (!name.contains(QLatin1Char('/'))) {
-            if (!listed)
-                listFiles();
-            listed = true;
-            if (!board().host().fileList().contains(name)) {
-                failures.append(QStringLiteral("no file %1 on the board").arg(name));
+        // A NodeMCU name holding "/" is fetched as named.
+        if (path || !name.contains(QLatin1Char('/'))) {
+            const std::optional<TBoardFileEntry> entry = boardEntry(name);
+            if (!entry || entry->folder) {
+                failures.append(
+                    entry ? QStringLiteral("%1 is a folder; get -r saves a folder").arg(name)
+                          : QStringLiteral("no file %1 on the board").arg(name));
                 continue;
             }
         }
@@ -162,12 +222,29 @@ void TCliCommands::get()
         session.beginOperation();
         QString error;
         if (!downloadBoardFile(session.dialect(), session.link().codePage(), name, target.path,
-                               &error,
-                               fOptions.binary ? TTransferMode::Binary : TTransferMode::Automatic))
+                               &error, transferMode(fOptions)))
             failures.append(error);
     }
     if (!failures.isEmpty())
         throw TCliFailure{ExitCode::OperationFailed, failures.join(QStringLiteral("; "))};
+}
+
+void TCliCommands::getFolder()
+{
+    requireFolders(QStringLiteral("get -r"));
+    const QString folder = boardPath(fOptions.arguments.at(0));
+    const QString local =
+        fOptions.arguments.size() > 1 ? fOptions.arguments.at(1) : lastStep(folder);
+    const std::optional<TBoardFileEntry> entry = lookUp(folder);
+    if (!entry || !entry->folder)
+        throw TCliFailure{ExitCode::OperationFailed,
+                          QStringLiteral("no folder %1 on the board").arg(folder)};
+    TBoardSession &session = board();
+    session.beginOperation();
+    QStringList failures;
+    if (!downloadBoardTree(session.dialect(), session.link().codePage(), folder, local,
+                           transferMode(fOptions), failures))
+        throw session.failure(failures.join(QStringLiteral("; ")));
 }
 
 void TCliCommands::cat()
@@ -177,13 +254,13 @@ void TCliCommands::cat()
 
 void TCliCommands::runFile()
 {
-    const QString name = fOptions.arguments.at(0);
+    const QString argument = fOptions.arguments.at(0);
     TBoardSession &session = board();
-    if (!session.dialect().canExecuteSelectedFiles(name.toLower()))
+    if (!session.dialect().canExecuteSelectedFiles(argument.toLower()))
         throw TCliFailure{
             ExitCode::OperationFailed,
-            QStringLiteral("%1 runs no file like %2").arg(session.firmwareName(), name)};
-    requireFile(name);
+            QStringLiteral("%1 runs no file like %2").arg(session.firmwareName(), argument)};
+    const QString name = requireFile(argument);
     session.beginOperation();
     if (!session.dialect().espRunFile(name))
         throw session.failure(QStringLiteral("cannot run %1").arg(name));
@@ -192,28 +269,61 @@ void TCliCommands::runFile()
 
 void TCliCommands::remove()
 {
-    const QString name = fOptions.arguments.at(0);
-    requireFile(name);
+    if (fOptions.recursive)
+        requireFolders(QStringLiteral("rm -r"));
+    const bool folders = board().dialect().hasFolders();
+    const QString name = folders ? boardPath(fOptions.arguments.at(0)) : fOptions.arguments.at(0);
+    bool folder = false;
+    // A NodeMCU name holding "/" is deleted as named.
+    if (folders || !name.contains(QLatin1Char('/'))) {
+        const std::optional<TBoardFileEntry> entry = boardEntry(name);
+        if (!entry)
+            throw TCliFailure{ExitCode::OperationFailed,
+                              (fOptions.recursive
+                                   ? QStringLiteral("no file or folder %1 on the board")
+                                   : QStringLiteral("no file %1 on the board"))
+                                  .arg(name)};
+        if (entry->folder && !fOptions.recursive)
+            throw TCliFailure{
+                ExitCode::OperationFailed,
+                QStringLiteral("%1 is a folder; rm -r deletes it with everything in it").arg(name)};
+        folder = entry->folder;
+    }
     const QString message = QStringLiteral("cannot delete %1").arg(name);
     fSession.beginOperation();
+    if (folder) {
+        if (!fSession.dialect().espRemoveFolder(name))
+            throw fSession.failure(message + QStringLiteral(": ") + fSession.dialect().lastError());
+        return;
+    }
     if (!fSession.dialect().espDeleteFile(name, false))
         throw fSession.failure(message);
     rejectRemark(message);
 }
 
+void TCliCommands::makeFolder()
+{
+    requireFolders(QStringLiteral("mkdir"));
+    const QString folder = boardPath(fOptions.arguments.at(0));
+    fSession.beginOperation();
+    if (!fSession.dialect().espMakeFolder(folder))
+        throw fSession.failure(QStringLiteral("cannot make the folder %1: %2")
+                                   .arg(folder, fSession.dialect().lastError()));
+}
+
 void TCliCommands::compile()
 {
-    const QString name = fOptions.arguments.at(0);
+    const QString argument = fOptions.arguments.at(0);
     TBoardSession &session = board();
-    if (!session.dialect().canCompileSelectedFiles(name.toLower())) {
+    if (!session.dialect().canCompileSelectedFiles(argument.toLower())) {
         const QString reason =
             session.dialect().language == lngLua
                 ? QStringLiteral("NodeMCU compiles Lua files (.lua) only")
                 : QStringLiteral("%1 compiles no files on the board").arg(session.firmwareName());
         throw TCliFailure{ExitCode::OperationFailed,
-                          QStringLiteral("cannot compile %1: %2").arg(name, reason)};
+                          QStringLiteral("cannot compile %1: %2").arg(argument, reason)};
     }
-    requireFile(name);
+    const QString name = requireFile(argument);
     const QString message = QStringLiteral("cannot compile %1").arg(name);
     session.beginOperation();
     if (!session.dialect().espCompileFile(name, false))
@@ -280,27 +390,103 @@ TBoardSession &TCliCommands::board()
     return fSession;
 }
 
-void TCliCommands::listFiles()
+void TCliCommands::listFiles(const QString &folder)
 {
     TBoardSession &session = board();
     session.beginOperation();
-    if (!session.dialect().espFileList(QString()))
+    if (session.dialect().espFileList(folder))
+        return;
+    if (folder.isEmpty())
         throw session.failure(QStringLiteral("cannot list the board's files"));
+    QString message = QStringLiteral("cannot list %1").arg(folder);
+    if (!session.dialect().lastError().isEmpty())
+        message += QStringLiteral(": ") + session.dialect().lastError();
+    throw session.failure(message);
 }
 
-void TCliCommands::requireFile(const QString &name)
+QString TCliCommands::boardPath(const QString &argument)
 {
-    if (name.contains(QLatin1Char('/')))
-        return;
-    listFiles();
-    if (!fSession.host().fileList().contains(name))
+    QString refusal;
+    const QString path = boardPath(argument, refusal);
+    if (!refusal.isEmpty())
+        throw TCliFailure{ExitCode::OperationFailed, refusal};
+    return path;
+}
+
+QString TCliCommands::boardPath(const QString &argument, QString &refusal)
+{
+    TMyESPLanguage &dialect = board().dialect();
+    if (!dialect.hasFolders())
+        return argument;
+    // "lib/" names the folder lib, as a shell completes it.
+    QString path = argument;
+    while (path.size() > 1 && path.endsWith(QLatin1Char('/')))
+        path.chop(1);
+    refusal = dialect.nameRefusal(path);
+    return refusal.isEmpty() ? path : QString();
+}
+
+void TCliCommands::requireFolders(const QString &what)
+{
+    TBoardSession &session = board();
+    const QString refusal = session.dialect().foldersRefusal();
+    if (!refusal.isEmpty())
+        throw TCliFailure{ExitCode::OperationFailed,
+                          QStringLiteral("%1; %2 works on MicroPython boards").arg(refusal, what)};
+}
+
+std::optional<TBoardFileEntry> TCliCommands::lookUp(const QString &path)
+{
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    const QString folder = slash < 0 ? QString() : path.left(slash);
+    if (!fListed.contains(folder)) {
+        TBoardSession &session = board();
+        session.beginOperation();
+        const std::optional<QList<TBoardFileEntry>> entries =
+            session.dialect().espFolderEntries(folder);
+        // A folder the board names an error for (there is none) holds nothing.
+        if (!entries && session.dialect().lastError().isEmpty())
+            throw session.failure(QStringLiteral("cannot list the board's files"));
+        fListed.insert(folder, entries.value_or(QList<TBoardFileEntry>()));
+    }
+    const QString name = path.mid(slash + 1);
+    for (const TBoardFileEntry &entry : fListed.value(folder)) {
+        if (entry.name == name)
+            return entry;
+    }
+    return std::nullopt;
+}
+
+std::optional<TBoardFileEntry> TCliCommands::boardEntry(const QString &name)
+{
+    if (board().dialect().hasFolders())
+        return lookUp(name);
+    if (!fRootListed)
+        listFiles();
+    fRootListed = true;
+    return fSession.host().fileList().entry(name);
+}
+
+QString TCliCommands::requireFile(const QString &argument)
+{
+    const bool folders = board().dialect().hasFolders();
+    const QString name = folders ? boardPath(argument) : argument;
+    // A NodeMCU name holding "/" is not looked up.
+    if (!folders && name.contains(QLatin1Char('/')))
+        return name;
+    const std::optional<TBoardFileEntry> entry = boardEntry(name);
+    if (!entry)
         throw TCliFailure{ExitCode::OperationFailed,
                           QStringLiteral("no file %1 on the board").arg(name)};
+    if (entry->folder)
+        throw TCliFailure{ExitCode::OperationFailed,
+                          QStringLiteral("%1 is a folder on the board").arg(name)};
+    return name;
 }
 
-QString TCliCommands::readBoardFile(const QString &name)
+QString TCliCommands::readBoardFile(const QString &argument)
 {
-    requireFile(name);
+    const QString name = requireFile(argument);
     TBoardSession &session = board();
     session.beginOperation();
     const QString text = session.dialect().espReadFile(name);

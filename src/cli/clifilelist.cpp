@@ -2,18 +2,25 @@
 
 #include <algorithm>
 
-QList<TCliFileList::TEntry> TCliFileList::files() const
+QList<TBoardFileEntry> TCliFileList::files() const
 {
-    QList<TEntry> sorted = fLoaded;
+    QList<TBoardFileEntry> sorted = fLoaded;
     std::sort(sorted.begin(), sorted.end(),
-              [](const TEntry &a, const TEntry &b) { return a.first < b.first; });
+              [](const TBoardFileEntry &a, const TBoardFileEntry &b) { return a.name < b.name; });
     return sorted;
 }
 
 bool TCliFileList::contains(const QString &name) const
 {
-    return std::any_of(fLoaded.cbegin(), fLoaded.cend(),
-                       [&name](const TEntry &entry) { return entry.first == name; });
+    return entry(name).has_value();
+}
+
+std::optional<TBoardFileEntry> TCliFileList::entry(const QString &name) const
+{
+    const auto found =
+        std::find_if(fLoaded.cbegin(), fLoaded.cend(),
+                     [&name](const TBoardFileEntry &entry) { return entry.name == name; });
+    return found == fLoaded.cend() ? std::nullopt : std::optional<TBoardFileEntry>(*found);
 }
 
 void TCliFileList::clearFiles()
@@ -23,7 +30,12 @@ void TCliFileList::clearFiles()
 
 void TCliFileList::addFile(const QString &name, qint64 size)
 {
-    fAdded.append({name, size});
+    fAdded.append({name, size, false});
+}
+
+void TCliFileList::addFolder(const QString &name, qint64 size)
+{
+    fAdded.append({name, size, true});
 }
 
 void TCliFileList::loadView()

@@ -16,9 +16,10 @@ struct TCommandShape {
 };
 
 constexpr TCommandShape commands[] = {
-    {"ports", 0, 0},   {"info", 0, 0}, {"ls", 0, 0},   {"put", 1, 2},     {"get", 1, 1000},
-    {"cat", 1, 1},     {"run", 1, 1},  {"rm", 1, 1},   {"compile", 1, 1}, {"format", 0, 0},
-    {"restart", 0, 0}, {"stop", 0, 0}, {"exec", 1, 1}, {"flash", 1, 11},  {"check", 1, 1000},
+    {"ports", 0, 0},  {"info", 0, 0},    {"ls", 0, 1},     {"put", 1, 2},
+    {"get", 1, 1000}, {"cat", 1, 1},     {"run", 1, 1},    {"rm", 1, 1},
+    {"mkdir", 1, 1},  {"compile", 1, 1}, {"format", 0, 0}, {"restart", 0, 0},
+    {"stop", 0, 0},   {"exec", 1, 1},    {"flash", 1, 11}, {"check", 1, 1000},
 };
 
 [[noreturn]] void usageError(const QString &message)
@@ -55,15 +56,13 @@ void checkCommand(const TCliOptions &options)
         (options.arguments.first().contains(QLatin1Char('\n')) ||
          options.arguments.first().contains(QLatin1Char('\r'))))
         usageError(QStringLiteral("exec sends one line; the text holds a line break"));
-    if (options.command == QLatin1String("get") && options.arguments.size() > 2 &&
+    if (options.recursive && count > 2)
+        usageError(
+            QStringLiteral("%1 -r takes one folder (and where it goes)").arg(options.command));
+    if (options.command == QLatin1String("get") && !options.recursive && count > 2 &&
         !QFileInfo(options.arguments.last()).isDir())
         usageError(QStringLiteral("get of several names saves into a folder; \"%1\" is none")
                        .arg(options.arguments.last()));
-    // The board's file system has no folders for an upload: the name is all there is.
-    if (options.command == QLatin1String("put") && options.arguments.size() == 2 &&
-        options.arguments.at(1).contains(QLatin1Char('/')))
-        usageError(QStringLiteral("the name on the board cannot hold a folder: \"%1\"")
-                       .arg(options.arguments.at(1)));
 }
 
 } // namespace
@@ -128,10 +127,13 @@ TCliOptions TCliOptions::parse(const QStringList &arguments)
     if (positional.isEmpty())
         usageError(QStringLiteral("no command given"));
     options.command = positional.takeFirst();
-    // put and get take --binary among their own arguments too.
+    // put and get take --binary among their own arguments too; put, get and rm take -r there.
     if (options.command == QLatin1String("put") || options.command == QLatin1String("get"))
         options.binary = positional.removeAll(QStringLiteral("--binary")) > 0;
     options.binary = options.binary || parser.isSet(binaryOption);
+    if (options.command == QLatin1String("put") || options.command == QLatin1String("get") ||
+        options.command == QLatin1String("rm"))
+        options.recursive = positional.removeAll(QStringLiteral("-r")) > 0;
     options.arguments = positional;
     checkCommand(options);
     return options;
@@ -148,21 +150,34 @@ QString TCliOptions::usage()
         "Commands:\n"
         "  ports             list the serial ports, one per line\n"
         "  info              print the firmware's information line\n"
-        "  ls                list the board's files: name, a tab, the size in bytes\n"
+        "  ls [DIR]          list the board's files (or those of its folder DIR): name, a\n"
+        "                    tab, the size in bytes; a folder's name ends in \"/\"\n"
         "  put [--binary] LOCAL [NAME]\n"
         "                    upload the file LOCAL as NAME (default: LOCAL's file name); a\n"
         "                    file that is no text in the firmware's code page, or any file\n"
-        "                    with --binary, goes byte for byte\n"
+        "                    with --binary, goes byte for byte; on MicroPython NAME may be a\n"
+        "                    path (lib/x.py), its folders made as needed, and a NAME ending\n"
+        "                    in \"/\" receives the file under LOCAL's name\n"
+        "  put -r [--binary] LOCALDIR [NAME]\n"
+        "                    upload the folder LOCALDIR with everything in it as the board\n"
+        "                    folder NAME (default: LOCALDIR's name), made when missing\n"
         "  get [--binary] NAME [LOCAL]\n"
-        "                    save the board's file NAME as LOCAL (default: NAME in the current\n"
-        "                    folder; a folder as LOCAL receives the file under its name)\n"
+        "                    save the board's file NAME as LOCAL (default: NAME's last part in\n"
+        "                    the current folder; a folder as LOCAL receives the file under\n"
+        "                    that name)\n"
         "  get NAME... FOLDER  save several board files into FOLDER under their names; a\n"
-        "                    name holding \"/\" or \"..\" is refused there and nothing is\n"
-        "                    written for it\n"
+        "                    NodeMCU name holding \"/\" or \"..\" is refused there and nothing\n"
+        "                    is written for it\n"
+        "  get -r [--binary] DIR [LOCALDIR]\n"
+        "                    save the board folder DIR with everything in it as the folder\n"
+        "                    LOCALDIR (default: DIR's last part in the current folder)\n"
         "  cat NAME          print the board's file NAME\n"
         "  run NAME          run NAME and print what it prints until the prompt returns or the\n"
         "                    board stays silent for two seconds\n"
-        "  rm NAME           delete NAME\n"
+        "  rm NAME           delete the file NAME\n"
+        "  rm -r NAME        delete NAME, a folder with everything in it\n"
+        "  mkdir DIR         make the board folder DIR and the folders above it that are\n"
+        "                    missing\n"
         "  compile NAME      compile the Lua file NAME on the board (NodeMCU only)\n"
         "  format            format the board's file system (NodeMCU only)\n"
         "  restart           restart the board\n"
@@ -208,7 +223,13 @@ QString TCliOptions::usage()
         "for any file. Board file names are sent as string literals; a name NodeMCU cannot\n"
         "hold (empty, longer than 31 bytes, control characters) is refused.\n"
         "\n"
-        "put and rm print nothing on success. An upload replaces the board's file only once\n"
+        "Folders: MicroPython boards have them (its package installer puts libraries into\n"
+        "lib/). A board path is named from the board's root, without a leading \"/\"; a path\n"
+        "that is absolute or holds \"..\" is refused. NodeMCU's file system is flat: a name\n"
+        "holding \"/\" is one name there, and ls DIR, put -r, get -r, rm -r and mkdir fail.\n"
+        "\n"
+        "put, rm and mkdir print nothing on success. An upload replaces the board's file only "
+        "once\n"
         "every line was accepted and the board holds all its bytes; else put exits 1 with the\n"
         "board's message. Errors go to standard error as one line.\n"
         "\n"

@@ -15,6 +15,7 @@ struct TCliOptions {
     int codePage = localeAnsiCodePage();
     bool verbose = false;
     bool binary = false;        // put and get byte for byte
+    bool recursive = false;     // put, get and rm of a folder with everything in it (-r)
     int checkTimeLimit = 3;     // check: seconds a file's check may take
     int checkMemoryLimit = 512; // check: megabytes of address space a check may take
 

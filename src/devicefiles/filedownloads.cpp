@@ -2,6 +2,7 @@
 
 #include "boarddownload.h"
 #include "boardoperations.h"
+#include "boardtree.h"
 #include "device/deviceactivity.h"
 #include "device/serialcommunication.h"
 #include "editor/documentdialogs.h"
@@ -100,7 +101,7 @@ void TFileDownloads::espDownloadFilesSaveAsDialog(const QStringList &names, bool
         if (folder.isEmpty())
             return;
         for (const QString &name : names)
-            targets.append(saveTargetInFolder(folder, name));
+            targets.append(saveTargetInFolder(folder, localName(name)));
     }
     for (qsizetype i = 0; i < names.size(); ++i) {
         if (!targets.at(i).ok()) {
@@ -111,6 +112,61 @@ void TFileDownloads::espDownloadFilesSaveAsDialog(const QStringList &names, bool
             break;
     }
     fBoard.progressForm()->Finish();
+}
+
+void TFileDownloads::espDownloadWithFoldersDialog(const QStringList &folders,
+                                                  const QStringList &files)
+{
+    const QString chosen =
+        askFolder(QStringLiteral("Select folder where the file(s) will be saved"));
+    if (chosen.isEmpty())
+        return;
+    QStringList failures;
+    bool aborted = false;
+    for (const QString &folder : folders) {
+        const TSaveTarget target = saveTargetInFolder(chosen, localName(folder));
+        if (!target.ok())
+            failures.append(target.refusal);
+        else if (!downloadTree(folder, target.path, failures))
+            aborted = true;
+        if (aborted)
+            break;
+    }
+    for (qsizetype i = 0; i < files.size() && !aborted; ++i) {
+        const TSaveTarget target = saveTargetInFolder(chosen, localName(files.at(i)));
+        if (!target.ok())
+            failures.append(target.refusal);
+        else
+            aborted = !downloadWithRetry(files.at(i), target.path, true);
+    }
+    fBoard.progressForm()->Finish();
+    if (!failures.isEmpty())
+        MyMessageDlg(failures.join(QLatin1Char('\n')), TMsgDlgType::Error, TMsgDlgButtons::OK);
+}
+
+bool TFileDownloads::downloadTree(const QString &folder, const QString &localFolder,
+                                  QStringList &failures)
+{
+    TMyESPLanguage *dialect = fBoard.currentESPLanguage();
+    if (!dialect)
+        return false;
+    bool aborted = false;
+    const TDeviceActivity::Scope operation;
+    fBoard.progressForm()->ShowMessageMy(downloadMessage(folder), 0, 0);
+    saveBoardTree(
+        *dialect, folder, localFolder,
+        [&](const QString &boardPath, const QString &localPath) {
+            aborted = !downloadWithRetry(boardPath, localPath, false);
+            return !aborted;
+        },
+        failures);
+    return !aborted;
+}
+
+QString TFileDownloads::localName(const QString &name) const
+{
+    const TMyESPLanguage *dialect = fBoard.currentESPLanguage();
+    return dialect && dialect->hasFolders() ? name.section(QLatin1Char('/'), -1) : name;
 }
 
 bool TFileDownloads::downloadWithRetry(const QString &name, const QString &target,

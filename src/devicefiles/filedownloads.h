@@ -25,8 +25,13 @@ public:
     // files: one board name or several joined by "|". Asks for a file name (one name) or a
     // folder (several), then downloads each, asking how to go on after a failure.
     void espDownloadFilesSaveAsDialog(const QString &files, bool openInEditor);
-    // The same for a list of names, which may hold "|" themselves.
+    // The same for a list of names, which may hold "|" themselves. On a firmware with folders
+    // the names are paths, each file saved under its path's last step.
     void espDownloadFilesSaveAsDialog(const QStringList &names, bool openInEditor);
+    // Asks for a folder and saves into it each board folder of folders with everything in it,
+    // under its last step, and each board file of files, which opens as after a download of
+    // several files. What cannot be saved is said at the end.
+    void espDownloadWithFoldersDialog(const QStringList &folders, const QStringList &files);
     void espHexViewFile(const QString &fn);
 
 private:
@@ -36,6 +41,12 @@ private:
     int boardCodePage() const;
     // Downloads name to target, asking Abort/Retry/Ignore after each failure. False on Abort.
     bool downloadWithRetry(const QString &name, const QString &target, bool openInEditor);
+    // Saves board folder folder's tree as localFolder, each file as downloadWithRetry does;
+    // false on Abort. What could not be saved is added to failures.
+    bool downloadTree(const QString &folder, const QString &localFolder, QStringList &failures);
+    // The name board file name is saved under in a folder: a path's last step where the
+    // firmware has folders, else the name itself.
+    QString localName(const QString &name) const;
 
     IBoardOperations &fBoard;
     IDocumentOpener &fDocuments;

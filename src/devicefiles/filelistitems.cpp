@@ -15,10 +15,26 @@ int sizeNumber(const QString &text)
     return text.section(QLatin1Char(' '), 0, 0).toInt();
 }
 
-} // namespace
+QPixmap folderPixmap(bool up)
+{
+    QPixmap pixmap(32, 32);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QColor(0x90, 0x70, 0x20));
+    painter.setBrush(QColor(0xf0, 0xc8, 0x50));
+    painter.drawRect(3, 6, 11, 5); // the tab
+    painter.drawRect(3, 9, 26, 19);
+    if (up) {
+        painter.setPen(QPen(QColor(0x50, 0x40, 0x10), 2.5));
+        painter.drawLine(16, 25, 16, 13);
+        painter.drawLine(16, 13, 11, 18);
+        painter.drawLine(16, 13, 21, 18);
+    }
+    return pixmap;
+}
 
-// The four pictures: a page whose corner colour tells the kind of file.
-QIcon filePictureIcon(TFilePicture picture)
+QPixmap pagePixmap(TFilePicture picture)
 {
     static const QColor colours[] = {Qt::lightGray, QColor(0x30, 0x70, 0xd0),
                                      QColor(0x80, 0x40, 0xb0), QColor(0xd0, 0x60, 0x20)};
@@ -29,7 +45,16 @@ QIcon filePictureIcon(TFilePicture picture)
     painter.setBrush(Qt::white);
     painter.drawRect(6, 2, 20, 27);
     painter.fillRect(6, 20, 21, 10, colours[picture - 1]);
-    return QIcon(pixmap);
+    return pixmap;
+}
+
+} // namespace
+
+QIcon filePictureIcon(TFilePicture picture)
+{
+    if (picture == picFolder || picture == picFolderUp)
+        return QIcon(folderPixmap(picture == picFolderUp));
+    return QIcon(pagePixmap(picture));
 }
 
 QString fileSizeText(qint64 size)

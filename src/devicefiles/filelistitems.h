@@ -5,11 +5,19 @@
 
 // What a row of the board's file list shows: the picture, the type and the size texts.
 
-enum TFilePicture { picFile = 1, picScript = 2, picCompiled = 3, picStartup = 4 };
+enum TFilePicture {
+    picFile = 1,
+    picScript = 2,
+    picCompiled = 3,
+    picStartup = 4,
+    picFolder = 5,
+    picFolderUp = 6 // the ".." row that leads to the folder above
+};
 
 // A script (".lua", ".py"), a compiled script (".lc", ".pyc") or a start-up script ("init.lua",
 // "init.lc", "boot.py"), ignoring case; any other file.
 TFilePicture filePicture(const QString &name);
+// A page whose corner colour tells the kind of file, or a folder (with an arrow for "..").
 QIcon filePictureIcon(TFilePicture picture);
 // The desktop's description of the file type of name's extension.
 QString fileTypeText(const QString &name);

@@ -1,12 +1,15 @@
 #include "filesmanager.h"
 
 #include "boardoperations.h"
+#include "boardtree.h"
 #include "device/serialcommunication.h"
 #include "editor/editor.h"
 #include "editor/editorcommands.h"
 #include "editor/editorfactory.h"
 #include "filedownloads.h"
-#include "filelistitems.h"
+#include "filedroptarget.h"
+#include "filelistmodel.h"
+#include "filelistselection.h"
 #include "platform/apppaths.h"
 #include "platform/inifile.h"
 #include "platform/messages.h"
@@ -17,15 +20,12 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
-#include <QDropEvent>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QListView>
 #include <QMenu>
-#include <QMimeData>
 #include <QStackedWidget>
-#include <QStandardItemModel>
 #include <QStyle>
 #include <QTimer>
 #include <QToolBar>
@@ -37,19 +37,24 @@ namespace
 {
 
 const QString section = QStringLiteral("FileManager");
-constexpr int pictureRole = Qt::UserRole + 1;
+
+QString parentFolder(const QString &folder)
+{
+    const qsizetype slash = folder.lastIndexOf(QLatin1Char('/'));
+    return slash < 0 ? QString() : folder.left(slash);
+}
 
 } // namespace
 
 TFilesManager::TFilesManager(const TParts &parts, QWidget *parent)
-    : QWidget(parent), fParts(parts), fModel(new QStandardItemModel(0, 3, this)),
-      fSelection(new QItemSelectionModel(fModel, this)), RefreshListTimer(new QTimer(this)),
-      LoadFilesListFromStringListTimer(new QTimer(this)), fCommandsTimer(new QTimer(this))
+    : QWidget(parent), fParts(parts), fFolderCommands(parts.board),
+      fModel(new TFileListModel(this)), fPathLabel(new QLabel(QStringLiteral("/"), this)),
+      fDropTarget(new TFileDropTarget(this)), fSelection(new TFileListSelection(fModel, this)),
+      RefreshListTimer(new QTimer(this)), LoadFilesListFromStringListTimer(new QTimer(this)),
+      fCommandsTimer(new QTimer(this))
 {
     setObjectName(QStringLiteral("FilesManager"));
     setWindowTitle(QStringLiteral("ESP Files Manager"));
-    fModel->setHorizontalHeaderLabels(
-        {QStringLiteral("Name"), QStringLiteral("Type"), QStringLiteral("Size")});
     createActions();
     createViews();
 
@@ -60,6 +65,10 @@ TFilesManager::TFilesManager(const TParts &parts, QWidget *parent)
     caption->setObjectName(QStringLiteral("FilesManagerCaption"));
     layout->addWidget(caption);
     layout->addWidget(createButtonBar());
+    fPathLabel->setObjectName(QStringLiteral("FilesPath"));
+    fPathLabel->setTextFormat(Qt::PlainText);
+    fPathLabel->setContentsMargins(4, 2, 4, 2);
+    layout->addWidget(fPathLabel);
     layout->addWidget(fViews, 1);
 
     const TIniFile settings(appPaths().mainIniFile);
@@ -94,6 +103,7 @@ TFilesManager::TFilesManager(const TParts &parts, QWidget *parent)
     LoadFilesListFromStringListTimer->setInterval(RebuildInterval);
     connect(LoadFilesListFromStringListTimer, &QTimer::timeout, this,
             &TFilesManager::DoLoadFilesListFromStringList);
+    connect(fDropTarget, &TFileDropTarget::filesDropped, this, &TFilesManager::filesDropped);
     fCommandsTimer->setInterval(RefreshInterval);
     connect(fCommandsTimer, &QTimer::timeout, this, &TFilesManager::UpdateCommands);
     fCommandsTimer->start();
@@ -142,6 +152,10 @@ void TFilesManager::createActions()
         make("actDownloadFiles", QStringLiteral("Download..."),
              QStringLiteral("Download selected file(s)"), style->standardIcon(QStyle::SP_ArrowDown),
              {}, &TFilesManager::Download);
+    mnuNewFolder =
+        make("mnuNewFolder", QStringLiteral("New Folder..."),
+             QStringLiteral("Make a folder in the folder shown"),
+             style->standardIcon(QStyle::SP_FileDialogNewFolder), {}, &TFilesManager::NewFolder);
     mnuHexView = make("mnuHexView", QStringLiteral("Hex View"), QString(), QIcon(), {},
                       &TFilesManager::HexView);
     mnuFormat = make("mnuFormat", QStringLiteral("Format..."), QStringLiteral("Format"), QIcon(),
@@ -179,7 +193,7 @@ void TFilesManager::createActions()
     hexViewEntry->setObjectName(QStringLiteral("mnuHexViewEntry"));
     hexViewEntry->setVisible(false);
     connect(hexViewEntry, &QAction::triggered, mnuHexView, &QAction::trigger);
-    FilesPopupMenu->addActions({mnuCompile, mnuDelete, actDownloadFiles});
+    FilesPopupMenu->addActions({mnuCompile, mnuDelete, actDownloadFiles, mnuNewFolder});
     FilesPopupMenu->addSeparator();
     QMenu *outlook = FilesPopupMenu->addMenu(QStringLiteral("Outlook"));
     outlook->setObjectName(QStringLiteral("mnuOutlook"));
@@ -214,8 +228,7 @@ void TFilesManager::createViews()
         view->setSelectionBehavior(QAbstractItemView::SelectRows);
         view->setEditTriggers(QAbstractItemView::NoEditTriggers);
         view->setContextMenuPolicy(Qt::CustomContextMenu);
-        view->viewport()->setAcceptDrops(true);
-        view->viewport()->installEventFilter(this);
+        fDropTarget->watch(*view->viewport());
         connect(view, &QWidget::customContextMenuRequested, this, [this, view](const QPoint &at) {
             UpdateCommands();
             FilesPopupMenu->popup(view->viewport()->mapToGlobal(at));
@@ -259,30 +272,26 @@ void TFilesManager::setViewStyle(TViewStyle style)
 
 void TFilesManager::AddFile(const QString &fn, qint64 size)
 {
-    fFiles.append({fn, size});
+    fEntries.append({fn, size, false});
+    LoadFilesListFromStringListTimer->start();
+}
+
+void TFilesManager::addFolder(const QString &name, qint64 size)
+{
+    fEntries.append({name, size, true});
     LoadFilesListFromStringListTimer->start();
 }
 
 void TFilesManager::ClearFileList()
 {
-    fFiles.clear();
+    fEntries.clear();
     LoadFilesListFromStringListTimer->start();
 }
 
 void TFilesManager::DoLoadFilesListFromStringList()
 {
     LoadFilesListFromStringListTimer->stop();
-    fModel->removeRows(0, fModel->rowCount());
-    for (const auto &[name, size] : std::as_const(fFiles)) {
-        auto *nameItem = new QStandardItem(name);
-        const TFilePicture picture = filePicture(name);
-        nameItem->setIcon(filePictureIcon(picture));
-        nameItem->setData(int(picture), pictureRole);
-        nameItem->setToolTip(name);
-        auto *sizeItem = new QStandardItem(fileSizeText(size));
-        sizeItem->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        fModel->appendRow({nameItem, new QStandardItem(fileTypeText(name)), sizeItem});
-    }
+    fModel->setEntries(fEntries, !fFolder.isEmpty());
     sortRows();
 }
 
@@ -292,21 +301,49 @@ void TFilesManager::sortRows()
         return;
     const QStringList selected = getSelectedFiles();
     const QString active = getActiveFile();
-    QList<QList<QStandardItem *>> rows;
-    while (fModel->rowCount() > 0)
-        rows.append(fModel->takeRow(0));
-    const int column = ColumnToSort;
-    const bool descending = SortDirection;
-    std::stable_sort(rows.begin(), rows.end(), [column, descending](const auto &a, const auto &b) {
-        const QString left = a.at(column)->text();
-        const QString right = b.at(column)->text();
-        const int order = compareFileRowTexts(column, left, right);
-        return descending ? order > 0 : order < 0;
-    });
-    for (const auto &row : rows)
-        fModel->appendRow(row);
+    fModel->sortRows(ColumnToSort, SortDirection);
     setSelectedFiles(selected);
     setActiveFile(active);
+}
+
+QString TFilesManager::boardPath(const QString &name) const
+{
+    return boardPathIn(fFolder, name);
+}
+
+bool TFilesManager::enterFolder(const QString &folder, const QString &selectAfter)
+{
+    const QString left = fFolder;
+    fFolder = folder;
+    // What was selected in one folder means nothing in another.
+    fSelection->clearSelection();
+    if (!fParts.board.actFilesListExecute()) {
+        fFolder = left;
+        return false;
+    }
+    fPathLabel->setText(shownPath());
+    if (!selectAfter.isEmpty()) {
+        setSelectedFiles(QStringList{selectAfter});
+        setActiveFile(selectAfter);
+    }
+    return true;
+}
+
+void TFilesManager::goUp()
+{
+    if (!fFolder.isEmpty())
+        enterFolder(parentFolder(fFolder), fFolder.section(QLatin1Char('/'), -1));
+}
+
+void TFilesManager::leaveFolders()
+{
+    fFolder.clear();
+    fPathLabel->setText(shownPath());
+}
+
+QString TFilesManager::shownPath() const
+{
+    return QLatin1Char('/') + fFolder;
 }
 
 void TFilesManager::ColumnClick(int column)
@@ -325,11 +362,18 @@ void TFilesManager::ColumnClick(int column)
 
 void TFilesManager::connectedChanged(bool state)
 {
-    fAcceptFiles = state;
-    if (!state)
+    fDropTarget->setAccepting(state);
+    if (!state) {
+        // The next board starts at its root.
+        leaveFolders();
         ClearFileList();
-    else if (isPanelVisible())
+    } else if (isPanelVisible())
         RefreshFileList(RefreshInterval);
+}
+
+bool TFilesManager::acceptsFiles() const
+{
+    return fDropTarget->accepting();
 }
 
 void TFilesManager::RefreshFileList(int ms)
@@ -338,28 +382,11 @@ void TFilesManager::RefreshFileList(int ms)
     RefreshListTimer->start();
 }
 
-QList<int> TFilesManager::selectedRows() const
-{
-    QList<int> rows;
-    for (const QModelIndex &index : fSelection->selectedRows())
-        rows.append(index.row());
-    std::sort(rows.begin(), rows.end());
-    return rows;
-}
-
-void TFilesManager::selectRows(const QList<int> &rows)
-{
-    QItemSelection selection;
-    for (const int row : rows)
-        selection.select(fModel->index(row, 0), fModel->index(row, 2));
-    fSelection->select(selection, QItemSelectionModel::ClearAndSelect);
-}
-
 QStringList TFilesManager::getSelectedFiles() const
 {
     QStringList names;
-    for (const int row : selectedRows())
-        names.append(fModel->item(row, 0)->text());
+    for (const TBoardFileEntry &entry : fSelection->entries())
+        names.append(entry.name);
     return names;
 }
 
@@ -381,54 +408,40 @@ void TFilesManager::setSelectedFiles(const QString &files)
 
 void TFilesManager::setSelectedFiles(const QStringList &names)
 {
-    QList<int> rows;
-    for (int row = 0; row < fModel->rowCount(); ++row) {
-        if (names.contains(fModel->item(row, 0)->text()))
-            rows.append(row);
-    }
-    selectRows(rows);
+    fSelection->selectNames(names);
 }
 
 QString TFilesManager::getActiveFile() const
 {
-    const QList<int> rows = selectedRows();
-    return rows.isEmpty() ? QString() : fModel->item(rows.first(), 0)->text();
+    const QList<TBoardFileEntry> entries = fSelection->entries();
+    return entries.isEmpty() ? QString() : entries.first().name;
+}
+
+QString TFilesManager::activeFileName() const
+{
+    const QList<TBoardFileEntry> entries = fSelection->entries();
+    return entries.isEmpty() || entries.first().folder ? QString() : entries.first().name;
 }
 
 void TFilesManager::setActiveFile(const QString &name)
 {
-    for (int row = 0; row < fModel->rowCount(); ++row) {
-        if (fModel->item(row, 0)->text() == name) {
-            fSelection->setCurrentIndex(fModel->index(row, 0),
-                                        QItemSelectionModel::Select | QItemSelectionModel::Rows);
-            return;
-        }
-    }
+    fSelection->makeCurrent(name);
 }
 
 void TFilesManager::FindAndSelectItems(const QString &s, int column)
 {
-    if (s.isEmpty() || column < 0 || column > 2 || (column != 0 && fViewStyle != vsDetails))
-        return;
-    QList<int> rows;
-    for (int row = 0; row < fModel->rowCount(); ++row) {
-        if (fModel->item(row, column)->text().compare(s, Qt::CaseInsensitive) == 0)
-            rows.append(row);
-    }
-    selectRows(rows);
+    if (!s.isEmpty() && column >= 0 && column <= 2 && (column == 0 || fViewStyle == vsDetails))
+        fSelection->selectMatching(s, column);
 }
 
 QStringList TFilesManager::rowTexts(int column) const
 {
-    QStringList texts;
-    for (int row = 0; row < fModel->rowCount(); ++row)
-        texts.append(fModel->item(row, column)->text());
-    return texts;
+    return fModel->texts(column);
 }
 
 int TFilesManager::rowPicture(int row) const
 {
-    return fModel->item(row, 0)->data(pictureRole).toInt();
+    return fModel->picture(row);
 }
 
 bool TFilesManager::isPanelVisible() const
@@ -442,54 +455,61 @@ bool TFilesManager::listHasFocus() const
     return list->hasFocus() || list->viewport()->hasFocus();
 }
 
-QString TFilesManager::lowerSelection() const
+QString TFilesManager::lowerFileSelection() const
 {
-    return getSelectedFiles(QString()).toLower();
+    QStringList names;
+    for (const TBoardFileEntry &entry : fSelection->entries()) {
+        if (!entry.folder)
+            names.append(entry.name);
+    }
+    return names.join(QLatin1Char('|')).toLower();
 }
 
 void TFilesManager::UpdateCommands()
 {
-    const bool rowSelected = fSelection->hasSelection();
-    const bool ready = rowSelected && !sendInProgress;
+    const bool ready = !fSelection->entries().isEmpty() && !sendInProgress;
+    const bool fileActive = ready && !activeFileName().isEmpty();
     const TMyESPLanguage *dialect = fParts.board.currentESPLanguage();
-    const QString selection = lowerSelection();
-    mnuRun->setEnabled(ready && dialect && dialect->canExecuteSelectedFiles(selection));
-    mnuView->setEnabled(ready);
-    mnuCompile->setEnabled(ready && dialect && dialect->canCompileSelectedFiles(selection));
+    const QString files = lowerFileSelection();
+    mnuRun->setEnabled(fileActive && dialect && dialect->canExecuteSelectedFiles(files));
+    mnuView->setEnabled(fileActive);
+    mnuCompile->setEnabled(ready && dialect && dialect->canCompileSelectedFiles(files));
     mnuDelete->setEnabled(ready && listHasFocus());
     actDownloadFiles->setEnabled(ready);
-    mnuHexView->setEnabled(ready);
+    mnuHexView->setEnabled(fileActive);
     mnuFormat->setEnabled(dialect && dialect->can_format);
     const TSerialCommunication *link = fParts.board.serialCommunication();
-    actFilesList->setEnabled(link && link->connected() && !sendInProgress);
+    const bool linkReady = link && link->connected() && !sendInProgress;
+    mnuNewFolder->setEnabled(linkReady && dialect && dialect->hasFolders());
+    actFilesList->setEnabled(linkReady);
 }
 
 void TFilesManager::Run()
 {
-    const QString name = getActiveFile();
+    const QString name = activeFileName();
     if (!name.isEmpty())
-        fParts.board.espRunFile(name);
+        fParts.board.espRunFile(boardPath(name));
 }
 
 void TFilesManager::View()
 {
-    const QString name = getActiveFile();
+    const QString name = activeFileName();
     if (!name.isEmpty())
-        fParts.downloads.espViewFile(name);
+        fParts.downloads.espViewFile(boardPath(name));
 }
 
 void TFilesManager::HexView()
 {
-    const QString name = getActiveFile();
+    const QString name = activeFileName();
     if (!name.isEmpty())
-        fParts.downloads.espHexViewFile(name);
+        fParts.downloads.espHexViewFile(boardPath(name));
 }
 
 void TFilesManager::Compile()
 {
-    for (const QString &name : getSelectedFiles()) {
-        if (name.contains(QLatin1String(".lua"), Qt::CaseInsensitive))
-            fParts.board.espCompileFile(name, false);
+    for (const TBoardFileEntry &entry : fSelection->entries()) {
+        if (!entry.folder && entry.name.contains(QLatin1String(".lua"), Qt::CaseInsensitive))
+            fParts.board.espCompileFile(boardPath(entry.name), false);
     }
     fParts.board.actFilesListExecute();
 }
@@ -500,25 +520,35 @@ void TFilesManager::Delete()
     UpdateCommands();
     if (!mnuDelete->isEnabled())
         return;
-    const QStringList names = getSelectedFiles();
-    if (names.isEmpty())
-        return;
-    const QString question = QStringLiteral("Are you sure that you want to remove \"%1\"?")
-                                 .arg(names.join(QStringLiteral("\", \"")));
-    if (MyMessageDlg(question, TMsgDlgType::Confirmation, TMsgDlgButtons::YesNo) !=
-        TModalResult::Yes)
-        return;
-    for (const QString &name : names)
-        fParts.board.espDeleteFile(name, false);
-    fParts.board.actFilesListExecute();
+    const QList<TBoardFileEntry> entries = fSelection->entries();
+    if (!entries.isEmpty() && fFolderCommands.removeEntries(fFolder, entries))
+        fParts.board.actFilesListExecute();
 }
 
 void TFilesManager::Download()
 {
     // The names as a list: a board name may hold "|".
-    const QStringList names = getSelectedFiles();
-    if (!names.isEmpty())
-        fParts.downloads.espDownloadFilesSaveAsDialog(names, true);
+    QStringList files;
+    QStringList folders;
+    for (const TBoardFileEntry &entry : fSelection->entries())
+        (entry.folder ? folders : files).append(boardPath(entry.name));
+    if (!folders.isEmpty())
+        fParts.downloads.espDownloadWithFoldersDialog(folders, files);
+    else if (!files.isEmpty())
+        fParts.downloads.espDownloadFilesSaveAsDialog(files, true);
+}
+
+void TFilesManager::NewFolder()
+{
+    UpdateCommands();
+    if (!mnuNewFolder->isEnabled())
+        return;
+    const QString made = fFolderCommands.makeFolderIn(fFolder);
+    if (made.isEmpty())
+        return;
+    fParts.board.actFilesListExecute();
+    setSelectedFiles(QStringList{made});
+    setActiveFile(made);
 }
 
 void TFilesManager::Format()
@@ -531,10 +561,23 @@ void TFilesManager::Format()
 
 void TFilesManager::FilesListDblClick()
 {
-    const QString name = getActiveFile();
     // Nothing starts while another exchange waits for the board.
-    if (name.isEmpty() || sendInProgress)
+    const QList<int> rows = fSelection->rows();
+    if (rows.isEmpty() || sendInProgress)
         return;
+    // The row double-clicked is the one selected; ".." is the first row when it is.
+    const int row = rows.first();
+    switch (fModel->kind(row)) {
+    case TFileListModel::rkUp:
+        goUp();
+        return;
+    case TFileListModel::rkFolder:
+        enterFolder(boardPath(fModel->name(row)));
+        return;
+    case TFileListModel::rkFile:
+        break;
+    }
+    const QString name = fModel->name(row);
     const int action = fParts.doubleClickAction ? fParts.doubleClickAction() : 0;
     UpdateCommands();
     if (action == 1) {
@@ -553,41 +596,10 @@ void TFilesManager::FilesListDblClick()
                 return;
             }
         }
-        fParts.downloads.espDownloadFilesSaveAsDialog(QStringList{name}, true);
+        fParts.downloads.espDownloadFilesSaveAsDialog(QStringList{boardPath(name)}, true);
         return;
     }
     const TMyESPLanguage *dialect = fParts.board.currentESPLanguage();
     if (dialect && dialect->canExecuteSelectedFiles(name.toLower()))
-        fParts.board.espRunFile(name);
-}
-
-bool TFilesManager::eventFilter(QObject *watched, QEvent *event)
-{
-    switch (event->type()) {
-    case QEvent::DragEnter:
-    case QEvent::DragMove: {
-        auto *drag = static_cast<QDropEvent *>(event);
-        if (fAcceptFiles && !sendInProgress && drag->mimeData()->hasUrls())
-            drag->acceptProposedAction();
-        else
-            drag->ignore();
-        return true;
-    }
-    case QEvent::Drop: {
-        auto *drop = static_cast<QDropEvent *>(event);
-        if (!fAcceptFiles || sendInProgress)
-            return true;
-        QStringList files;
-        for (const QUrl &url : drop->mimeData()->urls()) {
-            if (url.isLocalFile())
-                files.append(url.toLocalFile());
-        }
-        drop->acceptProposedAction();
-        if (!files.isEmpty())
-            emit filesDropped(files);
-        return true;
-    }
-    default:
-        return QWidget::eventFilter(watched, event);
-    }
+        fParts.board.espRunFile(boardPath(name));
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "dialects/boardfilelist.h"
 #include "dialects/filespanelsink.h"
+#include "foldercommands.h"
 
 #include <QList>
 #include <QPair>
@@ -9,21 +11,25 @@
 
 class QAction;
 class QActionGroup;
-class QItemSelectionModel;
+class QLabel;
 class QListView;
 class QMenu;
 class QStackedWidget;
-class QStandardItemModel;
 class QTimer;
 class QTreeView;
 class QAbstractItemView;
 class IBoardOperations;
 class TEditorCommands;
 class TFileDownloads;
+class TFileDropTarget;
+class TFileListModel;
+class TFileListSelection;
 
-// The panel "ESP Files Manager": the board's files with their type and size, in the "Details"
-// or the "Tiles" style, and the commands on the selected files (run, view, compile, delete,
-// download, format). The dialects fill it; it reloads after every change of the board's files.
+// The panel "ESP Files Manager": the files and folders of one board folder with their type and
+// size, in the "Details" or the "Tiles" style, and the commands on the selected entries (run,
+// view, compile, delete, download, new folder, format). A double click enters a folder, ".."
+// goes up; the path of the folder shown stands above the list. The dialects fill it; it
+// reloads after every change of the board's files.
 class TFilesManager : public QWidget, public IFilesPanelSink
 {
     Q_OBJECT
@@ -49,8 +55,6 @@ public:
     TFilesManager(const TParts &parts, QWidget *parent);
     ~TFilesManager() override;
 
-    // Names as the board reports them, with their size in bytes (-1 unknown).
-    QList<QPair<QString, qint64>> fFiles;
     int ColumnToSort = -1;
     bool SortDirection = false; // true descending
 
@@ -59,8 +63,8 @@ public:
     void DoLoadFilesListFromStringList();
     // Reloads the list from the board after ms milliseconds (emptied when not connected).
     void RefreshFileList(int ms);
-    // The selected names in list order joined by "|"; with a filter only the names that hold
-    // it, both in lower case.
+    // The selected names (never "..") in list order joined by "|"; with a filter only the names
+    // that hold it, both in lower case.
     QString getSelectedFiles(const QString &filter) const;
     // Selects exactly the rows whose name is one of files ("|"-joined).
     void setSelectedFiles(const QString &files);
@@ -72,12 +76,26 @@ public:
     bool isPanelVisible() const override;
     void clearFiles() override { ClearFileList(); }
     void addFile(const QString &name, qint64 size) override { AddFile(name, size); }
+    void addFolder(const QString &name, qint64 size) override;
+    QString currentFolder() const override { return fFolder; }
     void loadView() override { DoLoadFilesListFromStringList(); }
     QStringList getSelectedFiles() const override;
     QString getActiveFile() const override;
     void setSelectedFiles(const QStringList &names) override;
     void setActiveFile(const QString &name) override;
     void reloadListAfter(int ms) override { RefreshFileList(ms); }
+
+    // The board path of name in the folder shown.
+    QString boardPath(const QString &name) const;
+    // Shows board folder folder ("" the root) and loads its list; the folder shown stays when
+    // the list cannot be loaded. selectAfter is selected in the new list.
+    bool enterFolder(const QString &folder, const QString &selectAfter = QString());
+    // The folder above, its entry for the folder left selected.
+    void goUp();
+    // Back to the root without loading: the board or its firmware changed.
+    void leaveFolders();
+    // The path shown above the list: "/" and the folder.
+    QString shownPath() const;
 
     void setViewStyle(TViewStyle style);
     TViewStyle viewStyle() const { return fViewStyle; }
@@ -86,7 +104,7 @@ public:
     // Connected: dropped files are taken and a visible list reloads; disconnected: the list
     // empties and dropped files are refused.
     void connectedChanged(bool state);
-    bool acceptsFiles() const { return fAcceptFiles; }
+    bool acceptsFiles() const;
 
     // The list in its current style, and the texts of its rows (name, type, size).
     QAbstractItemView *FilesList() const;
@@ -98,6 +116,7 @@ public:
     QAction *mnuCompile;
     QAction *mnuDelete;
     QAction *actDownloadFiles;
+    QAction *mnuNewFolder;
     QAction *mnuHexView;
     QAction *mnuFormat;
     QAction *actFilesList;
@@ -110,9 +129,12 @@ public:
     void Compile();
     void Delete();
     void Download();
+    // Asks for a name and makes the folder in the folder shown.
+    void NewFolder();
     void HexView();
     void Format();
-    // The double-click action chosen by the setting "fileManager.DblClick".
+    // On a folder it enters it, on ".." it goes up; on a file the action chosen by the setting
+    // "fileManager.DblClick".
     void FilesListDblClick();
     // Re-evaluates the commands' enabled states (also run every RefreshInterval ms).
     void UpdateCommands();
@@ -120,22 +142,25 @@ public:
 signals:
     void filesDropped(const QStringList &files);
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     void createActions();
     void createViews();
     QWidget *createButtonBar();
     void sortRows();
-    QList<int> selectedRows() const;
-    void selectRows(const QList<int> &rows);
     bool listHasFocus() const;
-    QString lowerSelection() const;
+    // The selected files' names joined by "|", in lower case.
+    QString lowerFileSelection() const;
+    // The selected file that Run and View act on: the first one selected, when it is a file.
+    QString activeFileName() const;
 
     TParts fParts;
-    QStandardItemModel *fModel;
-    QItemSelectionModel *fSelection;
+    TFolderCommands fFolderCommands;
+    QList<TBoardFileEntry> fEntries; // the entries added since the last clearFiles
+    QString fFolder;                 // the board folder shown, "" the root
+    TFileListModel *fModel;
+    QLabel *fPathLabel;
+    TFileDropTarget *fDropTarget;
+    TFileListSelection *fSelection;
     QTreeView *fDetails;
     QListView *fTiles;
     QStackedWidget *fViews;
@@ -143,5 +168,4 @@ private:
     QTimer *LoadFilesListFromStringListTimer;
     QTimer *fCommandsTimer;
     TViewStyle fViewStyle = vsDetails;
-    bool fAcceptFiles = false;
 };

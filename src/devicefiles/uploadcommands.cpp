@@ -1,12 +1,14 @@
 #include "uploadcommands.h"
 
+#include "boardoperations.h"
+#include "boardtree.h"
 #include "common/stringroutines.h"
+#include "device/deviceactivity.h"
 #include "device/serialcommunication.h"
 #include "editor/editor.h"
 #include "editor/editorcommands.h"
 #include "editor/editorfactory.h"
 #include "editor/highlighterchoice.h"
-#include "boardoperations.h"
 #include "filesmanager.h"
 #include "platform/messages.h"
 
@@ -39,9 +41,9 @@ TFileLines editorLines(const TEditor &editor)
 
 } // namespace
 
-TUploadCommands::TUploadCommands(IBoardOperations &board, TEditorCommands &editors,
-                                 QWidget &window)
-    : QObject(&window), fBoard(board), fEditors(editors), fWindow(window), fRefreshTimer(new QTimer(this))
+TUploadCommands::TUploadCommands(IBoardOperations &board, TEditorCommands &editors, QWidget &window)
+    : QObject(&window), fBoard(board), fEditors(editors), fWindow(window),
+      fRefreshTimer(new QTimer(this))
 {
     setObjectName(QStringLiteral("UploadCommands"));
     QStyle *style = QApplication::style();
@@ -121,9 +123,16 @@ QString TUploadCommands::uploadCurrentEditor()
     const QString fileName = editor->FileName();
     if (fileName.isEmpty())
         return QString();
-    return fBoard.uploadFileToESP(fileName, editorLines(*editor), true, filesPanelVisible())
-               ? fileName
+    const QString name = boardName(fileName);
+    return fBoard.uploadFileAs(fileName, name, editorLines(*editor), true, filesPanelVisible())
+               ? name
                : QString();
+}
+
+QString TUploadCommands::boardName(const QString &fileName) const
+{
+    const QString name = QFileInfo(fileName).fileName();
+    return fFilesPanel ? fFilesPanel->boardPath(name) : name;
 }
 
 void TUploadCommands::FileUploadToESP()
@@ -135,7 +144,7 @@ void TUploadCommands::FileUploadToESPandRun()
 {
     const QString uploaded = uploadCurrentEditor();
     if (!uploaded.isEmpty())
-        fBoard.espRunFile(QFileInfo(uploaded).fileName());
+        fBoard.espRunFile(uploaded);
 }
 
 void TUploadCommands::FileUploadAllToESP()
@@ -151,8 +160,8 @@ void TUploadCommands::FileUploadAllToESP()
         if (!editor || !editor->IsOpen() || editor->FileName().isEmpty())
             continue; // an untitled text has no name for the board
         const bool last = i == editors.size() - 1;
-        if (!fBoard.uploadFileToESP(editor->FileName(), editorLines(*editor), true,
-                                       last && filesPanelVisible()))
+        if (!fBoard.uploadFileAs(editor->FileName(), boardName(editor->FileName()),
+                                 editorLines(*editor), true, last && filesPanelVisible()))
             return;
     }
 }
@@ -160,10 +169,32 @@ void TUploadCommands::FileUploadAllToESP()
 bool TUploadCommands::uploadLocalFiles(const QStringList &files)
 {
     for (const QString &file : files) {
-        if (!fBoard.uploadFileToESP(file, std::nullopt, true, false))
+        const bool uploaded =
+            QFileInfo(file).isDir()
+                ? uploadLocalFolder(file)
+                : fBoard.uploadFileAs(file, boardName(file), std::nullopt, true, false);
+        if (!uploaded)
             return false;
     }
     return true;
+}
+
+bool TUploadCommands::uploadLocalFolder(const QString &folder)
+{
+    TMyESPLanguage *dialect = fBoard.currentESPLanguage();
+    if (!dialect)
+        return false;
+    const QString name = boardName(folder);
+    QString error = dialect->foldersRefusal();
+    if (error.isEmpty()) {
+        const TDeviceActivity::Scope operation;
+        uploadLocalTree(*dialect, folder, name, false, false, &error);
+    }
+    if (error.isEmpty())
+        return true;
+    MyMessageDlg(QStringLiteral("Cannot upload the folder \"%1\".\n").arg(name) + error,
+                 TMsgDlgType::Error, TMsgDlgButtons::OK);
+    return false;
 }
 
 void TUploadCommands::UploadFilesToESP()

@@ -13,8 +13,9 @@ class TEditorCommands;
 class TFilesManager;
 
 // The ways to put files on the board: the current editor's file ("Save to ESP", also with a
-// run), every open editor's text, files chosen on the computer, and files dropped onto the
-// files panel. Each ends in the current dialect's upload; the first failure stops the rest.
+// run), every open editor's text, files chosen on the computer, and files and folders dropped
+// onto the files panel. Each goes into the folder the files panel shows, under its own name,
+// through the current dialect's upload; the first failure stops the rest.
 class TUploadCommands : public QObject
 {
     Q_OBJECT
@@ -51,10 +52,14 @@ public:
 
 private:
     QAction *makeAction(const char *name, const QString &caption, const QString &hint);
-    // Saves and uploads the current editor; the uploaded file name, or empty on failure.
+    // Saves and uploads the current editor; the board name it got, or empty on failure.
     QString uploadCurrentEditor();
-    // Uploads files read from the computer in order; false at the first failure.
+    // Uploads files (and folders, with everything in them) read from the computer in order;
+    // false at the first failure.
     bool uploadLocalFiles(const QStringList &files);
+    bool uploadLocalFolder(const QString &folder);
+    // The board name of local file (or folder) fileName: its name in the panel's folder.
+    QString boardName(const QString &fileName) const;
     bool filesPanelVisible() const;
 
     IBoardOperations &fBoard;

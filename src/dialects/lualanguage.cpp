@@ -162,6 +162,23 @@ QString TLuaLanguage::stringLiteral(const QByteArray &bytes)
     return literal + QLatin1Char('"');
 }
 
+QString TLuaLanguage::foldersRefusal() const
+{
+    return QStringLiteral("NodeMCU's file system is flat: it has no folders");
+}
+
+bool TLuaLanguage::espMakeFolder(const QString &)
+{
+    fLastError = foldersRefusal();
+    return false;
+}
+
+bool TLuaLanguage::espRemoveFolder(const QString &)
+{
+    fLastError = foldersRefusal();
+    return false;
+}
+
 QString TLuaLanguage::nameRefusal(const QString &name) const
 {
     if (const QString refusal = TMyESPLanguage::nameRefusal(name); !refusal.isEmpty())
@@ -264,7 +281,7 @@ QStringList TLuaLanguage::binaryUploadCommands(const QString &name, const QByteA
     return commands;
 }
 
-QString TLuaLanguage::listCommand(const QString &marker) const
+QString TLuaLanguage::listCommand(const QString &, const QString &marker) const
 {
     return QStringLiteral("print(\"[START]\") for k,v in pairs(file.list()) do print(k..\"|\"..v) "
                           "end print(") +

@@ -19,11 +19,16 @@ public:
     bool espRestart() override;
     bool stopProgram() override;
 
+    QString foldersRefusal() const override;
+    bool espMakeFolder(const QString &path) override;
+    bool espRemoveFolder(const QString &path) override;
+
     QString nameRefusal(const QString &name) const override;
     QString nameLiteral(const QString &name) const override;
     QStringList uploadCommands(const QString &name, const TFileLines &file) const override;
     QStringList binaryUploadCommands(const QString &name, const QByteArray &bytes) const override;
-    QString listCommand(const QString &marker) const override;
+    // The file system is flat: there is one list, whatever folder is asked for.
+    QString listCommand(const QString &folder, const QString &marker) const override;
     QString readCommand(const QString &fn, const QString &marker) const override;
     QString binaryReadCommand(const QString &fn, const QString &marker) const override;
     std::optional<QByteArray> binaryBytes(const QString &lines) const override;

@@ -50,7 +50,15 @@ bool TMyESPLanguage::uploadFileToESP(const QString &fileName,
                                      const std::optional<TFileLines> &fileLines,
                                      bool showErrorDialog, bool refreshFileList)
 {
-    const QString name = QFileInfo(fileName).fileName();
+    return uploadFileAs(fileName, QFileInfo(fileName).fileName(), fileLines, showErrorDialog,
+                        refreshFileList);
+}
+
+bool TMyESPLanguage::uploadFileAs(const QString &fileName, const QString &boardName,
+                                  const std::optional<TFileLines> &fileLines, bool showErrorDialog,
+                                  bool refreshFileList)
+{
+    const QString &name = boardName;
     fLastError.clear();
     TFileLines file;
     if (fileLines) {
@@ -214,12 +222,13 @@ QString TMyESPLanguage::temporaryName(const QString &name)
     return name == temporary ? QStringLiteral("~upload2.tmp") : temporary;
 }
 
-bool TMyESPLanguage::espFileList(const QString &)
+bool TMyESPLanguage::espFileList(const QString &dir)
 {
     TSerialCommunication &link = fHost.link();
     if (!link.connected())
         return false;
     IFilesPanelSink *panel = fHost.filesPanel();
+    const QString folder = dir.isEmpty() && panel && hasFolders() ? panel->currentFolder() : dir;
     const QStringList selected = panel ? panel->getSelectedFiles() : QStringList();
     const QString active = panel ? panel->getActiveFile() : QString();
     IProgress &progress = fHost.progress();
@@ -228,32 +237,68 @@ bool TMyESPLanguage::espFileList(const QString &)
     const TBoardOperation operation(*this);
     setHidden(true);
     progress.ShowMessageMy(QStringLiteral("Loading files list..."), 0, 0);
-    const QString marker = readMarker();
-    const QString command = listCommand(marker);
-    QString answer;
-    // Lines of a board with very many files: the count covers some ten thousand of them.
-    const bool ok = operation && sendForData(command, marker, 0, answer);
-    if (ok) {
-        if (panel)
-            panel->clearFiles();
-        for (const TBoardFileEntry &file : ParseBoardFileList(answer)) {
-            if (panel)
-                panel->addFile(file.name, file.size);
-        }
+    const std::optional<QList<TBoardFileEntry>> entries =
+        operation ? espFolderEntries(folder) : std::nullopt;
+    if (entries) {
         if (panel) {
+            panel->clearFiles();
+            for (const TBoardFileEntry &entry : *entries) {
+                if (entry.folder)
+                    panel->addFolder(entry.name, entry.size);
+                else
+                    panel->addFile(entry.name, entry.size);
+            }
             panel->loadView();
             panel->setSelectedFiles(selected);
             panel->setActiveFile(active);
         }
     } else {
         progress.Finish();
-        MyMessageDlg(QStringLiteral("Cannot load the files list."), TMsgDlgType::Error,
-                     TMsgDlgButtons::OK);
+        MyMessageDlg(QStringLiteral("Cannot load the files list.") +
+                         (fLastError.isEmpty() ? QString() : QLatin1Char('\n') + fLastError),
+                     TMsgDlgType::Error, TMsgDlgButtons::OK);
     }
     link.FlushBuffers(true, true);
     setHidden(false);
     progress.Finish();
-    return ok;
+    return entries.has_value();
+}
+
+std::optional<QList<TBoardFileEntry>> TMyESPLanguage::espFolderEntries(const QString &folder)
+{
+    fLastError.clear();
+    if (!folder.isEmpty()) {
+        fLastError = foldersRefusal();
+        if (fLastError.isEmpty())
+            fLastError = nameRefusal(folder);
+        if (!fLastError.isEmpty())
+            return std::nullopt;
+    }
+    const TBoardOperation operation(*this);
+    if (!operation) {
+        fLastError = unreachableMessage();
+        return std::nullopt;
+    }
+    const QString marker = readMarker();
+    QString answer;
+    // Lines of a board with very many files: the count covers some ten thousand of them.
+    if (!sendForData(listCommand(folder, marker), marker, 0, answer))
+        return std::nullopt;
+    QList<TBoardFileEntry> entries;
+    QStringList otherLines;
+    for (const QString &line : SplitBoardLines(answer)) {
+        if (const std::optional<TBoardFileEntry> entry = ParseBoardFileLine(line))
+            entries.append(*entry);
+        else
+            otherLines.append(line);
+    }
+    // A firmware with folders says on a line of its own why a folder cannot be listed (gone,
+    // or a file).
+    if (hasFolders())
+        fLastError = boardErrorMessage(otherLines.join(QStringLiteral("\r\n")));
+    if (!fLastError.isEmpty())
+        return std::nullopt;
+    return entries;
 }
 
 bool TMyESPLanguage::canCompileSelectedFiles(const QString &) const
@@ -486,6 +531,32 @@ bool TMyESPLanguage::deleteOrCompile(const QString &command, bool refreshFilesLi
     if (ok && refreshFilesList)
         reloadFilesPanelAfter(100);
     return ok;
+}
+
+bool TMyESPLanguage::runFolderCommand(const QString &path, const QString &command)
+{
+    fLastError = foldersRefusal();
+    if (fLastError.isEmpty())
+        fLastError = nameRefusal(path);
+    if (!fLastError.isEmpty())
+        return false;
+    const TBoardOperation operation(*this);
+    if (!operation) {
+        fLastError = unreachableMessage();
+        return false;
+    }
+    // Removing a large tree keeps the board silent for a while: the wait allows for it.
+    constexpr int folderWatchdogMs = 10000;
+    constexpr int folderWaitPolls = 3000;
+    TSerialCommunication &link = fHost.link();
+    const int watchdog = link.watchdogInterval();
+    link.setWatchdogInterval(qMax(watchdog, folderWatchdogMs));
+    const bool answered = hiddenSend(command, prompt, folderWaitPolls);
+    link.setWatchdogInterval(watchdog);
+    if (!answered)
+        return false;
+    fLastError = boardErrorMessage(lastAnswer());
+    return fLastError.isEmpty();
 }
 
 bool readTextFileLines(const QString &path, int ansiCodePage, TFileLines &out)

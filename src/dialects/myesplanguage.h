@@ -2,6 +2,8 @@
 
 #include "device/esplanguage.h"
 
+#include "boardfilelist.h"
+
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -35,12 +37,23 @@ public:
 
     virtual bool askEspInfo();
     virtual bool formatFS() = 0;
-    // Without fileLines the file is read from the computer.
+    // Without fileLines the file is read from the computer. The board file gets fileName's
+    // own name, in the root.
     virtual bool uploadFileToESP(const QString &fileName,
                                  const std::optional<TFileLines> &fileLines, bool showErrorDialog,
                                  bool refreshFileList);
+    // The same, the board file named boardName (a path below the root on MicroPython, whose
+    // missing folders the upload makes).
+    bool uploadFileAs(const QString &fileName, const QString &boardName,
+                      const std::optional<TFileLines> &fileLines, bool showErrorDialog,
+                      bool refreshFileList);
     virtual bool espDeleteFile(const QString &fn, bool refreshFilesList) = 0;
+    // Loads the entries of board folder dir into the files panel; an empty dir lists the
+    // panel's current folder (the root where the firmware has no folders).
     virtual bool espFileList(const QString &dir);
+    // The entries of board folder folder (the root when empty), without the panel; nullopt
+    // when the board gives no list, lastError then holding its reason when it gave one.
+    std::optional<QList<TBoardFileEntry>> espFolderEntries(const QString &folder);
     virtual bool espCompileFile(const QString &fn, bool refreshFilesList) = 0;
     virtual bool canCompileSelectedFiles(const QString &fn) const;
     virtual bool canExecuteSelectedFiles(const QString &fn) const;
@@ -58,6 +71,16 @@ public:
     // A help file's lines: a byte-order mark selects the encoding, well-formed UTF-8 reads as
     // UTF-8, anything else in the system's 8-bit code page. Empty when it cannot be read.
     QStringList readHelpFile(const QString &path) const;
+
+    // Why the firmware's file system cannot hold folders; empty when it can (MicroPython).
+    // NodeMCU's is flat: a name holding "/" is one name there.
+    virtual QString foldersRefusal() const = 0;
+    bool hasFolders() const { return foldersRefusal().isEmpty(); }
+    // Makes board folder path and the folders above it that are missing; true when path is a
+    // folder then. False, with the reason in lastError, where the firmware has no folders.
+    virtual bool espMakeFolder(const QString &path) = 0;
+    // Removes board folder path with everything in it.
+    virtual bool espRemoveFolder(const QString &path) = 0;
 
     // Why the firmware cannot hold a file named name (empty, too long, a control character,
     // a character the link's code page lacks); empty when it can.
@@ -93,8 +116,9 @@ public:
     virtual QStringList uploadCommands(const QString &name, const TFileLines &file) const = 0;
     virtual QStringList binaryUploadCommands(const QString &name,
                                              const QByteArray &bytes) const = 0;
-    // The one-line program that prints the board's files as "name|size" lines, then marker.
-    virtual QString listCommand(const QString &marker) const = 0;
+    // The one-line program that prints the entries of folder (the root when empty) as
+    // "name|size" lines, a folder's line ending in "|dir", then marker.
+    virtual QString listCommand(const QString &folder, const QString &marker) const = 0;
     // The one-line program that prints fn's content, a line end, then marker.
     virtual QString readCommand(const QString &fn, const QString &marker) const = 0;
     // The one-line program that prints fn's bytes in lines of the printable encoding, then
@@ -160,6 +184,9 @@ protected:
     // The format exchange and its messages; watchdogMs 0 keeps the watchdog's interval.
     bool runFormat(const QString &command, int wait, int watchdogMs);
     bool deleteOrCompile(const QString &command, bool refreshFilesList);
+    // Runs the one-line folder program command on board path path: refused where the firmware
+    // has no folders or cannot hold path; false with the board's error in lastError.
+    bool runFolderCommand(const QString &path, const QString &command);
     // Sends a program whose answer is data ending in its marker line and the prompt; true when
     // both came. The answer is then what came between the echo and the marker.
     virtual bool sendForData(const QString &command, const QString &marker, qint64 expectedBytes,

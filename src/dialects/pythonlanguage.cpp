@@ -15,6 +15,22 @@ const QString info = QStringLiteral("import sys; print(sys.version_info)");
 // A command line of grouped lines stays short, as the board's line editor reads it.
 constexpr int maxGroupedLength = 230;
 
+// The folder part of a board path: "" for a name in the root.
+QString folderOf(const QString &path)
+{
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    return slash < 0 ? QString() : path.left(slash);
+}
+
+// An upload writes beside the file it replaces: a rename stays inside one folder.
+QString temporaryPath(const QString &name)
+{
+    const QString folder = folderOf(name);
+    if (folder.isEmpty())
+        return TMyESPLanguage::temporaryName(name);
+    return folder + QLatin1Char('/') + TMyESPLanguage::temporaryName(name.mid(folder.size() + 1));
+}
+
 // The end of an upload: the temporary file takes the name's place (a rename replaces the old
 // file), then the size the board holds.
 QString uploadClose(const QString &temporary, const QString &name)
@@ -55,6 +71,35 @@ bool TPythonLanguage::espDeleteFile(const QString &fn, bool refreshFilesList)
     return deleteOrCompile(QStringLiteral("import os;os.remove(") + nameLiteral(fn) +
                                QLatin1Char(')'),
                            refreshFilesList);
+}
+
+bool TPythonLanguage::espMakeFolder(const QString &path)
+{
+    return runFolderCommand(path, makeFolderCommand(path));
+}
+
+bool TPythonLanguage::espRemoveFolder(const QString &path)
+{
+    return runFolderCommand(path, removeFolderCommand(path));
+}
+
+// Each step is made unless it is there; a file in the way stops it with its own message.
+QString TPythonLanguage::makeFolderCommand(const QString &path) const
+{
+    return QStringLiteral("import os;exec(\"def _mk(p):\\n q=''\\n for c in p.split('/'):\\n  "
+                          "q+=c\\n  try:m=os.stat(q)[0]\\n  except OSError:m=os.mkdir(q) or "
+                          "0x4000\\n  if not m&0x4000:raise OSError('not a folder: '+q)\\n  "
+                          "q+='/'\");_mk(") +
+           nameLiteral(path) + QStringLiteral(");del _mk");
+}
+
+// The entries are taken before any goes: removing while the folder is read may skip some.
+QString TPythonLanguage::removeFolderCommand(const QString &path) const
+{
+    return QStringLiteral("import os;exec(\"def _rm(p):\\n for e in list(os.ilistdir(p)):\\n  "
+                          "q=p+'/'+e[0]\\n  if e[1]==0x4000:_rm(q)\\n  else:os.remove(q)\\n "
+                          "os.rmdir(p)\");_rm(") +
+           nameLiteral(path) + QStringLiteral(");del _rm");
 }
 
 bool TPythonLanguage::espCompileFile(const QString &, bool)
@@ -185,6 +230,25 @@ QString TPythonLanguage::escapeLine(const QString &line)
     return escaped;
 }
 
+QString TPythonLanguage::nameRefusal(const QString &name) const
+{
+    if (const QString refusal = TMyESPLanguage::nameRefusal(name); !refusal.isEmpty())
+        return refusal;
+    if (name.startsWith(QLatin1Char('/')))
+        return QStringLiteral("the board path \"%1\" is absolute; name it from the board's "
+                              "root, without the leading \"/\"")
+            .arg(name);
+    for (const QString &step : name.split(QLatin1Char('/'))) {
+        if (step == QLatin1String(".."))
+            return QStringLiteral("the board path \"%1\" holds \"..\"; a path names what lies "
+                                  "below the board's root")
+                .arg(name);
+        if (step.isEmpty() || step == QLatin1String("."))
+            return QStringLiteral("the board path \"%1\" has an empty or \".\" step").arg(name);
+    }
+    return QString();
+}
+
 QString TPythonLanguage::nameLiteral(const QString &name) const
 {
     return QLatin1Char('\'') + escapeLine(name) + QLatin1Char('\'');
@@ -192,8 +256,9 @@ QString TPythonLanguage::nameLiteral(const QString &name) const
 
 QStringList TPythonLanguage::uploadCommands(const QString &name, const TFileLines &file) const
 {
-    const QString temporary = nameLiteral(temporaryName(name));
-    QStringList commands{QStringLiteral("f=open(") + temporary + QStringLiteral(",'w')")};
+    const QString temporary = nameLiteral(temporaryPath(name));
+    QStringList commands = folderCommands(name);
+    commands.append(QStringLiteral("f=open(") + temporary + QStringLiteral(",'w')"));
     // Consecutive lines share one write, their line breaks as escapes.
     const QString call = QStringLiteral("f.write('");
     const QString callEnd = QStringLiteral("')");
@@ -220,9 +285,10 @@ QStringList TPythonLanguage::uploadCommands(const QString &name, const TFileLine
 QStringList TPythonLanguage::binaryUploadCommands(const QString &name,
                                                   const QByteArray &bytes) const
 {
-    const QString temporary = nameLiteral(temporaryName(name));
-    QStringList commands{QStringLiteral("import ubinascii as _b;f=open(") + temporary +
-                         QStringLiteral(",'wb')")};
+    const QString temporary = nameLiteral(temporaryPath(name));
+    QStringList commands = folderCommands(name);
+    commands.append(QStringLiteral("import ubinascii as _b;f=open(") + temporary +
+                    QStringLiteral(",'wb')"));
     for (qsizetype at = 0; at < bytes.size(); at += binaryBlock)
         commands.append(QStringLiteral("f.write(_b.a2b_base64('") +
                         QString::fromLatin1(bytes.mid(at, binaryBlock).toBase64()) +
@@ -231,11 +297,22 @@ QStringList TPythonLanguage::binaryUploadCommands(const QString &name,
     return commands;
 }
 
-QString TPythonLanguage::listCommand(const QString &marker) const
+// A folder that cannot be listed (gone, or a file) gives a line with the error's name instead
+// of a traceback, and the marker still follows.
+QString TPythonLanguage::listCommand(const QString &folder, const QString &marker) const
 {
-    return QStringLiteral("import os;[print(fn+\"|\"+str(os.stat(fn)[6])) for fn in "
-                          "(os.listdir(\"\"))];print(") +
+    return QStringLiteral("import os;_d=") + nameLiteral(folder) +
+           QStringLiteral(";exec(\"try:\\n for _e in os.ilistdir(_d):print(_e[0]+'|'+str(_e[3] "
+                          "if len(_e)>3 else os.stat(_d+'/'+_e[0] if _d else _e[0])[6])+('|dir' "
+                          "if _e[1]==0x4000 else ''))\\nexcept Exception as _x:print(type(_x)."
+                          "__name__+':',_x)\");print(") +
            splitMarkerExpression(marker, QStringLiteral("+")) + QLatin1Char(')');
+}
+
+QStringList TPythonLanguage::folderCommands(const QString &name) const
+{
+    const QString folder = folderOf(name);
+    return folder.isEmpty() ? QStringList() : QStringList{makeFolderCommand(folder)};
 }
 
 QString TPythonLanguage::readCommand(const QString &fn, const QString &marker) const

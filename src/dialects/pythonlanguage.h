@@ -19,10 +19,22 @@ public:
     bool espRestart() override;
     bool stopProgram() override;
 
+    QString foldersRefusal() const override { return QString(); }
+    bool espMakeFolder(const QString &path) override;
+    bool espRemoveFolder(const QString &path) override;
+
+    // A board name is a path below the root: besides what no name may hold, it is refused
+    // when absolute or when a step of it is empty, "." or "..", so that it stays inside the
+    // board's file system as named.
+    QString nameRefusal(const QString &name) const override;
     QString nameLiteral(const QString &name) const override;
     QStringList uploadCommands(const QString &name, const TFileLines &file) const override;
     QStringList binaryUploadCommands(const QString &name, const QByteArray &bytes) const override;
-    QString listCommand(const QString &marker) const override;
+    QString listCommand(const QString &folder, const QString &marker) const override;
+    // The one-line programs that make folder path (with the folders above it) and remove it
+    // with everything in it.
+    QString makeFolderCommand(const QString &path) const;
+    QString removeFolderCommand(const QString &path) const;
     QString readCommand(const QString &fn, const QString &marker) const override;
     QString binaryReadCommand(const QString &fn, const QString &marker) const override;
     std::optional<QByteArray> binaryBytes(const QString &lines) const override;
@@ -54,6 +66,8 @@ protected:
     bool canSendWithoutWaiting() const override { return false; }
 
 private:
+    // What an upload of name sends before it opens its file: the folders it goes into.
+    QStringList folderCommands(const QString &name) const;
     // Interrupts what runs, then sends line at the normal prompt without waiting: for
     // programs whose output the user follows.
     bool sendAtPrompt(const QString &line);

@@ -482,6 +482,9 @@ void TMainForm::doSelectESPLanguage(int langIndex)
     fExamples->showFor(ESPLanguage->language);
     fHelpEntry->setText(ESPLanguage->title + QStringLiteral(" Help..."));
     fLanguageButton->showDialect(ESPLanguage->title, ESPLanguage->language);
+    // Another firmware's board starts at its root.
+    if (fFilesManager)
+        fFilesManager->leaveFolders();
     guarded([this] { fHelp->dialectChanged(); });
     fDeviceConsole->loadCommandsList();
 }
@@ -508,6 +511,15 @@ bool TMainForm::uploadFileToESP(const QString &fileName, const std::optional<TFi
     const TDeviceActivity::Scope operation;
     return ESPLanguage &&
            ESPLanguage->uploadFileToESP(fileName, fileLines, showErrorDialog, refreshFileList);
+}
+
+bool TMainForm::uploadFileAs(const QString &fileName, const QString &boardName,
+                             const std::optional<TFileLines> &fileLines, bool showErrorDialog,
+                             bool refreshFileList)
+{
+    const TDeviceActivity::Scope operation;
+    return ESPLanguage && ESPLanguage->uploadFileAs(fileName, boardName, fileLines, showErrorDialog,
+                                                    refreshFileList);
 }
 
 bool TMainForm::espRunFile(const QString &fn)
@@ -538,6 +550,18 @@ bool TMainForm::espCompileFile(const QString &fn, bool refreshFilesList)
 {
     const TDeviceActivity::Scope operation;
     return ESPLanguage && ESPLanguage->espCompileFile(fn, refreshFilesList);
+}
+
+bool TMainForm::espMakeFolder(const QString &path)
+{
+    const TDeviceActivity::Scope operation;
+    return ESPLanguage && ESPLanguage->espMakeFolder(path);
+}
+
+bool TMainForm::espRemoveFolder(const QString &path)
+{
+    const TDeviceActivity::Scope operation;
+    return ESPLanguage && ESPLanguage->espRemoveFolder(path);
 }
 
 bool TMainForm::espFormatESP()

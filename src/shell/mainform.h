@@ -123,11 +123,16 @@ public:
     // Device operations of the current dialect, for the files panel and the editors.
     bool uploadFileToESP(const QString &fileName, const std::optional<TFileLines> &fileLines,
                          bool showErrorDialog, bool refreshFileList) override;
+    bool uploadFileAs(const QString &fileName, const QString &boardName,
+                      const std::optional<TFileLines> &fileLines, bool showErrorDialog,
+                      bool refreshFileList) override;
     bool espRunFile(const QString &fn) override;
     QString espReadFile(const QString &fn) override;
     QString espHexViewFile(const QString &fn) override;
     bool espDeleteFile(const QString &fn, bool refreshFilesList) override;
     bool espCompileFile(const QString &fn, bool refreshFilesList) override;
+    bool espMakeFolder(const QString &path) override;
+    bool espRemoveFolder(const QString &path) override;
     bool espFormatESP() override;
     bool actFilesListExecute() override;
 

@@ -140,6 +140,11 @@ private slots:
     void busyBoards();
     void stopsTheBoardsProgram_data();
     void stopsTheBoardsProgram();
+    void folderTreeBothWays();
+    void mainImportsAModuleFromLib();
+    void folderCommandsRefused_data();
+    void folderCommandsRefused();
+    void nodemcuNameWithASlashIsOneName();
 };
 
 // The desktop's code page follows the locale: a UTF-8 locale, as on most desktops.
@@ -584,15 +589,17 @@ void TestCli::failsBeforeTheBoard_data()
     QTest::newRow("unknown command") << QStringList{"--port", "/dev/null", "list"} << exitUsage;
     QTest::newRow("unknown option") << QStringList{"--speed", "9600", "ls"} << exitUsage;
     QTest::newRow("put without a file") << QStringList{"put"} << exitUsage;
-    QTest::newRow("ls with an argument") << QStringList{"ls", "x"} << exitUsage;
     QTest::newRow("get of several names into no folder")
         << QStringList{"get", "a", "b", "/nonexistent/c"} << exitUsage;
     QTest::newRow("unknown firmware") << QStringList{"--firmware", "lua", "ls"} << exitUsage;
     QTest::newRow("baud no number") << QStringList{"--baud", "fast", "ls"} << exitUsage;
     QTest::newRow("unknown code page") << QStringList{"--codepage", "99999", "ls"} << exitUsage;
     QTest::newRow("exec of two lines") << QStringList{"exec", "print(1)\nprint(2)"} << exitUsage;
-    QTest::newRow("board name with a folder")
-        << QStringList{"put", "a.lua", "lib/a.lua"} << exitUsage;
+    QTest::newRow("ls of two folders") << QStringList{"ls", "a", "b"} << exitUsage;
+    QTest::newRow("get -r of three names") << QStringList{"get", "-r", "a", "b", "c"} << exitUsage;
+    QTest::newRow("mkdir without a name") << QStringList{"mkdir"} << exitUsage;
+    QTest::newRow("put -r of no folder")
+        << QStringList{"put", "-r", "/nonexistent/lib"} << exitOperationFailed;
     QTest::newRow("local file missing")
         << QStringList{"put", "/nonexistent/a.lua"} << exitOperationFailed;
     QTest::newRow("port missing") << QStringList{"--port", "/nonexistent/tty", "ls"}
@@ -1072,6 +1079,216 @@ void TestCli::stopsTheBoardsProgram()
     QVERIFY(port.open(QIODevice::ReadOnly));
     QTest::qWait(500);
     QCOMPARE(port.readAll(), QByteArray());
+}
+
+namespace
+{
+
+// A MicroPython project's libraries: modules in lib/ and below, a binary table, an empty
+// folder.
+TFileTree libraryTree()
+{
+    return {
+        {"lib/", {}},
+        {"lib/greet.py", "def hello():\n    return 'hello from ' + 'lib'\n"},
+        {"lib/drivers/", {}},
+        {"lib/drivers/sensor.py", "from drivers.table import *\nVALUE = 42\n"},
+        {"lib/drivers/table.bin", randomBytes(30 * 1024, 11)},
+        {"lib/empty/", {}},
+    };
+}
+
+// The tree below folder's subfolder top, its paths taken from top on.
+TFileTree subtree(const TFileTree &tree, const QString &top)
+{
+    TFileTree below;
+    for (auto entry = tree.cbegin(); entry != tree.cend(); ++entry) {
+        if (entry.key().startsWith(top + '/') && entry.key() != top + '/')
+            below.insert(entry.key().mid(top.size() + 1), entry.value());
+    }
+    return below;
+}
+
+} // namespace
+
+// Up with put -r, listed, down with get -r and get, made and removed, on a board paced like
+// the real line: the board's flash holds the tree as sent and the tree comes back
+// byte-identical.
+void TestCli::folderTreeBothWays()
+{
+    TCliBoard cli(TVirtualBoard::MicroPython, {QStringLiteral("--baud"), QStringLiteral("115200")});
+    QVERIFY2(cli.isReady(), qPrintable(cli.board.error()));
+    const TFileTree tree = libraryTree();
+    writeTree(cli.localFile("project"), tree);
+
+    QVERIFY_SUCCESS(cli.run({"put", "-r", cli.localFile("project/lib"), "lib"}));
+    QCOMPARE(readTree(cli.board.flashFolder()), tree);
+
+    const TCliResult ls = cli.run({"ls"});
+    QVERIFY_SUCCESS(ls);
+    QCOMPARE(ls.out, QByteArray("lib/\t0\n"));
+    const TCliResult lsLib = cli.run({"ls", "lib"});
+    QVERIFY_SUCCESS(lsLib);
+    QCOMPARE(lsLib.out, "drivers/\t0\nempty/\t0\ngreet.py\t" +
+                            QByteArray::number(tree.value("lib/greet.py").size()) + '\n');
+    // A trailing "/" names the folder, as a shell completes it.
+    const TCliResult lsDrivers = cli.run({"ls", "lib/drivers/"});
+    QVERIFY_SUCCESS(lsDrivers);
+    QCOMPARE(lsDrivers.out, "sensor.py\t" +
+                                QByteArray::number(tree.value("lib/drivers/sensor.py").size()) +
+                                "\ntable.bin\t30720\n");
+
+    QVERIFY_SUCCESS(cli.run({"get", "-r", "lib", "back"}));
+    QCOMPARE(readTree(cli.localFile("back")), subtree(tree, "lib"));
+    QVERIFY_SUCCESS(cli.run({"get", "lib/drivers/table.bin"}));
+    QCOMPARE(readFileBytes(cli.localFile("table.bin")), tree.value("lib/drivers/table.bin"));
+    QVERIFY_SUCCESS(cli.run({"get", "lib/greet.py", "lib/drivers/sensor.py", "back/empty"}));
+    QCOMPARE(QDir(cli.localFile("back/empty")).entryList(QDir::Files),
+             QStringList({"greet.py", "sensor.py"}));
+
+    // put into a folder that is not there yet, and into one named with a trailing "/".
+    QVERIFY_SUCCESS(cli.run({"put", cli.localFile("project/lib/greet.py"), "app/util/g.py"}));
+    QVERIFY_SUCCESS(cli.run({"put", cli.localFile("project/lib/greet.py"), "app/"}));
+    QVERIFY_SUCCESS(cli.run({"mkdir", "app/data/logs"}));
+    QVERIFY_SUCCESS(cli.run({"mkdir", "app/data"})); // there already: nothing to do
+    TFileTree expected = tree;
+    expected.insert({{"app/", {}},
+                     {"app/util/", {}},
+                     {"app/util/g.py", tree.value("lib/greet.py")},
+                     {"app/greet.py", tree.value("lib/greet.py")},
+                     {"app/data/", {}},
+                     {"app/data/logs/", {}}});
+    QCOMPARE(readTree(cli.board.flashFolder()), expected);
+
+    const TCliResult rm = cli.run({"rm", "-r", "lib"});
+    QVERIFY_SUCCESS(rm);
+    QCOMPARE(rm.out, QByteArray());
+    QVERIFY_SUCCESS(cli.run({"rm", "app/util/g.py"}));
+    QVERIFY_SUCCESS(cli.run({"rm", "-r", "app/greet.py"})); // a file goes as well
+    QCOMPARE(
+        readTree(cli.board.flashFolder()),
+        TFileTree({{"app/", {}}, {"app/util/", {}}, {"app/data/", {}}, {"app/data/logs/", {}}}));
+    QCOMPARE(cli.run({"ls"}).out, QByteArray("app/\t0\n"));
+}
+
+// lib/ is on the board's module path: main.py imports what the tree brought.
+void TestCli::mainImportsAModuleFromLib()
+{
+    TCliBoard cli(TVirtualBoard::MicroPython);
+    QVERIFY2(cli.isReady(), qPrintable(cli.board.error()));
+    writeTree(cli.localFile("project"),
+              {{"lib/greet.py", "def hello():\n    return 'hello from ' + 'lib'\n"},
+               {"lib/drivers/sensor.py", "VALUE = 6 * 7\n"},
+               {"main.py", "import greet\nfrom drivers import sensor\nprint(greet.hello(), "
+                           "sensor.VALUE)\n"}});
+    QVERIFY_SUCCESS(cli.run({"put", "-r", cli.localFile("project/lib")}));
+    QVERIFY_SUCCESS(cli.run({"put", cli.localFile("project/main.py")}));
+    const TCliResult run = cli.run({"run", "main.py"});
+    QVERIFY_SUCCESS(run);
+    QCOMPARE(run.out, QByteArray("hello from lib 42\n"));
+    // A module runs by its path too.
+    writeTextFile(cli.localFile("hi.py"), "print('ran ' + __name__)\n");
+    QVERIFY_SUCCESS(cli.run({"put", cli.localFile("hi.py"), "lib/hi.py"}));
+    const TCliResult runInLib = cli.run({"run", "lib/hi.py"});
+    QVERIFY_SUCCESS(runInLib);
+    QCOMPARE(runInLib.out, QByteArray("ran __main__\n"));
+}
+
+void TestCli::folderCommandsRefused_data()
+{
+    QTest::addColumn<TVirtualBoard::Firmware>("firmware");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QStringList>("saved"); // what appears in the local folder "down"
+    const auto row = [](const char *tag, TVirtualBoard::Firmware firmware,
+                        const QStringList &arguments, const QString &message,
+                        const QStringList &saved = {}) {
+        QTest::newRow(tag) << firmware << arguments << message << saved;
+    };
+    const auto micropython = TVirtualBoard::MicroPython;
+    const QString up = "holds \"..\"";
+    const QString absolute = "is absolute";
+    row("ls ..", micropython, {"ls", "../x"}, up);
+    row("get ..", micropython, {"get", "../main.py"}, up);
+    row("get .. among others", micropython, {"get", "main.py", "lib/../../main.py", "down"}, up,
+        {"main.py"});
+    row("put ..", micropython, {"put", "LOCAL", "../x.py"}, up);
+    row("put -r ..", micropython, {"put", "-r", "LOCALDIR", "a/../.."}, up);
+    row("get -r ..", micropython, {"get", "-r", "../", "down"}, up);
+    row("rm -r ..", micropython, {"rm", "-r", "lib/../.."}, up);
+    row("mkdir ..", micropython, {"mkdir", "../x"}, up);
+    row("cat ..", micropython, {"cat", "../main.py"}, up);
+    row("put absolute", micropython, {"put", "LOCAL", "/x.py"}, absolute);
+    row("rm absolute", micropython, {"rm", "/main.py"}, absolute);
+    row("get -r absolute", micropython, {"get", "-r", "/lib", "down"}, absolute);
+    row("an empty step", micropython, {"cat", "lib//x.py"}, "empty or \".\" step");
+    row("cat of a folder", micropython, {"cat", "lib"}, "lib is a folder on the board");
+    row("get of a folder", micropython, {"get", "lib"}, "get -r saves a folder");
+    row("rm of a folder", micropython, {"rm", "lib"}, "rm -r deletes it with everything in it");
+    row("get -r of a file", micropython, {"get", "-r", "main.py", "down"},
+        "no folder main.py on the board");
+    row("ls of a missing folder", micropython, {"ls", "nothing"}, "cannot list nothing: OSError");
+    row("get from a missing folder", micropython, {"get", "nothing/x.py"},
+        "no file nothing/x.py on the board");
+    row("mkdir through a file", micropython, {"mkdir", "main.py/x"}, "not a folder: main.py");
+    row("put through a file", micropython, {"put", "LOCAL", "main.py/x.py"},
+        "not a folder: main.py");
+    row("put of a folder without -r", micropython, {"put", "LOCALDIR"}, "put -r uploads a folder");
+    const QString flat = "NodeMCU's file system is flat";
+    const auto nodemcu = TVirtualBoard::NodeMCU;
+    row("nodemcu: ls DIR", nodemcu, {"ls", "lib"}, flat);
+    row("nodemcu: mkdir", nodemcu, {"mkdir", "lib"}, flat);
+    row("nodemcu: put -r", nodemcu, {"put", "-r", "LOCALDIR", "lib"}, flat);
+    row("nodemcu: get -r", nodemcu, {"get", "-r", "lib", "down"}, flat);
+    row("nodemcu: rm -r", nodemcu, {"rm", "-r", "main.py"}, flat);
+}
+
+// Refused with a one-line message naming the reason; nothing changes on the board or here.
+void TestCli::folderCommandsRefused()
+{
+    QFETCH(TVirtualBoard::Firmware, firmware);
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, message);
+    QFETCH(QStringList, saved);
+    TCliBoard cli(firmware);
+    QVERIFY2(cli.isReady(), qPrintable(cli.board.error()));
+    TFileTree onBoard{{"main.py", "print(1)\n"}};
+    if (firmware == TVirtualBoard::MicroPython)
+        onBoard.insert("lib/x.py", "x = 1\n");
+    writeTree(cli.board.flashFolder(), onBoard);
+    writeTree(cli.localFile("local"), {{"up.py", "print(2)\n"}, {"dir/a.py", "a = 1\n"}});
+    QVERIFY(QDir(cli.local.path()).mkdir("down"));
+    arguments.replaceInStrings(QRegularExpression("^LOCAL$"), cli.localFile("local/up.py"));
+    arguments.replaceInStrings(QRegularExpression("^LOCALDIR$"), cli.localFile("local/dir"));
+    const TFileTree flash = readTree(cli.board.flashFolder());
+    TFileTree expected = readTree(cli.local.path());
+    for (const QString &name : saved)
+        expected.insert("down/" + name, readFileBytes(cli.flashFile(name)));
+
+    const TCliResult result = cli.run(arguments);
+    QCOMPARE(result.exitCode, exitOperationFailed);
+    QCOMPARE(result.out, QByteArray());
+    QVERIFY2(result.err.startsWith("error: ") && result.err.count('\n') == 1 &&
+                 result.err.contains(message.toUtf8()),
+             result.err.constData());
+    QCOMPARE(readTree(cli.board.flashFolder()), flash);
+    QCOMPARE(readTree(cli.local.path()), expected);
+}
+
+// NodeMCU's file system is flat: a name holding "/" is one name, listed, read and deleted as
+// such.
+void TestCli::nodemcuNameWithASlashIsOneName()
+{
+    TCliBoard cli(TVirtualBoard::NodeMCU);
+    QVERIFY2(cli.isReady(), qPrintable(cli.board.error()));
+    writeTextFile(cli.localFile("a.lua"), "print('flat')\n");
+    QVERIFY_SUCCESS(cli.run({"put", cli.localFile("a.lua"), "lib/a.lua"}));
+    QCOMPARE(cli.run({"ls"}).out, QByteArray("lib/a.lua\t14\n"));
+    const TCliResult cat = cli.run({"cat", "lib/a.lua"});
+    QVERIFY_SUCCESS(cat);
+    QCOMPARE(cat.out, QByteArray("print('flat')\n"));
+    QVERIFY_SUCCESS(cli.run({"rm", "lib/a.lua"}));
+    QCOMPARE(cli.run({"ls"}).out, QByteArray());
 }
 
 QTEST_GUILESS_MAIN(TestCli)

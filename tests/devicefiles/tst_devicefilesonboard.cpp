@@ -24,6 +24,7 @@
 
 #include <QAbstractItemView>
 #include <QAction>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
@@ -137,6 +138,31 @@ public:
         QVERIFY2(action->isEnabled(), qPrintable(action->objectName()));
         action->trigger();
     }
+    // Drops local files (or folders) onto the list, as a drag from a file manager does.
+    void drop(const QStringList &paths)
+    {
+        QMimeData data;
+        QList<QUrl> urls;
+        for (const QString &path : paths)
+            urls.append(QUrl::fromLocalFile(path));
+        data.setUrls(urls);
+        QWidget *target = panel().FilesList()->viewport();
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &enter);
+        QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &drop);
+    }
+    // Double-clicks the row called name as the mouse does it: a click, then the second press.
+    void doubleClick(const QString &name)
+    {
+        QAbstractItemView *view = panel().FilesList();
+        const int row = int(panel().rowTexts(0).indexOf(name));
+        QVERIFY2(row >= 0, qPrintable(name));
+        const QPoint at = view->visualRect(view->model()->index(row, 0)).center();
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
+        QVERIFY(QTest::qWaitFor([] { return !sendInProgress; }, 30000));
+    }
 
     TTestFolders folders;
     TVirtualBoard board;
@@ -164,6 +190,7 @@ private slots:
     void chosenFilesStopAtTheFirstFailure_data();
     void chosenFilesStopAtTheFirstFailure();
     void droppedFilesUploadAndReload();
+    void foldersThroughThePanel();
     void deleteAndFormat();
     void downloadSeveralIntoAFolder_data();
     void downloadSeveralIntoAFolder();
@@ -293,15 +320,7 @@ void TestDeviceFilesOnBoard::droppedFilesUploadAndReload()
     QVERIFY2(window.start(), qPrintable(window.why()));
     TScriptedAnswerer answerer;
     QVERIFY(window.panel().acceptsFiles());
-    auto *data = new QMimeData;
-    data->setUrls({QUrl::fromLocalFile(window.makeLocal("d1.lua", "print(1)\n")),
-                   QUrl::fromLocalFile(window.makeLocal("d2.txt", "two\n"))});
-    QWidget *target = window.panel().FilesList()->viewport();
-    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(target, &enter);
-    QVERIFY(enter.isAccepted());
-    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(target, &drop);
+    window.drop({window.makeLocal("d1.lua", "print(1)\n"), window.makeLocal("d2.txt", "two\n")});
 
     QCOMPARE(readFileBytes(window.flashFile("d1.lua")), QByteArray("print(1)\n"));
     QCOMPARE(readFileBytes(window.flashFile("d2.txt")), QByteArray("two\n"));
@@ -315,11 +334,108 @@ void TestDeviceFilesOnBoard::droppedFilesUploadAndReload()
     window.main().serialCommunication()->setConnected(false);
     QTRY_VERIFY(!window.panel().acceptsFiles());
     QTRY_COMPARE(window.panel().rowTexts(0), QStringList());
-    data->setUrls({QUrl::fromLocalFile(window.makeLocal("d3.txt", "three\n"))});
-    QDropEvent refused(QPointF(5, 5), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(target, &refused);
+    window.drop({window.makeLocal("d3.txt", "three\n")});
     QVERIFY(!QFile::exists(window.flashFile("d3.txt")));
-    delete data;
+}
+
+// A MicroPython board's folders through the panel as a user works them: a double click enters
+// a folder and ".." goes up, uploads and drops land in the folder shown, View and Run get the
+// full path, a folder downloads as a tree, the menu makes one and Delete removes one with
+// everything in it.
+void TestDeviceFilesOnBoard::foldersThroughThePanel()
+{
+    TBoardWindow window(TVirtualBoard::MicroPython);
+    writeTree(window.board.flashFolder(), {{"main.py", "print('main')\n"},
+                                           {"lib/greet.py", "print('greet ' + 'ran')\n"},
+                                           {"lib/drivers/d.py", "D = 1\n"}});
+    QVERIFY2(window.start(), qPrintable(window.why()));
+    TScriptedAnswerer answerer;
+    TFilesManager &panel = window.panel();
+    QTRY_COMPARE(panel.rowTexts(0), QStringList({"lib", "main.py"}));
+    QCOMPARE(panel.rowTexts(1).first(), QStringLiteral("Folder"));
+    QCOMPARE(panel.shownPath(), QStringLiteral("/"));
+
+    window.doubleClick("lib");
+    QCOMPARE(panel.shownPath(), QStringLiteral("/lib"));
+    QCOMPARE(panel.findChild<QLabel *>("FilesPath")->text(), QStringLiteral("/lib"));
+    QCOMPARE(panel.rowTexts(0), QStringList({"..", "drivers", "greet.py"}));
+
+    const QByteArray up = "print('up ' + 'here')\n";
+    answerer.fileAnswers = {{window.makeLocal("up.py", up)}};
+    window.trigger(window.uploads().actUploadFilesToESP);
+    QCOMPARE(readFileBytes(window.flashFile("lib/up.py")), up);
+    QVERIFY(!QFile::exists(window.flashFile("up.py")));
+    QByteArray table;
+    for (int i = 0; i < 5000; ++i)
+        table += char((i * 7) % 256);
+    writeTree(window.local("package"),
+              {{"pkg/mod.py", "M = 2\n"}, {"pkg/data/table.bin", table}, {"pkg/empty/", {}}});
+    window.drop({window.local("package/pkg")});
+    QCOMPARE(readTree(window.flashFile("lib/pkg")), readTree(window.local("package/pkg")));
+    QTRY_COMPARE(panel.rowTexts(0), QStringList({"..", "drivers", "pkg", "greet.py", "up.py"}));
+
+    panel.setSelectedFiles(QStringLiteral("greet.py"));
+    window.trigger(panel.mnuView);
+    const QList<TFileView *> views = window.main().findChildren<TFileView *>();
+    QCOMPARE(views.size(), 1);
+    QCOMPARE(views.first()->windowTitle(), QStringLiteral("lib/greet.py"));
+    QCOMPARE(boardTextBytes(views.first()->text(), window.codePage()),
+             readFileBytes(window.flashFile("lib/greet.py")));
+    views.first()->close();
+    window.trigger(panel.mnuRun);
+    QVERIFY2(window.form->waitForLog(QStringLiteral("greet ran"), 10000),
+             qPrintable(window.form->log().join('\n')));
+    QTRY_VERIFY(!sendInProgress);
+    QTest::qWait(300);
+    // "Save to ESP and Run": the editor's file goes into the folder shown and runs by its path.
+    const QByteArray saved = "print('saved ' + 'in lib')\n";
+    window.main().DoOpenFile(window.makeLocal("saved.py", saved));
+    window.trigger(window.uploads().actFileUploadToESPandRun);
+    QCOMPARE(readFileBytes(window.flashFile("lib/saved.py")), saved);
+    QVERIFY2(window.form->waitForLog(QStringLiteral("saved in lib"), 10000),
+             qPrintable(window.form->log().join('\n')));
+    QTRY_VERIFY(!sendInProgress);
+    QTest::qWait(300);
+
+    window.doubleClick("..");
+    QCOMPARE(panel.shownPath(), QStringLiteral("/"));
+    QCOMPARE(panel.getSelectedFiles(), QStringList{"lib"});
+    const QString down = window.folders.root() + "/down";
+    QDir().mkpath(down);
+    answerer.fileAnswers = {{down}};
+    window.trigger(panel.actDownloadFiles);
+    QCOMPARE(answerer.fileRequests.last().kind, TFileDialogRequest::Kind::Folder);
+    QCOMPARE(readTree(down + "/lib"), readTree(window.flashFile("lib")));
+    QCOMPARE(readTree(down + "/lib").size(), 10);
+    // The tree's files open in no editor: the one editor is the saved file's.
+    QCOMPARE(window.main().editorCommands()->factory().EditorCount(), 1);
+
+    // "New Folder..." from the panel's menu.
+    answerer.inputs = {QStringLiteral("made")};
+    QAbstractItemView *list = panel.FilesList();
+    emit list->customContextMenuRequested(QPoint(20, 5));
+    QMenu *menu = panel.FilesPopupMenu;
+    QVERIFY(QTest::qWaitForWindowExposed(menu));
+    QVERIFY(panel.mnuNewFolder->isEnabled());
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(panel.mnuNewFolder).center());
+    QVERIFY(QTest::qWaitFor([&] { return !menu->isVisible() && !sendInProgress; }, 10000));
+    QVERIFY(QFileInfo(window.flashFile("made")).isDir());
+    QCOMPARE(panel.rowTexts(0), QStringList({"lib", "made", "main.py"}));
+    QCOMPARE(panel.getSelectedFiles(), QStringList{"made"});
+
+    // Delete asks, then the folder goes with everything in it.
+    panel.setSelectedFiles(QStringLiteral("lib"));
+    window.main().activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window.form->get()));
+    list->setFocus();
+    answerer.answers = {TModalResult::Yes};
+    QTest::keyClick(list, Qt::Key_Delete);
+    QVERIFY(QTest::qWaitFor([] { return !sendInProgress; }, 30000));
+    QVERIFY(!QFile::exists(window.flashFile("lib")));
+    QCOMPARE(panel.rowTexts(0), QStringList({"made", "main.py"}));
+    QCOMPARE(answerer.texts(),
+             QStringList({"New Folder", "Are you sure that you want to remove \"lib/\"? A folder "
+                                        "goes with everything in it."}));
 }
 
 void TestDeviceFilesOnBoard::deleteAndFormat()
@@ -330,6 +446,9 @@ void TestDeviceFilesOnBoard::deleteAndFormat()
     for (const char *name : {"a.lua", "b.lua", "c.lua"})
         writeTextFile(window.flashFile(name), "x\n");
     QCOMPARE(window.reload().size(), 3);
+    // NodeMCU's file system is flat: the panel offers no new folder.
+    window.panel().UpdateCommands();
+    QVERIFY(!window.panel().mnuNewFolder->isEnabled());
 
     window.panel().setSelectedFiles(QStringLiteral("a.lua|c.lua"));
     window.main().activateWindow();

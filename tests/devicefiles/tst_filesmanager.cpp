@@ -8,6 +8,7 @@
 
 #include <QAbstractItemView>
 #include <QAction>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QToolBar>
@@ -37,10 +38,14 @@ private slots:
     void oneNameProposesItsExtension_data();
     void oneNameProposesItsExtension();
     void placesOfTheCommands();
+    void foldersComeFirst();
+    void commandsOnFolders_data();
+    void commandsOnFolders();
+    void deleteNamesTheFolders();
 
 private:
     TFilesManager &panel() { return *(*fForm)->filesManager(); }
-    void fill(const TFiles &files);
+    void fill(const TFiles &files, const TFiles &folders = {});
     std::unique_ptr<TTestFolders> fFolders;
     std::unique_ptr<TStartedMainForm> fForm;
 };
@@ -59,11 +64,13 @@ void TestFilesManager::cleanup()
     fFolders.reset();
 }
 
-void TestFilesManager::fill(const TFiles &files)
+void TestFilesManager::fill(const TFiles &files, const TFiles &folders)
 {
     panel().clearFiles();
     for (const auto &[name, size] : files)
         panel().addFile(name, size);
+    for (const auto &[name, size] : folders)
+        panel().addFolder(name, size);
     panel().loadView();
 }
 
@@ -280,7 +287,7 @@ void TestFilesManager::outlookIsStored()
         return texts;
     }();
     QCOMPARE(entries, QStringList({"Run", "View", "Hex View", "Compile", "Delete...", "Download...",
-                                   "-", "Outlook", "-", "Format..."}));
+                                   "New Folder...", "-", "Outlook", "-", "Format..."}));
 }
 
 void TestFilesManager::oneNameProposesItsExtension_data()
@@ -336,6 +343,76 @@ void TestFilesManager::placesOfTheCommands()
     QVERIFY(!uploads.actFileUploadToESP->isEnabled());
     QVERIFY(!uploads.actUploadFilesToESP->isEnabled());
     QVERIFY(panel().isPanelVisible());
+}
+
+// Folders stand before the files whatever the order, with their own picture and no size.
+void TestFilesManager::foldersComeFirst()
+{
+    fill({{"b.py", 4096}, {"a.py", 10}}, {{"lib", 0}, {"data", 0}});
+    QCOMPARE(panel().rowTexts(0), QStringList({"lib", "data", "b.py", "a.py"}));
+    QCOMPARE(panel().rowTexts(1).mid(0, 2), QStringList({"Folder", "Folder"}));
+    QCOMPARE(panel().rowTexts(2).mid(0, 2), QStringList({"", ""}));
+    QCOMPARE(panel().rowPicture(0), 5);
+    QCOMPARE(panel().rowPicture(2), 2);
+    panel().ColumnClick(0);
+    QCOMPARE(panel().rowTexts(0), QStringList({"data", "lib", "a.py", "b.py"}));
+    panel().ColumnClick(0);
+    QCOMPARE(panel().rowTexts(0), QStringList({"lib", "data", "b.py", "a.py"}));
+    panel().ColumnClick(2);
+    QCOMPARE(panel().rowTexts(0), QStringList({"lib", "data", "a.py", "b.py"}));
+    // The root has no way up, and its path is "/".
+    QVERIFY(!panel().rowTexts(0).contains(".."));
+    QCOMPARE(panel().shownPath(), QStringLiteral("/"));
+    QCOMPARE(panel().findChild<QLabel *>("FilesPath")->text(), QStringLiteral("/"));
+}
+
+void TestFilesManager::commandsOnFolders_data()
+{
+    QTest::addColumn<int>("dialect");
+    QTest::addColumn<QString>("selection");
+    QTest::addColumn<bool>("fileCommands"); // Run, View and Hex View
+    QTest::addColumn<bool>("compile");
+    QTest::newRow("Python: a folder") << 2 << "lib" << false << false;
+    QTest::newRow("Python: a folder and a script") << 2 << "lib|main.py" << false << false;
+    QTest::newRow("Python: a script") << 2 << "main.py" << true << false;
+    QTest::newRow("Lua: a folder and a script") << 1 << "lib|init.lua" << false << true;
+}
+
+// Run, View and Hex View act on a file; Delete and Download on folders too.
+void TestFilesManager::commandsOnFolders()
+{
+    QFETCH(int, dialect);
+    QFETCH(QString, selection);
+    QFETCH(bool, fileCommands);
+    QFETCH(bool, compile);
+    (*fForm)->doSelectESPLanguage(dialect);
+    fill({{"main.py", 1}, {"init.lua", 1}}, {{"lib", 0}});
+    panel().setSelectedFiles(selection);
+    QCOMPARE(panel().getSelectedFiles(QString()), selection);
+    panel().UpdateCommands();
+    QCOMPARE(panel().mnuRun->isEnabled(), fileCommands);
+    QCOMPARE(panel().mnuView->isEnabled(), fileCommands);
+    QCOMPARE(panel().mnuHexView->isEnabled(), fileCommands);
+    QCOMPARE(panel().mnuCompile->isEnabled(), compile);
+    QVERIFY(panel().actDownloadFiles->isEnabled());
+    // No board: no folder to make one in.
+    QVERIFY(!panel().mnuNewFolder->isEnabled());
+}
+
+void TestFilesManager::deleteNamesTheFolders()
+{
+    TScriptedAnswerer answerer;
+    fill({{"a.py", 1}}, {{"lib", 0}});
+    panel().setSelectedFiles(QStringLiteral("lib|a.py"));
+    (*fForm)->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(fForm->get()));
+    panel().FilesList()->setFocus();
+    answerer.answers = {TModalResult::No};
+    QTest::keyClick(panel().FilesList(), Qt::Key_Delete);
+    QCOMPARE(answerer.texts(), QStringList{QStringLiteral(
+                                   "Are you sure that you want to remove \"lib/\", \"a.py\"? A "
+                                   "folder goes with everything in it.")});
+    QCOMPARE(panel().rowTexts(0), QStringList({"lib", "a.py"}));
 }
 
 QTEST_MAIN(TestFilesManager)

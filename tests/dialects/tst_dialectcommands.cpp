@@ -17,6 +17,8 @@ private slots:
     void pythonUpload_data();
     void pythonUpload();
     void pythonUploadOfManyLines();
+    void pythonUploadIntoAFolder_data();
+    void pythonUploadIntoAFolder();
     void nameLiterals_data();
     void nameLiterals();
     void nameRefusals_data();
@@ -32,6 +34,8 @@ private slots:
     void readMarker();
     void hexDumpScript();
     void boardFileList();
+    void boardFileLines_data();
+    void boardFileLines();
 
 private:
     TTestDialectHost fHost;
@@ -172,6 +176,34 @@ void TestDialectCommands::pythonUploadOfManyLines()
     QCOMPARE(noBreak.at(1), QStringLiteral("f.write('a\\nb')"));
 }
 
+void TestDialectCommands::pythonUploadIntoAFolder_data()
+{
+    QTest::addColumn<bool>("binary");
+    QTest::newRow("text") << false;
+    QTest::newRow("bytes") << true;
+}
+
+// The folders come first, then the file is written beside its place and renamed into it.
+void TestDialectCommands::pythonUploadIntoAFolder()
+{
+    QFETCH(bool, binary);
+    const TPythonLanguage python(fHost);
+    const QString name = QStringLiteral("lib/drivers/~upload.tmp");
+    const QStringList commands = binary ? python.binaryUploadCommands(name, "x")
+                                        : python.uploadCommands(name, {{"x"}, true});
+    QCOMPARE(commands.first(), python.makeFolderCommand(QStringLiteral("lib/drivers")));
+    QVERIFY2(commands.at(1).contains(QStringLiteral("f=open('lib/drivers/~upload2.tmp','w")),
+             qPrintable(commands.at(1)));
+    QCOMPARE(commands.last(),
+             QStringLiteral("f.close();import os;os.rename('lib/drivers/~upload2.tmp',"
+                            "'lib/drivers/~upload.tmp');print(os.stat('lib/drivers/~upload.tmp')"
+                            "[6])"));
+    // A file in the root makes no folder.
+    QVERIFY(python.uploadCommands(QStringLiteral("t.py"), {{"x"}, true})
+                .first()
+                .startsWith(QStringLiteral("f=open(")));
+}
+
 void TestDialectCommands::nameLiterals_data()
 {
     QTest::addColumn<QString>("name");
@@ -224,6 +256,15 @@ void TestDialectCommands::nameRefusals_data()
     QTest::newRow("a line break") << "a\nb.lua" << 65001 << true << true;
     QTest::newRow("a character code page 1252 lacks") << "日.lua" << 1252 << true << false;
     QTest::newRow("spaces at both ends") << " a b " << 1252 << false << false;
+    // MicroPython names are paths below the root; NodeMCU keeps any of them as one name.
+    QTest::newRow("a path") << "lib/drivers/d.py" << 65001 << false << false;
+    QTest::newRow("up a folder") << "../x.py" << 65001 << false << true;
+    QTest::newRow("up inside a path") << "lib/../../x.py" << 65001 << false << true;
+    QTest::newRow("absolute") << "/lib/x.py" << 65001 << false << true;
+    QTest::newRow("an empty step") << "lib//x.py" << 65001 << false << true;
+    QTest::newRow("a trailing slash") << "lib/" << 65001 << false << true;
+    QTest::newRow("a dot step") << "./x.py" << 65001 << false << true;
+    QTest::newRow("dots inside a name") << "a..b/..c" << 65001 << false << false;
 }
 
 void TestDialectCommands::nameRefusals()
@@ -383,7 +424,8 @@ void TestDialectCommands::readMarker()
                 .startsWith(QStringLiteral("file=open('a.py'); print(file.read()); "
                                            "file.close(); print(\"-=cut")));
     for (const QString &command :
-         {lua.listCommand(first), python.listCommand(first), lua.binaryReadCommand("a", first),
+         {lua.listCommand(QString(), first), python.listCommand(QString(), first),
+          python.listCommand("lib", first), lua.binaryReadCommand("a", first),
           python.binaryReadCommand("a", first)})
         QVERIFY(!command.contains(first));
 }
@@ -409,6 +451,44 @@ void TestDialectCommands::boardFileList()
     QCOMPARE(files[1].size, 7);
     QCOMPARE(files[2].name, QStringLiteral(">x.lua"));
     QCOMPARE(files[2].size, 0);
+}
+
+void TestDialectCommands::boardFileLines_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<bool>("entry");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<bool>("folder");
+    QTest::newRow("a file") << "main.py|120" << true << "main.py" << qint64(120) << false;
+    QTest::newRow("a folder") << "lib|0|dir" << true << "lib" << qint64(0) << true;
+    QTest::newRow("a folder holding a bar") << "a|b|0|dir" << true << "a|b" << qint64(0) << true;
+    QTest::newRow("a file whose name ends in the folder mark")
+        << "x|dir|5" << true << "x|dir" << qint64(5) << false;
+    QTest::newRow("a folder without a size") << "lib|dir" << false << "" << qint64(0) << false;
+    // A folder name must be one step of a path: a walk never leaves the folder listed.
+    QTest::newRow("a folder named ..") << "..|0|dir" << false << "" << qint64(0) << false;
+    QTest::newRow("a folder named .") << ".|0|dir" << false << "" << qint64(0) << false;
+    QTest::newRow("a folder without a name") << "|0|dir" << false << "" << qint64(0) << false;
+    QTest::newRow("a folder holding /") << "a/b|0|dir" << false << "" << qint64(0) << false;
+    QTest::newRow("an error line")
+        << "OSError: [Errno 2] ENOENT" << false << "" << qint64(0) << false;
+}
+
+void TestDialectCommands::boardFileLines()
+{
+    QFETCH(QString, line);
+    QFETCH(bool, entry);
+    QFETCH(QString, name);
+    QFETCH(qint64, size);
+    QFETCH(bool, folder);
+    const std::optional<TBoardFileEntry> parsed = ParseBoardFileLine(line);
+    QCOMPARE(parsed.has_value(), entry);
+    if (!entry)
+        return;
+    QCOMPARE(parsed->name, name);
+    QCOMPARE(parsed->size, size);
+    QCOMPARE(parsed->folder, folder);
 }
 
 QTEST_GUILESS_MAIN(TestDialectCommands)

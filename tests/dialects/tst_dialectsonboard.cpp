@@ -75,6 +75,8 @@ private slots:
     void silentBoardFailsTheUpload();
     void closedLinkListsNothing();
     void hexViewReachesTheLog();
+    void folders_data();
+    void folders();
 };
 
 void TestDialectsOnBoard::operations_data()
@@ -277,6 +279,66 @@ void TestDialectsOnBoard::hexViewReachesTheLog()
         qPrintable(log.right(600)));
     QVERIFY(log.contains(QStringLiteral("00000010  51 52 0A")));
     QVERIFY(!log.contains(QStringLiteral("stdin:")));
+}
+
+void TestDialectsOnBoard::folders_data()
+{
+    operations_data();
+}
+
+// MicroPython makes, lists and removes folders and uploads into them; the panel's folder is
+// listed when none is named. NodeMCU refuses every folder and lists its one flat list.
+void TestDialectsOnBoard::folders()
+{
+    QFETCH(bool, python);
+    TBoardSession session(python);
+    QVERIFY2(session.board.isReady(), qPrintable(session.board.error()));
+    TScriptedAnswerer answerer;
+    TMyESPLanguage &dialect = *session.dialect;
+    TTestDialectHost &host = session.host;
+    writeTextFile(session.flashFile(QStringLiteral("top.txt")), "t\n");
+    host.panel.folder = QStringLiteral("lib");
+    if (!python) {
+        QVERIFY(!dialect.espMakeFolder(QStringLiteral("lib")));
+        QCOMPARE(dialect.lastError(), dialect.foldersRefusal());
+        QVERIFY(!dialect.espFolderEntries(QStringLiteral("lib")));
+        QCOMPARE(dialect.lastError(), dialect.foldersRefusal());
+        QVERIFY(!dialect.espRemoveFolder(QStringLiteral("lib")));
+        QVERIFY(dialect.espFileList(QString()));
+        QCOMPARE(host.panel.names(), QStringList{"top.txt"});
+        QVERIFY(answerer.shown.isEmpty());
+        return;
+    }
+    // A name that quotes and escapes stays one name: it goes as a literal.
+    const QString folder = QStringLiteral("lib/it's \"odd\" \\ é");
+    QVERIFY(dialect.espMakeFolder(folder));
+    QVERIFY(QFileInfo(session.flashFile(folder)).isDir());
+    const QString local = session.local_.path() + QStringLiteral("/d.py");
+    writeTextFile(local, "D = 1\n");
+    QVERIFY(
+        dialect.uploadFileAs(local, folder + QStringLiteral("/d.py"), std::nullopt, true, false));
+    QCOMPARE(readFileBytes(session.flashFile(folder + QStringLiteral("/d.py"))),
+             QByteArray("D = 1\n"));
+    QVERIFY(dialect.espFileList(QString()));
+    QCOMPARE(host.panel.names(), QStringList{folder.mid(4) + QLatin1Char('/')});
+    const std::optional<QList<TBoardFileEntry>> inside = dialect.espFolderEntries(folder);
+    QVERIFY(inside && inside->size() == 1);
+    QCOMPARE(inside->first().name, QStringLiteral("d.py"));
+    QCOMPARE(inside->first().size, 6);
+    QVERIFY(!inside->first().folder);
+    // A file is no folder to list or make, and a folder that is gone none to remove.
+    QVERIFY(!dialect.espFolderEntries(QStringLiteral("top.txt")));
+    QVERIFY2(dialect.lastError().startsWith(QStringLiteral("OSError")),
+             qPrintable(dialect.lastError()));
+    QVERIFY(!dialect.espMakeFolder(QStringLiteral("top.txt/x")));
+    QCOMPARE(dialect.lastError(), QStringLiteral("OSError: not a folder: top.txt"));
+    QVERIFY(dialect.espRemoveFolder(QStringLiteral("lib")));
+    QVERIFY(!QFileInfo::exists(session.flashFile(QStringLiteral("lib"))));
+    QVERIFY(!dialect.espRemoveFolder(QStringLiteral("lib")));
+    QVERIFY2(dialect.lastError().startsWith(QStringLiteral("OSError")),
+             qPrintable(dialect.lastError()));
+    QVERIFY(answerer.shown.isEmpty());
+    QVERIFY(!host.serial.hiddenConversation);
 }
 
 QTEST_GUILESS_MAIN(TestDialectsOnBoard)

@@ -3,8 +3,8 @@
 #include "device/serialcommunication.h"
 #include "dialects/dialecthost.h"
 #include "dialects/filespanelsink.h"
-#include "recordinglog.h"
 #include "platform/progress.h"
+#include "recordinglog.h"
 
 #include <QList>
 #include <QPair>
@@ -28,12 +28,13 @@ public:
     void Finish() override { shown = false; }
 };
 
-// A files panel that keeps the list it was given.
+// A files panel that keeps the list it was given; folders are named with a "/" at the end.
 class TRecordingFilesPanel final : public IFilesPanelSink
 {
 public:
     QList<QPair<QString, qint64>> files;
     QList<QPair<QString, qint64>> shownFiles;
+    QString folder;
     QStringList selected;
     QString active;
     QList<int> reloads;
@@ -41,6 +42,11 @@ public:
     bool isPanelVisible() const override { return true; }
     void clearFiles() override { files.clear(); }
     void addFile(const QString &name, qint64 size) override { files.append({name, size}); }
+    void addFolder(const QString &name, qint64 size) override
+    {
+        files.append({name + QLatin1Char('/'), size});
+    }
+    QString currentFolder() const override { return folder; }
     void loadView() override { shownFiles = files; }
     QStringList getSelectedFiles() const override { return selected; }
     QString getActiveFile() const override { return active; }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMap>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -27,3 +28,10 @@ private:
 
 void writeTextFile(const QString &path, const QByteArray &content);
 QByteArray readFileBytes(const QString &path);
+
+// A tree of files and folders by path below its top folder ("lib/x.py"): a folder's path ends
+// in "/" and holds no bytes.
+using TFileTree = QMap<QString, QByteArray>;
+TFileTree readTree(const QString &folder);
+// Makes the folders and writes the files of tree below folder.
+void writeTree(const QString &folder, const TFileTree &tree);
