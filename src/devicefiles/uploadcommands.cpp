@@ -10,6 +10,7 @@
 #include "editor/editorfactory.h"
 #include "editor/highlighterchoice.h"
 #include "filesmanager.h"
+#include "platform/filefilters.h"
 #include "platform/messages.h"
 
 #include <Qsci/qsciscintilla.h>
@@ -24,9 +25,6 @@
 
 namespace
 {
-
-// The Lua files, seventh in the open dialog's list of file types.
-constexpr int luaFilesFilterIndex = 7;
 
 // An editor's text as the lines the dialect sends.
 TFileLines editorLines(const TEditor &editor)
@@ -202,7 +200,8 @@ void TUploadCommands::UploadFilesToESP()
     TFileDialogRequest request;
     request.title = QStringLiteral("Upload files to ESP");
     request.filter = THighlighterChoice::openDialogFilter();
-    request.filterIndex = luaFilesFilterIndex;
+    // Any file goes to the board: the dialog opens on "All files", the last type.
+    request.filterIndex = static_cast<int>(fileFiltersToNameFilters(request.filter).size());
     request.multiSelect = true;
     const QStringList files = MyFileDialog(request);
     if (files.isEmpty())

@@ -10,9 +10,17 @@ QStringList fileFiltersToNameFilters(const QString &filter)
             if (!pattern.trimmed().isEmpty())
                 patterns.append(pattern.trimmed());
         }
-        if (parts.at(i).isEmpty() && patterns.isEmpty())
+        QString description = parts.at(i).trimmed();
+        if (description.isEmpty() && patterns.isEmpty())
             continue;
-        nameFilters.append(parts.at(i) + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) +
+        // A description that lists its patterns itself ("Lua files (*.lua)") loses that list:
+        // the dialog shows the patterns that apply, once, in the form it reads.
+        if (description.endsWith(QLatin1Char(')'))) {
+            const qsizetype open = description.lastIndexOf(QLatin1Char('('));
+            if (open > 0)
+                description = description.left(open).trimmed();
+        }
+        nameFilters.append(description + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) +
                            QLatin1Char(')'));
     }
     return nameFilters;

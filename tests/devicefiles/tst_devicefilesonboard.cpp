@@ -10,6 +10,7 @@
 #include "editor/editorcommands.h"
 #include "editor/editorfactory.h"
 #include "editor/tabpages.h"
+#include "platform/filefilters.h"
 #include "platform/progressform.h"
 #include "platform/settingsvalues.h"
 #include "shell/sessionsettings.h"
@@ -306,7 +307,10 @@ void TestDeviceFilesOnBoard::chosenFilesStopAtTheFirstFailure()
 
     QCOMPARE(answerer.fileRequests.size(), 1);
     QCOMPARE(answerer.fileRequests.first().title, QStringLiteral("Upload files to ESP"));
-    QCOMPARE(answerer.fileRequests.first().filterIndex, 7);
+    // Opened on "All files", the last of the types.
+    const TFileDialogRequest &request = answerer.fileRequests.first();
+    QCOMPARE(fileFiltersToNameFilters(request.filter).at(request.filterIndex - 1),
+             QStringLiteral("All files (*.*)"));
     QVERIFY(answerer.fileRequests.first().multiSelect);
     QCOMPARE(readFileBytes(window.flashFile("one.txt")), QByteArray("1\n"));
     QCOMPARE(answerer.texts(), QStringList{QStringLiteral("Cannot upload file \"two.txt\".")});

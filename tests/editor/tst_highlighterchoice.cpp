@@ -129,7 +129,8 @@ void TestHighlighterChoice::openDialogFilter()
                                     "All files|*.*|"));
     const QStringList entries = fileFiltersToNameFilters(filter);
     QCOMPARE(entries.size(), 10);
-    QCOMPARE(entries.at(6), QStringLiteral("Lua files (*.lua) (*.lua)"));
+    QCOMPARE(entries.at(6), QStringLiteral("Lua files (*.lua)"));
+    QCOMPARE(entries.last(), QStringLiteral("All files (*.*)"));
 }
 
 void TestHighlighterChoice::saveDialogFilter_data()
@@ -158,11 +159,16 @@ void TestHighlighterChoice::nameFilters_data()
 {
     QTest::addColumn<QString>("filter");
     QTest::addColumn<QStringList>("expected");
+    // A description's own list of patterns is not shown twice; the patterns that apply are.
     QTest::newRow("one entry without a final bar")
-        << "Lua files (*.lua)|*.lua" << QStringList{"Lua files (*.lua) (*.lua)"};
-    QTest::newRow("patterns with blanks")
-        << "C++ files (*.cpp,*.h,*.hpp)|*.cpp;*.h;*.hpp; *.ino"
-        << QStringList{"C++ files (*.cpp,*.h,*.hpp) (*.cpp *.h *.hpp *.ino)"};
+        << "Lua files (*.lua)|*.lua" << QStringList{"Lua files (*.lua)"};
+    QTest::newRow("patterns with blanks") << "C++ files (*.cpp,*.h,*.hpp)|*.cpp;*.h;*.hpp; *.ino"
+                                          << QStringList{"C++ files (*.cpp *.h *.hpp *.ino)"};
+    QTest::newRow("list with semicolons") << "HTML Documents (*.htm;*.html)|*.htm;*.html"
+                                          << QStringList{"HTML Documents (*.htm *.html)"};
+    QTest::newRow("parentheses inside a description stay")
+        << "Scripts (Lua) for the board|*.lua"
+        << QStringList{"Scripts (Lua) for the board (*.lua)"};
     QTest::newRow("two entries") << "Zarvex Project file|*.esp|All Files|*.*|"
                                  << QStringList{"Zarvex Project file (*.esp)", "All Files (*.*)"};
     QTest::newRow("empty") << "" << QStringList{};
