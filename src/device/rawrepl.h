@@ -20,7 +20,6 @@ public:
     bool enter(int timeoutMs = 5000);
     // Back to the normal prompt ">>>".
     void leave();
-    bool active() const { return fActive; }
     // The log line of what the last enter() interrupted; empty when nothing was running.
     QString lastInterrupted() const { return fInterrupted; }
 
