@@ -22,13 +22,22 @@ TBoardSession::~TBoardSession()
     link().setConnected(false);
 }
 
-void TBoardSession::start()
+void TBoardSession::start(bool promptNeeded)
 {
     open(choosePort());
     TESPLanguage language = lngNone;
     switch (fOptions.firmware) {
     case TCliOptions::Firmware::Auto:
-        language = recognise();
+        try {
+            language = recognise();
+        } catch (const TCliFailure &failure) {
+            if (promptNeeded || failure.code != ExitCode::BoardSilent)
+                throw;
+            throw TCliFailure{failure.code,
+                              failure.message + QStringLiteral(": name the board's firmware with "
+                                                               "--firmware nodemcu or "
+                                                               "--firmware micropython")};
+        }
         break;
     case TCliOptions::Firmware::NodeMCU:
         language = lngLua;
@@ -39,6 +48,11 @@ void TBoardSession::start()
     }
     makeDialect(language);
 
+    if (!promptNeeded) {
+        link().hiddenConversation = false;
+        beginOperation();
+        return;
+    }
     if (fOptions.firmware != TCliOptions::Firmware::Auto) {
         // Nothing has been heard of a firmware named on the command line yet: its prompt
         // must answer (MicroPython's after an interrupt).

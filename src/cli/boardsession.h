@@ -18,8 +18,9 @@ public:
     TBoardSession &operator=(const TBoardSession &) = delete;
 
     // Throws TCliFailure when there is no port to open, it cannot be opened or no firmware
-    // answers.
-    void start();
+    // answers. Without promptNeeded a firmware named on the command line is taken as it is,
+    // for a board that cannot answer yet (a rescue).
+    void start(bool promptNeeded = true);
 
     TCliHost &host() { return fHost; }
     TSerialCommunication &link() { return fHost.link(); }

@@ -9,6 +9,7 @@
 #include "devicefiles/boarddownload.h"
 #include "devicefiles/boardtree.h"
 #include "dialects/boardtext.h"
+#include "dialects/lualanguage.h"
 #include "dialects/myesplanguage.h"
 
 #include <QDir>
@@ -61,6 +62,7 @@ void TCliCommands::run()
         {QStringLiteral("format"), &TCliCommands::format},
         {QStringLiteral("restart"), &TCliCommands::restart},
         {QStringLiteral("stop"), &TCliCommands::stop},
+        {QStringLiteral("rescue"), &TCliCommands::rescue},
         {QStringLiteral("exec"), &TCliCommands::exec},
         {QStringLiteral("flash"), &TCliCommands::flash},
         {QStringLiteral("check"), &TCliCommands::check},
@@ -367,6 +369,27 @@ void TCliCommands::stop()
     const bool stoppedEarlier =
         last == TMyESPLanguage::nothingRunningMessage() && !session.interruptedAtStart().isEmpty();
     printLine(stoppedEarlier ? session.interruptedAtStart() : last);
+}
+
+void TCliCommands::rescue()
+{
+    // The board cannot be expected to answer before it is rescued.
+    fStarted = true;
+    fSession.start(false);
+    TBoardSession &session = fSession;
+    session.beginOperation();
+    TMyESPLanguage &dialect = session.dialect();
+    if (!dialect.rescueBoard()) {
+        const QString message = QStringLiteral("cannot rescue the board: ") + dialect.lastError();
+        if (!session.link().connected())
+            throw session.failure(message);
+        throw TCliFailure{dialect.lastError() == TLuaLanguage::renameFailedMessage()
+                              ? ExitCode::OperationFailed
+                              : ExitCode::BoardSilent,
+                          message};
+    }
+    for (const QString &line : dialect.rescueReport().split(QLatin1Char('\n')))
+        printLine(line);
 }
 
 void TCliCommands::exec()

@@ -28,6 +28,7 @@ private:
     void format();
     void restart();
     void stop();
+    void rescue();
     void exec();
     void flash();
     void check();

@@ -19,7 +19,8 @@ constexpr TCommandShape commands[] = {
     {"ports", 0, 0},  {"info", 0, 0},    {"ls", 0, 1},     {"put", 1, 2},
     {"get", 1, 1000}, {"cat", 1, 1},     {"run", 1, 1},    {"rm", 1, 1},
     {"mkdir", 1, 1},  {"compile", 1, 1}, {"format", 0, 0}, {"restart", 0, 0},
-    {"stop", 0, 0},   {"exec", 1, 1},    {"flash", 1, 11}, {"check", 1, 1000},
+    {"stop", 0, 0},   {"rescue", 0, 0},  {"exec", 1, 1},   {"flash", 1, 11},
+    {"check", 1, 1000},
 };
 
 [[noreturn]] void usageError(const QString &message)
@@ -183,6 +184,11 @@ QString TCliOptions::usage()
         "  restart           restart the board\n"
         "  stop              stop the board's own program: MicroPython's is interrupted,\n"
         "                    NodeMCU's timers are unregistered; prints what was stopped\n"
+        "  rescue            for a board whose prompt cannot be reached: reset it by DTR and\n"
+        "                    RTS and act while it starts (MicroPython: boot.py and main.py are\n"
+        "                    interrupted; NodeMCU: init.lua is renamed to init.lua.off);\n"
+        "                    prints what was done. Name the firmware with --firmware when\n"
+        "                    the board does not answer at all\n"
         "  exec TEXT         send the line TEXT to the prompt and print the answer without the\n"
         "                    echo, until the prompt returns or the board stays silent\n"
         "  flash IMAGE [--offset 0x00000] [--baud 230400] [--flash-size 4MByte]\n"

@@ -1,5 +1,6 @@
 #include "serialcommunication.h"
 
+#include "boardreset.h"
 #include "outputlog.h"
 #include "serialports.h"
 
@@ -234,6 +235,17 @@ void TSerialCommunication::setWatchdogInterval(int ms)
 int TSerialCommunication::watchdogInterval() const
 {
     return WD->interval();
+}
+
+bool TSerialCommunication::ResetBoard()
+{
+    if (!CommPortDriver->isOpen())
+        return false;
+    FlushBuffers(true, false);
+    fLines.clear();
+    fLastWasCR = false;
+    const bool pulsed = BoardReset::pulseModemLines(*CommPortDriver);
+    return BoardReset::pullResetLine(fDevicePath) || pulsed;
 }
 
 void TSerialCommunication::FlushBuffers(bool in, bool out)

@@ -92,6 +92,10 @@ public:
     // Drops what waits in the port's receive and/or transmit buffer.
     void FlushBuffers(bool in, bool out);
 
+    // Resets the board through the modem lines (and a virtual board's reset line); what it
+    // printed before is dropped. False when the port is closed or neither way was there.
+    bool ResetBoard();
+
     // While true, received text goes to the answer only, not to the log.
     bool hiddenConversation = false;
 

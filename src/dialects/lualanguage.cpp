@@ -8,6 +8,9 @@
 #include "dialecthost.h"
 #include "helphtml.h"
 
+#include <QElapsedTimer>
+#include <QRegularExpression>
+
 #include <cctype>
 
 namespace
@@ -128,6 +131,72 @@ bool TLuaLanguage::stopProgram()
     }
     addToComWindow(timers == 1 ? QStringLiteral("Stopped 1 timer.")
                                : QStringLiteral("Stopped %1 timers.").arg(timers));
+    return true;
+}
+
+QString TLuaLanguage::rescueCommand()
+{
+    // The marker is split so that the echo of the line never holds it.
+    return QStringLiteral(
+        "if file.exists(\"init.lua\") then local n,i=\"init.lua.off\",1 while file.exists(n) "
+        "do i=i+1 n=\"init.lua.off\"..i end print(\"zarvex\"..\"-rescue:\"..(file.rename("
+        "\"init.lua\",n) and \"renamed:\"..n or \"failed\")) else print(\"zarvex\"..\"-rescue:"
+        "none\") end");
+}
+
+// NodeMCU has a prompt between two restarts of a boot loop, once init.lua has run: the rename
+// goes there, and again at the next prompt until its answer comes. A board that misses the
+// prompt's moment still reads the line when it next has one.
+bool TLuaLanguage::rescueBoard()
+{
+    if (!resetForRescue())
+        return false;
+    static const QRegularExpression promptLine(QStringLiteral("(^|\n)> "));
+    static const QRegularExpression answerLine(
+        QStringLiteral("zarvex-rescue:(renamed:([^\r\n]+)|none|failed)\r\n"));
+    const auto prompted = [](const QString &text) { return text.contains(promptLine); };
+    const auto answered = [](const QString &text) { return text.contains(answerLine); };
+    const QByteArray command = (rescueCommand() + QStringLiteral("\r\n")).toLatin1();
+    setHidden(true);
+    QRegularExpressionMatch outcome;
+    QElapsedTimer clock;
+    clock.start();
+    while (!outcome.hasMatch() && clock.elapsed() < rescueMs && fHost.link().connected()) {
+        // The answer to a line sent in an earlier round may come late, after a restart.
+        QString heard;
+        listen(QByteArray(), 1000, [&](const QString &text) {
+            return prompted(text) || answered(text);
+        }, heard);
+        if (!answered(heard))
+            listen(command, 1500, answered, heard);
+        outcome = answerLine.match(heard);
+    }
+    const QString renamed = outcome.captured(2);
+    // What init.lua started runs on until the board starts again, without it this time.
+    if (!renamed.isEmpty()) {
+        fHost.link().ResetBoard();
+        QString boot;
+        if (!listen(QByteArray(), 3000, prompted, boot))
+            listen(QByteArrayLiteral("\r\n"), 1000, prompted, boot);
+    }
+    setHidden(false);
+    if (!outcome.hasMatch()) {
+        fLastError = QStringLiteral("the board showed no prompt after its reset (are DTR and RTS "
+                                    "wired to its reset and boot pins?)");
+        return false;
+    }
+    if (outcome.captured(1) == QLatin1String("failed")) {
+        fLastError = renameFailedMessage();
+        return false;
+    }
+    if (renamed.isEmpty()) {
+        fRescueReport = QStringLiteral("The board answers. It has no init.lua: nothing was renamed.");
+    } else {
+        addToComWindow(QStringLiteral("Rescue: init.lua renamed to %1").arg(renamed));
+        fRescueReport = QStringLiteral(
+            "init.lua was renamed to %1: the board starts without it now and answers again.\n"
+            "Mend it, then rename it back to init.lua (or upload a new init.lua).").arg(renamed);
+    }
     return true;
 }
 

@@ -18,6 +18,18 @@ public:
     QString espHexView(const QString &fn) override;
     bool espRestart() override;
     bool stopProgram() override;
+    bool rescueBoard() override;
+    // How long a rescue waits for a prompt between the board's restarts before it gives up.
+    static constexpr int rescueMs = 15000;
+    // The one-line program that renames init.lua to the first free name of init.lua.off,
+    // init.lua.off2, ... and prints "zarvex-rescue:" followed by "renamed:NAME", "none" (no
+    // init.lua) or "failed".
+    static QString rescueCommand();
+    // Why a rescue failed on a board that did answer.
+    static QString renameFailedMessage()
+    {
+        return QStringLiteral("the board answered but could not rename init.lua");
+    }
 
     QString foldersRefusal() const override;
     bool espMakeFolder(const QString &path) override;

@@ -469,6 +469,39 @@ bool TMyESPLanguage::commandExchange(const QString &command, int wait)
     return ok;
 }
 
+bool TMyESPLanguage::resetForRescue()
+{
+    fLastError.clear();
+    fRescueReport.clear();
+    TSerialCommunication &link = fHost.link();
+    if (!link.connected()) {
+        fLastError = QStringLiteral("the port is not open");
+        return false;
+    }
+    addToComWindow(QStringLiteral("Resetting the board (DTR/RTS)..."));
+    if (!link.ResetBoard()) {
+        fLastError = QStringLiteral("the port cannot reset the board: it has no DTR/RTS lines");
+        return false;
+    }
+    return true;
+}
+
+bool TMyESPLanguage::listen(const QByteArray &bytes, int ms,
+                            const std::function<bool(const QString &)> &done, QString &heard)
+{
+    TSerialCommunication &link = fHost.link();
+    const QString before = heard;
+    // A board that is starting may well be silent for a while: no watchdog report about it.
+    const int watchdog = link.watchdogInterval();
+    link.setWatchdogInterval(ms + watchdog);
+    link.SendBytesUntil(
+        bytes, [&](const QString &lines) { return done(before + lines); },
+        qMax(1, ms / TSerialCommunication::PollInterval));
+    link.setWatchdogInterval(watchdog);
+    heard = before + link.Lines();
+    return done(heard);
+}
+
 bool TMyESPLanguage::reachPrompt()
 {
     const TBoardOperation operation(*this);

@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 class IDialectHost;
@@ -64,6 +65,12 @@ public:
     // Stops what the board runs on its own (MicroPython's program, NodeMCU's timers) and logs
     // what was stopped.
     virtual bool stopProgram() = 0;
+    // For a board whose prompt cannot be reached: resets it and acts while it starts, before
+    // its own program takes it over (MicroPython: interrupts boot.py and main.py; NodeMCU:
+    // renames init.lua). rescueReport() then tells the user what was done and what is left to
+    // them; false, with the reason in lastError, when the board still does not answer.
+    virtual bool rescueBoard() = 0;
+    QString rescueReport() const { return fRescueReport; }
     // The default command list: the program folder's copy of commands_file, or empty text.
     virtual QString getDefaultCommands() const;
     virtual QString help_GetFileItemName(const QString &fn) const;
@@ -201,10 +208,18 @@ protected:
     void waitUntilQuiet();
     // The bytes a text upload stores on the board.
     qint64 textSize(const TFileLines &file) const;
+    // Resets the board through the link's modem lines; false, with the reason in lastError,
+    // when it cannot be reset. The rescue's report starts empty.
+    bool resetForRescue();
+    // Sends bytes (none when empty), then gathers what the board says into heard until done
+    // holds for all of it or ms have passed; true when done held.
+    bool listen(const QByteArray &bytes, int ms, const std::function<bool(const QString &)> &done,
+                QString &heard);
 
     IDialectHost &fHost;
     QString fLastError;
     QString fAnswer;
+    QString fRescueReport;
 
 private:
     int fOperationDepth = 0;

@@ -7,6 +7,8 @@
 #include "helphtml.h"
 #include "restdirectives.h"
 
+#include <QElapsedTimer>
+
 namespace
 {
 
@@ -138,6 +140,48 @@ bool TPythonLanguage::stopProgram()
     }
     if (fRawRepl.lastInterrupted().isEmpty())
         addToComWindow(nothingRunningMessage());
+    return true;
+}
+
+// Interrupts from the moment of the reset on, every 20 ms: a program that catches
+// KeyboardInterrupt in its loop is stopped before it gets there. A prompt heard is tried with
+// the raw prompt, which a program printing ">>> " does not fake.
+bool TPythonLanguage::rescueBoard()
+{
+    if (!resetForRescue())
+        return false;
+    setHidden(true);
+    const auto prompted = [](const QString &text) { return text.contains(QStringLiteral(">>> ")); };
+    QString heard;
+    QString interrupted;
+    bool reached = false;
+    QElapsedTimer clock;
+    clock.start();
+    while (!reached && clock.elapsed() < rescueMs && fHost.link().connected()) {
+        QString piece;
+        if (listen(QByteArrayLiteral("\x03"), 20, prompted, piece))
+            reached = fRawRepl.enter(1000);
+        heard = (heard + piece).right(64 * 1024);
+        if (const QString program = TRawRepl::interruptedProgram(heard); !program.isEmpty())
+            interrupted = program;
+    }
+    if (reached)
+        fRawRepl.leave();
+    setHidden(false);
+    if (!reached) {
+        fLastError = QStringLiteral("the board did not answer after its reset (are DTR and RTS "
+                                    "wired to its reset and boot pins?)");
+        return false;
+    }
+    if (!interrupted.isEmpty()) {
+        addToComWindow(interrupted);
+        fRescueReport = interrupted + QLatin1Char('\n');
+    }
+    fRescueReport += QStringLiteral(
+        "The board was reset and interrupted as it started: its prompt answers again.\n"
+        "boot.py and main.py run again at its next reset: mend or rename the one that keeps "
+        "it busy now.");
+    addToComWindow(QStringLiteral("Rescue: the board answers again."));
     return true;
 }
 

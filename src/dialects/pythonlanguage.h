@@ -18,6 +18,9 @@ public:
     QString espHexView(const QString &fn) override;
     bool espRestart() override;
     bool stopProgram() override;
+    bool rescueBoard() override;
+    // How long a rescue interrupts the starting board before it gives up.
+    static constexpr int rescueMs = 10000;
 
     QString foldersRefusal() const override { return QString(); }
     bool espMakeFolder(const QString &path) override;

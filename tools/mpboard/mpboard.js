@@ -1,6 +1,10 @@
 // mpboard.js: a virtual MicroPython ESP8266 board on stdin/stdout.
 //
-// Usage:  node mpboard.js --flash DIR [--fs-size BYTES]
+// Usage:  node mpboard.js --flash DIR [--fs-size BYTES] [--hard-reset]
+//
+// --hard-reset: the board starts after its reset pin was pulled (reset_cause() is
+// HARD_RESET); zarvex-vboard starts a fresh process with it when its reset line
+// is pulled.
 //
 // Runs the real MicroPython interpreter (its WebAssembly build from npm) in its
 // interactive REPL and treats stdin/stdout as the board's serial line: raw
@@ -17,7 +21,9 @@
 // What the board does:
 //   - each line sent is echoed, then its output, then the ">>> " prompt. An LF
 //     straight after a CR is dropped, so a CR LF line end is a single Enter.
-//   - Ctrl-C stops running code; Ctrl-D (or sys.exit()) soft-reboots; Ctrl-A /
+//   - Ctrl-C stops running code. One that arrives while the board starts up stops
+//     boot.py and main.py before their first line, as the next of the stream of
+//     Ctrl-Cs a rescuing IDE sends would on a board. Ctrl-D (or sys.exit()) soft-reboots; Ctrl-A /
 //     Ctrl-B enter and leave the raw REPL (which stays raw over a soft reboot),
 //     which offers raw-paste mode (Ctrl-E "A" Ctrl-A, a window of 128 bytes);
 //     Ctrl-E is paste mode.
@@ -142,6 +148,7 @@ function receive(chunk, running) {
     const lfAfterCr = byte === LF && serialIn.lastRaw === CR;
     serialIn.lastRaw = byte;
     if (lfAfterCr) continue;
+    if (byte === CTRL_C && !running && !board.ready) board.interruptedAtBoot = true;
     if (!running || byte !== CTRL_C) {
       serialIn.bytes.push(byte);
     } else if (!interrupted) {
@@ -438,7 +445,7 @@ const boardModules = fs
   .map((name) => [name, fs.readFileSync(path.join(BOARD_MODULES, name), "utf8")]);
 
 // machine.reset_cause() values of the ESP8266 port.
-const RESET_CAUSE = { powerOn: 0, soft: 4, deepSleep: 5 };
+const RESET_CAUSE = { powerOn: 0, soft: 4, deepSleep: 5, hard: 6 };
 
 const board = {
   mp: null,
@@ -446,6 +453,7 @@ const board = {
   resetRequested: false,
   rawRepl: false,
   resetCause: RESET_CAUSE.powerOn,
+  interruptedAtBoot: false, // a Ctrl-C came while the board started: boot.py and main.py stop
   sleepMs: undefined, // set by machine.deepsleep(): null sleeps until the process ends
   rtcMemory: "", // hexadecimal; RTC memory outlives a deep sleep
   helpers: null,
@@ -488,6 +496,7 @@ const isFlashFile = (name) => fs.statSync(path.join(flashDir, name), { throwIfNo
 async function boot({ soft = false, raw = false } = {}) {
   board.ready = false;
   board.resetRequested = false;
+  board.interruptedAtBoot = false;
   board.timersArmed = 0;
   const mp = await loadMicroPython({
     stdin: readByteBlocking, // sys.stdin: raw bytes without echo, as from a UART
@@ -509,7 +518,7 @@ async function boot({ soft = false, raw = false } = {}) {
   for (const name of raw ? ["boot.py"] : ["boot.py", "main.py"]) {
     if (!isFlashFile(name)) continue;
     try {
-      helpers.run_file(name, mp.globals.__dict__);
+      helpers.run_file(name, mp.globals.__dict__, board.interruptedAtBoot);
     } catch {
       // a Ctrl-C landing after run_file's own handler: nothing left to stop
     }
@@ -674,8 +683,13 @@ let flashDir;
 let flashCapacity = 3 * 1024 * 1024;
 try {
   const { values } = parseArgs({
-    options: { flash: { type: "string" }, "fs-size": { type: "string" } },
+    options: {
+      flash: { type: "string" },
+      "fs-size": { type: "string" },
+      "hard-reset": { type: "boolean" },
+    },
   });
+  if (values["hard-reset"]) board.resetCause = RESET_CAUSE.hard;
   if (!values.flash) throw new Error("--flash DIR is required");
   if (values["fs-size"] !== undefined) {
     flashCapacity = Number(values["fs-size"]);
@@ -684,7 +698,7 @@ try {
   flashDir = path.resolve(values.flash);
   fs.mkdirSync(flashDir, { recursive: true });
 } catch (error) {
-  process.stderr.write(`mpboard: ${error.message}\nusage: node mpboard.js --flash DIR [--fs-size BYTES]\n`);
+  process.stderr.write(`mpboard: ${error.message}\nusage: node mpboard.js --flash DIR [--fs-size BYTES] [--hard-reset]\n`);
   process.exit(2);
 }
 

@@ -19,6 +19,9 @@ public:
     // Power on: the boot banner and whatever runs at boot.
     virtual void start() = 0;
 
+    // The reset pin pulled: the board starts over as at power-on.
+    virtual void reset() = 0;
+
     // Bytes the program on the other side of the serial line sent.
     virtual void input(std::string_view bytes) = 0;
 

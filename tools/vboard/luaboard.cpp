@@ -142,6 +142,12 @@ std::optional<Clock::time_point> LuaBoard::nextDue() const
     return timer ? timer : event;
 }
 
+void LuaBoard::reset()
+{
+    requestRestart(BootReason::ExternalReset);
+    restartIfRequested();
+}
+
 bool LuaBoard::runDue()
 {
     if (asleep_) {

@@ -22,7 +22,7 @@ class LuaBoard
 public:
     enum class Outcome { Ran, Incomplete, Restarted };
     // Why the board last booted; node.bootreason() reports it.
-    enum class BootReason { PowerOn, Restart, Watchdog, DeepSleepWake };
+    enum class BootReason { PowerOn, Restart, Watchdog, DeepSleepWake, ExternalReset };
 
     LuaBoard(Console &console, std::filesystem::path flashFolder);
     ~LuaBoard();
@@ -37,6 +37,8 @@ public:
     std::optional<Clock::time_point> nextDue() const;
     // Fires due alarms (or a pending restart); true when the board restarted.
     bool runDue();
+    // The reset pin: the board starts over at once, awake or asleep.
+    void reset();
 
     // What the modules use.
     static LuaBoard &of(lua_State *L);

@@ -21,6 +21,7 @@
 #include "pacedchannel.h"
 #include "pty.h"
 #include "relay.h"
+#include "resetline.h"
 #include "romloader.h"
 #include "signals.h"
 
@@ -108,8 +109,11 @@ int run(const Options &options)
     if (options.fsSize)
         Flash::setCapacity(*options.fsSize);
     Pty pty;
-    if (!options.link.empty())
+    std::unique_ptr<ResetLine> resetLine;
+    if (!options.link.empty()) {
         pty.link(options.link);
+        resetLine = std::make_unique<ResetLine>(ResetLine::pathFor(options.link));
+    }
     PacedChannel channel(pty.master(), {options.baud, options.garbage, options.muteAfter});
     const std::unique_ptr<Firmware> firmware = makeFirmware(options, channel, flash.path());
 
@@ -124,7 +128,9 @@ int run(const Options &options)
             return 1;
         }
         const auto now = Clock::now();
-        std::vector<pollfd> fds = {{stopFd(), POLLIN, 0}, {pty.master(), channel.events(now), 0}};
+        std::vector<pollfd> fds = {{stopFd(), POLLIN, 0},
+                                   {pty.master(), channel.events(now), 0},
+                                   {resetLine ? resetLine->fd() : -1, POLLIN, 0}};
         firmware->watch(fds);
         auto wake = channel.deadline(now);
         if (const auto due = firmware->nextDue())
@@ -134,6 +140,8 @@ int run(const Options &options)
             errno != EINTR)
             throw std::runtime_error(std::string("poll: ") + std::strerror(errno));
 
+        if ((fds[2].revents & POLLIN) && resetLine->pulled())
+            firmware->reset();
         if (fds[1].revents & POLLIN) {
             if (const std::string bytes = channel.receive(Clock::now()); !bytes.empty())
                 firmware->input(bytes);
@@ -160,11 +168,15 @@ int main(int argc, char **argv)
         return 2;
     }
 
-    // End together with the program that started the board.
-    const pid_t parent = getppid();
-    prctl(PR_SET_PDEATHSIG, SIGTERM);
-    if (getppid() != parent)
-        return 0;
+    // End together with the program that started the board, unless it was started in a
+    // session of its own (setsid): then it lives until it is stopped. (The kernel sends the
+    // signal when the starting thread ends, which may be long before its program does.)
+    if (getsid(0) != getpid()) {
+        const pid_t parent = getppid();
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (getppid() != parent)
+            return 0;
+    }
     installStopSignals();
 
     try {

@@ -10,6 +10,12 @@ void NodeMcuBoard::start()
     board_.boot();
 }
 
+void NodeMcuBoard::reset()
+{
+    discipline_.reset();
+    board_.reset();
+}
+
 void NodeMcuBoard::input(std::string_view bytes)
 {
     // A chip in deep sleep has its serial port off: what arrives meanwhile is lost.

@@ -13,6 +13,7 @@ public:
     NodeMcuBoard(Console &console, std::filesystem::path flashFolder);
 
     void start() override;
+    void reset() override;
     void input(std::string_view bytes) override;
     std::optional<Clock::time_point> nextDue() const override;
     void runDue() override;

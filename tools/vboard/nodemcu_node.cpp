@@ -99,6 +99,9 @@ int bootreason(lua_State *L)
     case Reason::DeepSleepWake:
         lua_pushinteger(L, 5);
         break;
+    case Reason::ExternalReset:
+        lua_pushinteger(L, 6);
+        break;
     }
     return 2;
 }

@@ -25,7 +25,9 @@ const char *usage()
         std::string(
             "usage: zarvex-vboard [--firmware nodemcu|micropython|rom] [--link PATH]\n"
             "                     [--flash DIR] [--baud N] [--mute-after N] [--garbage]\n"
-            "                     [--mpboard PATH] [--fs-size BYTES] [ROM loader options]\n") +
+            "                     [--mpboard PATH] [--fs-size BYTES] [ROM loader options]\n"
+            "With --link PATH, each write to the FIFO PATH.reset resets the board, as its reset\n"
+            "pin would (a pseudo-terminal has no modem lines to carry DTR and RTS).\n") +
         romUsage();
     return text.c_str();
 }

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <stdexcept>
 #include <thread>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/prctl.h>
@@ -48,10 +49,17 @@ MicroPythonRelay::MicroPythonRelay(Console &console, std::filesystem::path scrip
 
 MicroPythonRelay::~MicroPythonRelay()
 {
+    stopChild();
+}
+
+void MicroPythonRelay::stopChild()
+{
     if (toChild_ >= 0)
         close(toChild_);
     if (fromChild_ >= 0)
         close(fromChild_);
+    toChild_ = fromChild_ = -1;
+    toChildQueue_.clear();
     if (child_ > 0) {
         int status = 0;
         kill(child_, SIGTERM);
@@ -59,10 +67,23 @@ MicroPythonRelay::~MicroPythonRelay()
             kill(child_, SIGKILL);
             waitpid(child_, &status, 0);
         }
+        child_ = -1;
     }
 }
 
 void MicroPythonRelay::start()
+{
+    launch(false);
+}
+
+// A reset loses everything but the flash: the interpreter's process with it.
+void MicroPythonRelay::reset()
+{
+    stopChild();
+    launch(true);
+}
+
+void MicroPythonRelay::launch(bool hardReset)
 {
     int stdinPipe[2];
     int stdoutPipe[2];
@@ -75,9 +96,14 @@ void MicroPythonRelay::start()
     // The file system's size goes along only when it was given.
     const std::string size = std::to_string(Flash::capacity());
     const bool sized = Flash::capacity() != Flash::defaultCapacity;
-    const char *argv[] = {
-        "node",       script.c_str(), "--flash", flash.c_str(), sized ? "--fs-size" : nullptr,
-        size.c_str(), nullptr};
+    std::vector<const char *> argv = {"node", script.c_str(), "--flash", flash.c_str()};
+    if (hardReset)
+        argv.push_back("--hard-reset");
+    if (sized) {
+        argv.push_back("--fs-size");
+        argv.push_back(size.c_str());
+    }
+    argv.push_back(nullptr);
 
     child_ = fork();
     if (child_ < 0)
@@ -87,7 +113,7 @@ void MicroPythonRelay::start()
         dup2(stdoutPipe[1], STDOUT_FILENO);
         prctl(PR_SET_PDEATHSIG, SIGKILL);
         signal(SIGPIPE, SIG_DFL);
-        execvp("node", const_cast<char *const *>(argv));
+        execvp("node", const_cast<char *const *>(argv.data()));
         const char message[] = "zarvex-vboard: cannot run node\n";
         [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, message, sizeof message - 1);
         _exit(127);

@@ -19,12 +19,16 @@ public:
     MicroPythonRelay &operator=(const MicroPythonRelay &) = delete;
 
     void start() override; // throws std::runtime_error
+    // The interpreter process ends at once and a new one boots, told that it was a hard reset.
+    void reset() override; // throws std::runtime_error
     void input(std::string_view bytes) override;
     void watch(std::vector<pollfd> &fds) override;
     void serviced(const std::vector<pollfd> &fds) override;
     std::optional<std::string> failure() const override { return failure_; }
 
 private:
+    void launch(bool hardReset);
+    void stopChild();
     void sendToChild();
     void childEnded();
 

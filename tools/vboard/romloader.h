@@ -24,6 +24,8 @@ public:
     RomLoader &operator=(const RomLoader &) = delete;
 
     void start() override {}
+    // The flasher holds the boot pin low while it resets the chip: it comes back in its loader.
+    void reset() override {}
     void input(std::string_view bytes) override;
 
 private:

@@ -26,12 +26,16 @@ def print_exception(e):
     print("\n".join(line for line in lines if '"/lib/_' not in line), end="")
 
 
-# As the board runs boot.py and main.py: errors are printed, Ctrl-C works.
-def run_file(name, scope):
+# As the board runs boot.py and main.py: errors are printed, Ctrl-C works. An interrupted
+# start stops the file on its first line.
+def run_file(name, scope, interrupted=False):
     micropython.kbd_intr(3)
     try:
-        with open(name) as f:
-            code = compile(f.read(), name, "exec")
+        if interrupted:
+            code = compile("raise KeyboardInterrupt", name, "exec")
+        else:
+            with open(name) as f:
+                code = compile(f.read(), name, "exec")
         exec(code, scope)
     except SystemExit:
         pass
