@@ -34,9 +34,10 @@ void TBoardSession::start(bool promptNeeded)
             if (promptNeeded || failure.code != ExitCode::BoardSilent)
                 throw;
             throw TCliFailure{failure.code,
-                              failure.message + QStringLiteral(": name the board's firmware with "
-                                                               "--firmware nodemcu or "
-                                                               "--firmware micropython")};
+                              QStringLiteral("no NodeMCU or MicroPython prompt answers on %1: "
+                                             "name the board's firmware with --firmware nodemcu "
+                                             "or --firmware micropython")
+                                  .arg(fPort)};
         }
         break;
     case TCliOptions::Firmware::NodeMCU:
@@ -59,13 +60,20 @@ void TBoardSession::start(bool promptNeeded)
         beginOperation();
         link().hiddenConversation = true;
         if (!dialect().reachPrompt())
-            throw failure(QStringLiteral("no %1 prompt on %2").arg(firmwareName(), fPort));
+            throw failure(QStringLiteral("no %1 prompt on %2%3")
+                              .arg(firmwareName(), fPort, rescueHint()));
     }
     // What the board still says after the last exchange; a board that prints all the time
     // never falls quiet and is not waited for long.
     settle(200, 500);
     link().hiddenConversation = false;
     beginOperation();
+}
+
+QString TBoardSession::rescueHint()
+{
+    return QStringLiteral(" (a program that cannot be interrupted? \"zarvex-cli rescue\" resets "
+                          "the board)");
 }
 
 QString TBoardSession::firmwareName() const
@@ -162,8 +170,9 @@ TESPLanguage TBoardSession::recognise()
         throw TCliFailure{
             ExitCode::PortProblem,
             QStringLiteral("the port %1 closed while the firmware was recognised").arg(fPort)};
-    throw TCliFailure{ExitCode::BoardSilent,
-                      QStringLiteral("no NodeMCU or MicroPython prompt answers on %1").arg(fPort)};
+    throw TCliFailure{
+        ExitCode::BoardSilent,
+        QStringLiteral("no NodeMCU or MicroPython prompt answers on %1%2").arg(fPort, rescueHint())};
 }
 
 void TBoardSession::makeDialect(TESPLanguage language)

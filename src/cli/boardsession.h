@@ -43,6 +43,8 @@ public:
     QString interruptedAtStart() const { return fInterruptedAtStart; }
 
 private:
+    // What a message about an unreachable board adds.
+    static QString rescueHint();
     QString choosePort() const;
     void open(const QString &port);
     TESPLanguage recognise();

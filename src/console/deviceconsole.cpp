@@ -11,6 +11,7 @@
 #include "devicefiles/fileview.h"
 #include "dialects/myesplanguage.h"
 #include "platform/apppaths.h"
+#include "platform/messages.h"
 #include "platform/progress.h"
 
 #include <QAction>
@@ -95,6 +96,10 @@ void TDeviceConsole::createActions()
         action(QStringLiteral("actStopProgram"), QStringLiteral("Stop the Program on the Board"),
                QStringLiteral("Stop what the board runs on its own"),
                &TDeviceConsole::actStopProgramExecute);
+    actRescueBoard = action(QStringLiteral("actRescueBoard"), QStringLiteral("Rescue the Board..."),
+                            QStringLiteral("Reset the board and stop its program as it starts, "
+                                           "for a board whose prompt does not answer"),
+                            &TDeviceConsole::actRescueBoardExecute);
     // The editor fills in what these two send; the window connects them to its texts.
     actSendCurrentLineToESP = action(QStringLiteral("actSendCurrentLineToESP"),
                                      QStringLiteral("Send current line to ESP"), {}, nullptr);
@@ -104,7 +109,7 @@ void TDeviceConsole::createActions()
         action(QStringLiteral("actEditCommandsList"), QStringLiteral("Edit Commands &List..."), {},
                &TDeviceConsole::actEditCommandsListExecute);
     mnuClearLog = fLog.clearLogAction();
-    fDeviceItems << actSendCmd << actNodeRestart << actStopProgram;
+    fDeviceItems << actSendCmd << actNodeRestart << actStopProgram << actRescueBoard;
 }
 
 void TDeviceConsole::createControls()
@@ -232,6 +237,7 @@ void TDeviceConsole::refreshIdleItems()
     actSendCmd->setEnabled(fDeviceItemsEnabled && idle);
     actNodeRestart->setEnabled(fDeviceItemsEnabled && idle);
     actStopProgram->setEnabled(fDeviceItemsEnabled && idle);
+    actRescueBoard->setEnabled(fDeviceItemsEnabled && idle);
     for (QAction *item : std::as_const(fIdleOnlyItems))
         item->setEnabled(idle);
 }
@@ -404,6 +410,36 @@ void TDeviceConsole::actStopProgramExecute()
                             (dialect->lastError().isEmpty()
                                  ? QStringLiteral(".")
                                  : QStringLiteral(": ") + dialect->lastError()));
+}
+
+void TDeviceConsole::actRescueBoardExecute()
+{
+    TMyESPLanguage *dialect = currentDialect();
+    if (!dialect) {
+        MyShowMessage(QStringLiteral("Choose the board's firmware first (NodeMCU or MicroPython): "
+                                     "the rescue differs between them."));
+        return;
+    }
+    const QString action = dialect->language == lngPython
+                               ? QStringLiteral("interrupts boot.py and main.py as it starts")
+                               : QStringLiteral("renames init.lua to init.lua.off as it starts");
+    if (MyMessageDlg(QStringLiteral("Rescue resets the board through DTR and RTS and %1, so "
+                                    "that its prompt answers again.\n\nRescue the board?")
+                         .arg(action),
+                     TMsgDlgType::Confirmation, TMsgDlgButtons::YesNo) != TModalResult::Yes)
+        return;
+    bool rescued = false;
+    {
+        const TDeviceActivity::Scope operation;
+        rescued = dialect->rescueBoard();
+        if (rescued)
+            dialect->espFileList(QString()); // a renamed init.lua shows in the list
+    }
+    if (rescued)
+        MyMessageDlg(dialect->rescueReport(), TMsgDlgType::Information, TMsgDlgButtons::OK);
+    else
+        MyMessageDlg(QStringLiteral("Cannot rescue the board: ") + dialect->lastError(),
+                     TMsgDlgType::Error, TMsgDlgButtons::OK);
 }
 
 QString TDeviceConsole::dialectPrompt() const

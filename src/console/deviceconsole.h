@@ -56,6 +56,7 @@ public:
     QAction *actSendCmd;
     QAction *actNodeRestart;
     QAction *actStopProgram;
+    QAction *actRescueBoard;
     QAction *actSendCurrentLineToESP;
     QAction *actSendSellectionToESP;
     QAction *mnuClearLog;
@@ -81,6 +82,7 @@ public:
     void actSendCmdExecute();
     void actNodeRestartExecute();
     void actStopProgramExecute();
+    void actRescueBoardExecute();
     // Sends one editor line and waits for the prompt.
     void sendCurrentLine(const QString &line);
     // Sends the selection line by line, each line an exchange of its own.

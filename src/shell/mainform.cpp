@@ -273,6 +273,7 @@ void TMainForm::createMenus()
     fEspMenu->setObjectName(QStringLiteral("mnuESP"));
     fEspMenu->addAction(fDeviceConsole->actConnectDisconnect);
     fEspMenu->addAction(fDeviceConsole->actStopProgram);
+    fEspMenu->addAction(fDeviceConsole->actRescueBoard);
     fEspMenu->addSeparator();
     fEspUploadPlace = fEspMenu->addSeparator(); // the upload commands come before it
     fFlashCommand = new TFlashCommand(*fDeviceConsole, *serialLog(), InPreflashProcedure, *this);

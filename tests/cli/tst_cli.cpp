@@ -140,6 +140,8 @@ private slots:
     void busyBoards();
     void stopsTheBoardsProgram_data();
     void stopsTheBoardsProgram();
+    void rescuesAnUnreachableBoard_data();
+    void rescuesAnUnreachableBoard();
     void folderTreeBothWays();
     void mainImportsAModuleFromLib();
     void folderCommandsRefused_data();
@@ -1078,6 +1080,90 @@ void TestCli::stopsTheBoardsProgram()
     QSerialPort port(board.portPath());
     QVERIFY(port.open(QIODevice::ReadOnly));
     QTest::qWait(500);
+    QCOMPARE(port.readAll(), QByteArray());
+}
+
+using TBoardFiles = QList<QPair<QString, QByteArray>>;
+
+void TestCli::rescuesAnUnreachableBoard_data()
+{
+    QTest::addColumn<TVirtualBoard::Firmware>("firmware");
+    QTest::addColumn<TBoardFiles>("files");
+    QTest::addColumn<QByteArray>("report");
+    QTest::addColumn<TBoardFiles>("filesAfter");
+
+    const QByteArray catches = "import time\nwhile True:\n    try:\n        print('busy')\n"
+                               "        time.sleep_ms(100)\n    except KeyboardInterrupt:\n"
+                               "        print('not now')\n";
+    QTest::newRow("micropython: main.py catches KeyboardInterrupt")
+        << TVirtualBoard::MicroPython << TBoardFiles{{"main.py", catches}}
+        << QByteArray("main.py was running: interrupted\n"
+                      "The board was reset and interrupted as it started: its prompt answers "
+                      "again.\n")
+        << TBoardFiles{{"main.py", catches}};
+    QTest::newRow("micropython: main.py never looks up")
+        << TVirtualBoard::MicroPython << TBoardFiles{{"main.py", "while True:\n    pass\n"}}
+        << QByteArray("main.py was running: interrupted\n")
+        << TBoardFiles{{"main.py", "while True:\n    pass\n"}};
+
+    const QByteArray everySecond = "print('starting')\ntmr.create():alarm(1000, "
+                                   "tmr.ALARM_SINGLE, function() node.restart() end)\n";
+    QTest::newRow("nodemcu: init.lua restarts the board every second")
+        << TVirtualBoard::NodeMCU << TBoardFiles{{"init.lua", everySecond}}
+        << QByteArray("init.lua was renamed to init.lua.off: the board starts without it now "
+                      "and answers again.\n")
+        << TBoardFiles{{"init.lua", {}}, {"init.lua.off", everySecond}};
+    // An earlier rescue's file stays as it is.
+    QTest::newRow("nodemcu: init.lua restarts at once, an older init.lua.off")
+        << TVirtualBoard::NodeMCU
+        << TBoardFiles{{"init.lua", "node.restart()\n"}, {"init.lua.off", "print('older')\n"}}
+        << QByteArray("init.lua was renamed to init.lua.off2: the board starts without it now "
+                      "and answers again.\n")
+        << TBoardFiles{{"init.lua", {}},
+                       {"init.lua.off", "print('older')\n"},
+                       {"init.lua.off2", "node.restart()\n"}};
+}
+
+// Stop cannot reach these boards; rescue resets them and acts as they start, and afterwards
+// the board answers without naming its firmware and stays quiet. A file listed with no
+// content must be gone.
+void TestCli::rescuesAnUnreachableBoard()
+{
+    QFETCH(TVirtualBoard::Firmware, firmware);
+    QFETCH(TBoardFiles, files);
+    QFETCH(QByteArray, report);
+    QFETCH(TBoardFiles, filesAfter);
+    TVirtualBoard board(firmware, {QStringLiteral("--baud"), QStringLiteral("115200")}, files);
+    QVERIFY2(board.isReady(), qPrintable(board.error()));
+    QTest::qWait(1000);
+    const QStringList named{QStringLiteral("--port"), board.portPath(),
+                            QStringLiteral("--firmware"),
+                            firmware == TVirtualBoard::NodeMCU ? QStringLiteral("nodemcu")
+                                                               : QStringLiteral("micropython")};
+    if (firmware == TVirtualBoard::MicroPython) {
+        const TCliResult stop = runCli(named + QStringList{QStringLiteral("stop")});
+        QVERIFY(stop.exitCode != 0);
+        QVERIFY2(stop.err.contains("zarvex-cli rescue"), stop.err.constData());
+    }
+
+    const TCliResult rescue = runCli(named + QStringList{QStringLiteral("rescue")});
+    QVERIFY_SUCCESS(rescue);
+    QVERIFY2(rescue.out.startsWith(report), rescue.out.constData());
+    for (const auto &[name, content] : filesAfter) {
+        const QString path = board.flashFolder() + QLatin1Char('/') + name;
+        if (content.isEmpty())
+            QVERIFY2(!QFileInfo::exists(path), qPrintable(name));
+        else
+            QCOMPARE(readFileBytes(path), content);
+    }
+
+    // The board answers with its firmware recognised, and nothing of the old program runs.
+    const TCliResult ls = runCli({QStringLiteral("--port"), board.portPath(), QStringLiteral("ls")});
+    QVERIFY_SUCCESS(ls);
+    QVERIFY(ls.out.contains(filesAfter.last().first.toUtf8() + '\t'));
+    QSerialPort port(board.portPath());
+    QVERIFY(port.open(QIODevice::ReadOnly));
+    QTest::qWait(1500);
     QCOMPARE(port.readAll(), QByteArray());
 }
 

@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <csignal>
 
+#include <sys/stat.h>
+
 #include "boardsession.h"
 
 namespace
@@ -59,6 +61,12 @@ qint64 cpuTicks(qint64 pid)
     return fields.value(11).toLongLong() + fields.value(12).toLongLong();
 }
 
+bool isFifo(const QString &path)
+{
+    struct stat status = {};
+    return lstat(QFile::encodeName(path).constData(), &status) == 0 && S_ISFIFO(status.st_mode);
+}
+
 bool waitGone(qint64 pid)
 {
     QDeadlineTimer deadline(10000);
@@ -102,6 +110,9 @@ private slots:
     void stopsCleanly_data();
     void stopsCleanly();
     void endsWithItsParent();
+    void sessionLeaderOutlivesItsStarter();
+    void resetLine_data();
+    void resetLine();
     void relay_data();
     void relay();
     void relayGarbageAndMute();
@@ -288,17 +299,22 @@ void TestVboardPort::link()
     QFETCH(bool, stale);
     QTemporaryDir tmp;
     const QString link = tmp.filePath("ttyBOARD");
-    if (stale)
+    const QString resetLine = link + ".reset";
+    if (stale) {
         QVERIFY(QFile::link("/dev/null", link));
+        QVERIFY(mkfifo(QFile::encodeName(resetLine).constData(), 0600) == 0);
+    }
 
     BoardSession board;
     QVERIFY2(board.start({"--link", link}), qPrintable(board.error));
     QCOMPARE(board.path, link);
     QVERIFY(QFileInfo(link).isSymLink());
     QVERIFY(QFileInfo(link).symLinkTarget().startsWith("/dev/pts/"));
+    QVERIFY(isFifo(resetLine));
     QVERIFY(board.sync());
     QVERIFY(board.stop());
     QVERIFY(!QFileInfo::exists(link) && !QFileInfo(link).isSymLink());
+    QVERIFY(!QFileInfo::exists(resetLine));
 }
 
 void TestVboardPort::reconnect()
@@ -426,6 +442,76 @@ void TestVboardPort::endsWithItsParent()
     QVERIFY(!processGone(pid));
     QVERIFY(shell.waitForFinished(10000));
     QVERIFY(waitGone(pid));
+}
+
+void TestVboardPort::sessionLeaderOutlivesItsStarter()
+{
+    // Started in a session of its own by a shell that goes away after a moment: the board
+    // is no child of anything that should end it.
+    QTemporaryDir tmp;
+    const QString link = tmp.filePath("port");
+    QProcess shell;
+    shell.start("sh", {"-c", "setsid \"$0\" --link \"$1\" >/dev/null & echo $!; sleep 1",
+                       ZARVEX_VBOARD_EXE, link});
+    QVERIFY(shell.waitForFinished(10000));
+    const qint64 pid = shell.readAllStandardOutput().trimmed().toLongLong();
+    QVERIFY(pid > 0);
+    QTest::qWait(500);
+    QVERIFY(!processGone(pid));
+
+    BoardSession board;
+    board.path = link;
+    QVERIFY(board.openPort());
+    QVERIFY(board.sync());
+    board.closePort();
+    QTest::qWait(300);
+    QVERIFY(!processGone(pid));
+    ::kill(pid_t(pid), SIGTERM);
+    QVERIFY(waitGone(pid));
+}
+
+void TestVboardPort::resetLine_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("prompt");
+    QTest::addColumn<QByteArray>("askCause");
+    QTest::addColumn<QByteArray>("cause");
+
+    // The causes the firmwares report for their reset pin.
+    QTest::newRow("NodeMCU") << QStringList() << QByteArray("> ")
+                             << QByteArray("=node.bootreason()") << QByteArray("2\t6\r\n");
+    QTest::newRow("MicroPython") << QStringList{"--firmware", "micropython"} << QByteArray(">>> ")
+                                 << QByteArray("import machine;print(machine.reset_cause())")
+                                 << QByteArray("\r\n6\r\n");
+}
+
+void TestVboardPort::resetLine()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, prompt);
+    QFETCH(QByteArray, askCause);
+    QFETCH(QByteArray, cause);
+    QTemporaryDir tmp;
+    const QString link = tmp.filePath("port");
+    BoardSession board;
+    QVERIFY2(board.start(arguments << "--link" << link << "--flash" << tmp.filePath("flash")),
+             qPrintable(board.error));
+    QVERIFY(!board.readUntil(prompt).isEmpty());
+    board.send("x = 42\r\n");
+    QVERIFY(!board.readUntil(prompt).isEmpty());
+
+    QFile line(link + ".reset");
+    QVERIFY(line.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+    QCOMPARE(line.write("1"), 1);
+    line.close();
+    // The board starts over: its banner again, nothing of what it held before.
+    QVERIFY(!board.readUntil(prompt).isEmpty());
+    board.send(askCause + "\r\n");
+    const QByteArray answer = board.readUntil(prompt);
+    QVERIFY2(answer.contains(cause), answer.constData());
+    board.send("print(x)\r\n");
+    const QByteArray forgotten = board.readUntil(prompt);
+    QVERIFY(!forgotten.isEmpty() && !forgotten.contains("42"));
 }
 
 void TestVboardPort::relay_data()
