@@ -208,6 +208,8 @@ private slots:
     void largeAndBinaryFilesAtRealSpeed();
     void busyBoards_data();
     void busyBoards();
+    void rescueThroughTheEspMenu_data();
+    void rescueThroughTheEspMenu();
 
 private:
     void firmwares();
@@ -792,6 +794,71 @@ void TestDeviceFilesOnBoard::busyBoards()
     QVERIFY2(QTest::qWaitFor([&] { return window.form->logCount(stopped) > stopsBefore; }, 10000),
              qPrintable(window.why()));
     QVERIFY(answerer.shown.isEmpty());
+}
+
+void TestDeviceFilesOnBoard::rescueThroughTheEspMenu_data()
+{
+    QTest::addColumn<TVirtualBoard::Firmware>("firmware");
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QByteArray>("programText");
+    QTest::addColumn<QString>("report");    // how the rescue's report starts
+    QTest::addColumn<QString>("programNow"); // where the program is afterwards
+    QTest::newRow("MicroPython: main.py catches KeyboardInterrupt")
+        << TVirtualBoard::MicroPython << "main.py"
+        << QByteArray("import time\nwhile True:\n    try:\n        print('busy')\n"
+                      "        time.sleep_ms(100)\n    except KeyboardInterrupt:\n"
+                      "        print('not now')\n")
+        << "main.py was running: interrupted\nThe board was reset" << "main.py";
+    QTest::newRow("NodeMCU: init.lua restarts the board every second")
+        << TVirtualBoard::NodeMCU << "init.lua"
+        << QByteArray("print('busy')\ntmr.create():alarm(1000, tmr.ALARM_SINGLE, function() "
+                      "node.restart() end)\n")
+        << "init.lua was renamed to init.lua.off" << "init.lua.off";
+}
+
+// A board that starts its troublesome program after a restart: the ESP menu's Rescue asks,
+// resets the board, says what it did, and the board answers again with its files listed.
+void TestDeviceFilesOnBoard::rescueThroughTheEspMenu()
+{
+    QFETCH(TVirtualBoard::Firmware, firmware);
+    QFETCH(QString, program);
+    QFETCH(QByteArray, programText);
+    QFETCH(QString, report);
+    QFETCH(QString, programNow);
+    TBoardWindow window(firmware, {QStringLiteral("--baud"), QStringLiteral("115200")});
+    QVERIFY2(window.start(), qPrintable(window.why()));
+    TScriptedAnswerer answerer;
+    writeTextFile(window.flashFile(program), programText);
+    QAction *restart = window.main().deviceConsole()->actNodeRestart;
+    QTRY_VERIFY(restart->isEnabled());
+    restart->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(window.form->logCount(QStringLiteral("busy")) > 2, 10000);
+
+    answerer.answers = {TModalResult::Yes, TModalResult::OK};
+    QMenu *esp = window.main().findChild<QMenu *>(QStringLiteral("mnuESP"));
+    QAction *rescue = window.main().deviceConsole()->actRescueBoard;
+    QVERIFY(esp->actions().contains(rescue));
+    QTRY_VERIFY(rescue->isEnabled());
+    esp->popup(window.main().mapToGlobal(QPoint(40, 40)));
+    QVERIFY(QTest::qWaitForWindowExposed(esp));
+    esp->setActiveAction(rescue);
+    QTest::keyClick(esp, Qt::Key_Return);
+    QVERIFY2(QTest::qWaitFor([&] { return answerer.shown.size() >= 2; }, 30000),
+             qPrintable(answerer.texts().join('\n') + window.why()));
+    QCOMPARE(answerer.shown.at(0).kind, TMsgDlgType::Confirmation);
+    QVERIFY(answerer.shown.at(0).text.contains(isPython(firmware) ? "boot.py and main.py"
+                                                                   : "init.lua.off"));
+    QCOMPARE(answerer.shown.at(1).kind, TMsgDlgType::Information);
+    QVERIFY2(answerer.shown.at(1).text.startsWith(report), qPrintable(answerer.shown.at(1).text));
+    QCOMPARE(readFileBytes(window.flashFile(programNow)), programText);
+    QCOMPARE(QFileInfo::exists(window.flashFile(program)), program == programNow);
+
+    // The board answers: its list, with the renamed program, comes through the panel.
+    QTRY_VERIFY_WITH_TIMEOUT(window.panel().rowTexts(0).contains(programNow), 10000);
+    const int busy = window.form->logCount(QStringLiteral("busy"));
+    QVERIFY2(window.reload().contains(programNow), qPrintable(window.why()));
+    QTest::qWait(1500);
+    QCOMPARE(window.form->logCount(QStringLiteral("busy")), busy);
 }
 
 QTEST_MAIN(TestDeviceFilesOnBoard)
