@@ -10,7 +10,7 @@
 TCodePageDlg::TCodePageDlg(int ansiCodePage, QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("CodePageDlg"));
-    setWindowTitle(QStringLiteral("CodePageDlg"));
+    setWindowTitle(QStringLiteral("Code Page"));
     setFixedSize(319, 99);
     auto *layout = new QVBoxLayout(this);
     cpCombo = new QComboBox(this);
@@ -19,9 +19,15 @@ TCodePageDlg::TCodePageDlg(int ansiCodePage, QWidget *parent) : QDialog(parent)
     for (const TCodePageEntry &entry : codePageList())
         cpCombo->addItem(QString::number(entry.number) + QStringLiteral(" - ") + entry.description,
                          entry.number);
-    const int ansiEntry = cpCombo->findData(ansiCodePage);
-    if (ansiEntry >= 0)
-        cpCombo->setCurrentIndex(ansiEntry);
+    // The page used until the user chooses is the one shown, listed or not.
+    int ansiEntry = cpCombo->findData(ansiCodePage);
+    if (ansiEntry < 0) {
+        cpCombo->insertItem(0, QString::number(ansiCodePage) +
+                                   QStringLiteral(" - the system's code page"),
+                            ansiCodePage);
+        ansiEntry = 0;
+    }
+    cpCombo->setCurrentIndex(ansiEntry);
     connect(cpCombo, &QComboBox::currentIndexChanged, this,
             [this](int index) { CodePage = quint16(cpCombo->itemData(index).toInt()); });
     layout->addWidget(cpCombo, 0, Qt::AlignHCenter);

@@ -4,8 +4,8 @@
 
 class QComboBox;
 
-// Asks for the code page of a conversion. The ANSI code page is preselected; CodePage stays 0
-// (the ANSI code page) until the user chooses an entry.
+// Asks for the code page of a conversion. The ANSI code page is preselected (listed first when
+// the list lacks it); CodePage stays 0 (the ANSI code page) until the user chooses an entry.
 class TCodePageDlg : public QDialog
 {
     Q_OBJECT

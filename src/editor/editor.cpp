@@ -50,10 +50,17 @@ std::function<void(TEditor &, bool, int)> TEditor::searchRequest;
 TEditor::TEditor(TEditorForm *form) : fForm(form)
 {
     assert(form != nullptr);
+    fUndoWatch = QObject::connect(
+        form->SynEditor, &QsciScintillaBase::SCN_MODIFIED, form->SynEditor,
+        [this](int, int type, const char *, int, int, int, int, int, int token, int) {
+            if (type & QsciScintillaBase::SC_MOD_CONTAINER)
+                encodingChangeReplayed(token, type & QsciScintillaBase::SC_PERFORMED_UNDO);
+        });
 }
 
 TEditor::~TEditor()
 {
+    QObject::disconnect(fUndoWatch);
     releaseUntitledNumber();
 }
 
@@ -225,38 +232,59 @@ bool TEditor::ConvertEncoding(TSynEncoding encoding, int codePage)
         return true;
     QsciScintilla *control = fForm->SynEditor;
     QString converted;
-    switch (convertEncodingText(wholeText(control), seEncoding, encoding, codePage, ansiCodePage,
-                                converted)) {
-    case TConversionResult::Refused:
+    const TConversionResult result = convertEncodingText(wholeText(control), seEncoding, encoding,
+                                                         codePage, ansiCodePage, converted);
+    if (result == TConversionResult::Refused) {
         MyMessageDlg(
             QStringLiteral("The text cannot be converted with code page %1. It is left as it was.")
                 .arg(codePage),
             TMsgDlgType::Error, TMsgDlgButtons::OK);
         return false;
-    case TConversionResult::Converted: {
-        // The text is taken anew, as when it is read: its breaks are CR LF now.
-        fLineBreak = QStringLiteral("\r\n");
-        control->setEolMode(QsciScintilla::EolWindows);
+    }
+    // A converted text is taken anew, as when it is read: its breaks are CR LF now.
+    const bool textConverted = result == TConversionResult::Converted;
+    const QString lineBreak = textConverted ? QStringLiteral("\r\n") : fLineBreak;
+    const int token = int(fEncodingChanges.size());
+    fEncodingChanges.push_back({seEncoding, encoding, fLineBreak, lineBreak});
+    control->beginUndoAction();
+    if (textConverted) {
         const QByteArray utf8 = converted.toUtf8();
-        control->beginUndoAction();
         control->SendScintilla(QsciScintilla::SCI_CLEARALL);
         control->SendScintilla(QsciScintilla::SCI_APPENDTEXT,
                                static_cast<unsigned long>(utf8.size()), utf8.constData());
-        control->endUndoAction();
-        break;
+    } else {
+        // The new encoding is a change to save even when the text stays: a character put in
+        // and taken out again takes the document off its save point, which the undo action
+        // alone does without telling.
+        control->SendScintilla(QsciScintilla::SCI_INSERTTEXT, 0UL, " ");
+        control->SendScintilla(QsciScintilla::SCI_DELETERANGE, 0UL, 1L);
     }
-    case TConversionResult::Unchanged:
-        break;
-    }
-    // The new encoding is a change to save even when the text stays: a character put in and
-    // taken out again takes the document off its save point.
-    control->beginUndoAction();
-    control->SendScintilla(QsciScintilla::SCI_INSERTTEXT, 0UL, " ");
-    control->SendScintilla(QsciScintilla::SCI_DELETERANGE, 0UL, 1L);
+    control->SendScintilla(QsciScintilla::SCI_ADDUNDOACTION, token, 0L);
     control->endUndoAction();
-    seEncoding = encoding;
+    setEncodingAndBreak(encoding, lineBreak);
     modificationChanged();
     return true;
+}
+
+void TEditor::encodingChangeReplayed(int token, bool undone)
+{
+    if (token < 0 || token >= int(fEncodingChanges.size()))
+        return;
+    const TEncodingChange &change = fEncodingChanges[std::size_t(token)];
+    if (undone)
+        setEncodingAndBreak(change.before, change.breakBefore);
+    else
+        setEncodingAndBreak(change.after, change.breakAfter);
+}
+
+void TEditor::setEncodingAndBreak(TSynEncoding encoding, const QString &lineBreak)
+{
+    seEncoding = encoding;
+    fLineBreak = lineBreak;
+    if (fForm)
+        fForm->SynEditor->setEolMode(lineBreak == QLatin1String("\n")   ? QsciScintilla::EolUnix
+                                     : lineBreak == QLatin1String("\r") ? QsciScintilla::EolMac
+                                                                        : QsciScintilla::EolWindows);
 }
 
 void TEditor::CheckOutsideChange()
@@ -581,14 +609,10 @@ bool TEditor::readInto(const QString &path)
         MyMessageDlg(error, TMsgDlgType::Error, TMsgDlgButtons::OK);
         return false;
     }
-    seEncoding = content.encoding;
     BOM = content.withBom;
-    fLineBreak = content.lineBreak;
     fFinalLineBreak = content.finalLineBreak;
+    setEncodingAndBreak(content.encoding, content.lineBreak);
     QsciScintilla *control = fForm->SynEditor;
-    control->setEolMode(fLineBreak == QLatin1String("\n")   ? QsciScintilla::EolUnix
-                        : fLineBreak == QLatin1String("\r") ? QsciScintilla::EolMac
-                                                            : QsciScintilla::EolWindows);
     // Through the byte interface: a text may hold NUL characters (a binary file).
     const QByteArray utf8 = content.text.toUtf8();
     control->SendScintilla(QsciScintilla::SCI_CLEARALL);

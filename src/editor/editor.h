@@ -10,6 +10,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <vector>
 
 // One document: a file (or an untitled text) shown by its TEditorForm. The workspace's list
 // and current-document pointers hold it by shared pointer; it outlives its form, and once the
@@ -109,6 +110,16 @@ private:
     bool readInto(const QString &path); // false after showing a read error
     void storeFileAge();
     static qint64 fileAge(const QString &path); // -1 when unreadable
+    // An encoding change is one undo step with the text it converted: Undo and Redo bring
+    // back the encoding and line-break style that went with the text.
+    struct TEncodingChange {
+        TSynEncoding before;
+        TSynEncoding after;
+        QString breakBefore;
+        QString breakAfter;
+    };
+    void setEncodingAndBreak(TSynEncoding encoding, const QString &lineBreak);
+    void encodingChangeReplayed(int token, bool undone);
 
     QString fFileName;
     qint64 fFileAge = 0; // seconds / 2 since the epoch, local time
@@ -121,4 +132,6 @@ private:
     TSynEncoding seEncoding = seUTF8;
     QString fLineBreak = QStringLiteral("\n");
     bool fFinalLineBreak = false;
+    std::vector<TEncodingChange> fEncodingChanges; // by the token of their undo action
+    QMetaObject::Connection fUndoWatch;
 };

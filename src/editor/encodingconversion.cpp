@@ -37,14 +37,24 @@ TConversionResult convertEncodingText(const QString &text, TSynEncoding from, TS
     if (!codePageConvertsText(codePage, ansiCodePage))
         return TConversionResult::Refused;
     TAnsiCodePage chosen(codePage == 0 ? ansiCodePage : codePage);
-    TAnsiCodePage ansi(ansiCodePage);
     const QString lines = withCrLfBreaks(text);
-    const QByteArray bytes = toAnsi ? chosen.encode(lines) : ansi.encode(lines);
-    TAnsiCodePage &reader = toAnsi ? ansi : chosen;
-    const QString result = reader.decode(bytes);
-    // Bytes the reading page has no character for (1251 bytes read as UTF-8, say) would not
-    // come back: the text would be lost.
-    if (reader.encode(result) != bytes)
+    // The ANSI side is the document's own: its text stands for the file's bytes as reading
+    // and writing an ANSI file map them (every byte kept, also under UTF-8's code page).
+    QByteArray bytes;
+    QString result;
+    bool readsBack = false;
+    if (toAnsi) {
+        bytes = chosen.encode(lines);
+        result = decodeText(bytes, seAnsi, ansiCodePage);
+        readsBack = encodeText(result, seAnsi, false, ansiCodePage) == bytes;
+    } else {
+        bytes = encodeText(lines, seAnsi, false, ansiCodePage);
+        result = chosen.decode(bytes);
+        // Bytes the chosen page has no character for (1251 bytes read as UTF-8, say) would
+        // not come back: the text would be lost.
+        readsBack = chosen.encode(result) == bytes;
+    }
+    if (!readsBack)
         return TConversionResult::Refused;
     converted = result;
     return TConversionResult::Converted;

@@ -17,10 +17,10 @@ bool codePageConvertsText(int codePage, int ansiCodePage);
 
 // Changing from one encoding to another with code page cp (0 for the ANSI code page):
 // - to seAnsi from a Unicode encoding: the text is encoded in cp (a character cp lacks becomes
-//   its best-fit look-alike, else "?") and those bytes read as the ANSI code page, so that
+//   its best-fit look-alike, else "?") and those bytes read as an ANSI file is read, so that
 //   writing the document produces the bytes of cp;
-// - to seUTF8 from seAnsi: the text's ANSI bytes are read again as cp (the repair for a file
-//   that was taken as ANSI but is in another code page);
+// - to seUTF8 from seAnsi: the bytes an ANSI file of the text holds are read again as cp (the
+//   repair for a file that was taken as ANSI but is in another code page);
 // - anything else leaves the text.
 // The text is taken with its lines joined by CR LF. Refused when the code page is not one that
 // converts text, or when the bytes would not read back as they are.

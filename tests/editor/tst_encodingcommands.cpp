@@ -16,12 +16,12 @@
 #include <QtTest>
 
 // The "Convert to" commands on files of every encoding, in a started main window whose ANSI
-// code page is 1252. The code page dialog is answered with the keys a user presses.
+// code page is 1252, or 65001 as on a UTF-8 desktop. The code page dialog is answered with the
+// keys a user presses.
 class TestEncodingCommands : public QObject, public TEditorWorkspaceFixture
 {
     Q_OBJECT
 private slots:
-    void init() { QVERIFY(start("[Main]\nAutoConnectOnPortApear=0\nAnsiCodePage=1252\n")); }
     void cleanup() { stop(); }
     void convert_data();
     void convert();
@@ -30,6 +30,11 @@ private slots:
 
 private:
     TEncodingCommands &encodings() { return *(*fForm)->encodingCommands(); }
+    bool startWith(int ansiCodePage)
+    {
+        return start("[Main]\nAutoConnectOnPortApear=0\nAnsiCodePage=" +
+                     QByteArray::number(ansiCodePage) + "\n");
+    }
 };
 
 namespace
@@ -77,6 +82,7 @@ private:
 
 void TestEncodingCommands::convert_data()
 {
+    QTest::addColumn<int>("ansi");
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<QString>("command");
     QTest::addColumn<QString>("typed"); // the code page typed in the dialog, empty: preselected
@@ -89,55 +95,67 @@ void TestEncodingCommands::convert_data()
     QTest::addColumn<QString>("message");
 
     const QString cyrillic = QString::fromUtf8("Добрый день\r\n");
-    QTest::newRow("7-bit ANSI file to UTF-8 with the preselected page")
-        << QByteArray("print(1)\r\n") << "actConvertToUTF8"
-        << "" << true << "ANSI"
-        << "UTF8"
-        << "print(1)\r\n"
-        << true << QByteArray("print(1)\r\n") << "";
-    QTest::newRow("bytes of 866 read as ANSI, converted with 866")
-        << TAnsiCodePage(866).encode(cyrillic) << "actConvertToUTF8"
-        << "866" << true << "ANSI"
-        << "UTF8" << cyrillic << true << cyrillic.toUtf8() << "";
-    QTest::newRow("UTF-16 LE with its mark to UTF-8 keeps the mark")
-        << QByteArray("\xFF\xFE") + utf16le(QString::fromUtf8("мир\r\n")) << "actConvertToUTF8"
-        << "" << true << "UTF16LE"
-        << "UTF8" << QString::fromUtf8("мир\r\n") << true
-        << QByteArray("\xEF\xBB\xBF") + QString::fromUtf8("мир\r\n").toUtf8() << "";
-    QTest::newRow("UTF-8 to ANSI: characters 1252 lacks become look-alikes or ?")
-        << QString::fromUtf8("x Ａ y, ä, 中\r\n").toUtf8() << "actConvertToAnsi"
+    const QString hello = QString::fromUtf8("Привет, мир!\r\n");
+    for (const int ansi : {1252, 65001}) {
+        auto row = [ansi](const char *tag) -> QTestData & {
+            return QTest::addRow("%d: %s", ansi, tag) << ansi;
+        };
+        row("7-bit ANSI file to UTF-8 with the preselected page")
+            << QByteArray("print(1)\r\n") << "actConvertToUTF8"
+            << "" << true << "ANSI"
+            << "UTF8"
+            << "print(1)\r\n"
+            << true << QByteArray("print(1)\r\n") << "";
+        row("bytes of 866 read as ANSI, converted with 866")
+            << TAnsiCodePage(866).encode(cyrillic) << "actConvertToUTF8"
+            << "866" << true << "ANSI"
+            << "UTF8" << cyrillic << true << cyrillic.toUtf8() << "";
+        row("bytes of 1251 read as ANSI, converted with 1251")
+            << TAnsiCodePage(1251).encode(hello) << "actConvertToUTF8"
+            << "1251" << true << "ANSI"
+            << "UTF8" << hello << true << hello.toUtf8() << "";
+        row("UTF-16 LE with its mark to UTF-8 keeps the mark")
+            << QByteArray("\xFF\xFE") + utf16le(QString::fromUtf8("мир\r\n")) << "actConvertToUTF8"
+            << "" << true << "UTF16LE"
+            << "UTF8" << QString::fromUtf8("мир\r\n") << true
+            << QByteArray("\xEF\xBB\xBF") + QString::fromUtf8("мир\r\n").toUtf8() << "";
+        row("UTF-8 to ANSI with 1251 writes the bytes of 1251")
+            << QString::fromUtf8("мир Ａ ä\n").toUtf8() << "actConvertToAnsi"
+            << "1251" << true << "UTF8"
+            << "ANSI" << QString::fromLatin1("\xEC\xE8\xF0 A ?\r\n") << true
+            << QByteArray("\xEC\xE8\xF0 A ?\r\n") << "";
+        row("an LF file converted is written with CR LF")
+            << QByteArray("a\nb\n") << "actConvertToUTF8"
+            << "" << true << "ANSI"
+            << "UTF8"
+            << "a\r\nb\r\n"
+            << true << QByteArray("a\r\nb\r\n") << "";
+        row("Cancel changes nothing") << QByteArray("a\nb\n") << "actConvertToUTF8"
+                                      << "866" << false << "ANSI"
+                                      << "ANSI"
+                                      << "a\nb\n"
+                                      << false << QByteArray("a\nb\n") << "";
+        row("1200 refuses and loses nothing")
+            << QByteArray("Gr\xFC\xDF"
+                          "e\n")
+            << "actConvertToUTF8"
+            << "1200" << true << "ANSI"
+            << "ANSI" << QString::fromUtf8("Grüße\n") << false
+            << QByteArray("Gr\xFC\xDF"
+                          "e\n")
+            << "The text cannot be converted with code page 1200. It is left as it was.";
+    }
+    QTest::newRow("1252: UTF-8 to ANSI: characters 1252 lacks become look-alikes or ?")
+        << 1252 << QString::fromUtf8("x Ａ y, ä, 中\r\n").toUtf8() << "actConvertToAnsi"
         << "" << true << "UTF8"
         << "ANSI" << QString::fromUtf8("x A y, ä, ?\r\n") << true
         << QByteArray("x A y, \xE4, ?\r\n") << "";
-    QTest::newRow("UTF-8 to ANSI with 1251 writes the bytes of 1251")
-        << QString::fromUtf8("мир Ａ ä\n").toUtf8() << "actConvertToAnsi"
-        << "1251" << true << "UTF8"
-        << "ANSI" << QString::fromLatin1("\xEC\xE8\xF0 A ?\r\n") << true
-        << QByteArray("\xEC\xE8\xF0 A ?\r\n") << "";
-    QTest::newRow("an LF file converted is written with CR LF")
-        << QByteArray("a\nb\n") << "actConvertToUTF8"
-        << "" << true << "ANSI"
-        << "UTF8"
-        << "a\r\nb\r\n"
-        << true << QByteArray("a\r\nb\r\n") << "";
-    QTest::newRow("Cancel changes nothing") << QByteArray("a\nb\n") << "actConvertToUTF8"
-                                            << "866" << false << "ANSI"
-                                            << "ANSI"
-                                            << "a\nb\n"
-                                            << false << QByteArray("a\nb\n") << "";
-    QTest::newRow("1200 refuses and loses nothing")
-        << QByteArray("Gr\xFC\xDF"
-                      "e\n")
-        << "actConvertToUTF8"
-        << "1200" << true << "ANSI"
-        << "ANSI" << QString::fromUtf8("Grüße\n") << false
-        << QByteArray("Gr\xFC\xDF"
-                      "e\n")
-        << "The text cannot be converted with code page 1200. It is left as it was.";
 }
 
 void TestEncodingCommands::convert()
 {
+    QFETCH(int, ansi);
+    QVERIFY(startWith(ansi));
     QFETCH(QByteArray, file);
     QFETCH(QString, command);
     QFETCH(QString, typed);
@@ -155,6 +173,7 @@ void TestEncodingCommands::convert()
     commands().UpdateCommands();
     encodings().UpdateCommands();
     QCOMPARE(commands().statusText(4), statusBefore);
+    const QString textBefore = editor->EditorControl()->text();
     // The item of the present encoding is checked and disabled, the other enabled.
     auto *action = (*fForm)->findChild<QAction *>(command);
     QVERIFY(action);
@@ -178,6 +197,20 @@ void TestEncodingCommands::convert()
     QCOMPARE(action->isEnabled(), !converted);
     QCOMPARE(action->isChecked(), converted);
 
+    if (converted) {
+        // Undo takes back the text and the encoding in one step, Redo brings both again.
+        QsciScintilla *control = editor->EditorControl();
+        control->setFocus();
+        QTest::keyClick(control, Qt::Key_Z, Qt::ControlModifier);
+        commands().UpdateCommands();
+        QCOMPARE(control->text(), textBefore);
+        QCOMPARE(commands().statusText(4), statusBefore);
+        QVERIFY(!editor->IsModified());
+        QTest::keyClick(control, Qt::Key_Y, Qt::ControlModifier);
+        commands().UpdateCommands();
+        QCOMPARE(control->text(), textAfter);
+        QCOMPARE(commands().statusText(4), statusAfter);
+    }
     if (modified)
         QVERIFY(editor->ExecuteSave());
     QCOMPARE(readFileBytes(path), saved);
@@ -186,7 +219,7 @@ void TestEncodingCommands::convert()
 void TestEncodingCommands::dialogListsThePagesWithTheAnsiPageChosen()
 {
     TCodePageDlg dialog(1252, nullptr);
-    QCOMPARE(dialog.windowTitle(), QStringLiteral("CodePageDlg"));
+    QCOMPARE(dialog.windowTitle(), QStringLiteral("Code Page"));
     QCOMPARE(dialog.cpCombo->count(), 152);
     QCOMPARE(dialog.cpCombo->itemData(0).toInt(), 37);
     QCOMPARE(dialog.cpCombo->itemData(151).toInt(), 65001);
@@ -194,16 +227,20 @@ void TestEncodingCommands::dialogListsThePagesWithTheAnsiPageChosen()
     QCOMPARE(dialog.CodePage, quint16(0));
     dialog.cpCombo->setCurrentIndex(dialog.cpCombo->findData(866));
     QCOMPARE(dialog.CodePage, quint16(866));
-    // An ANSI page the list lacks leaves the first entry shown and CodePage 0.
-    TCodePageDlg utf8Desktop(28600, nullptr);
-    QCOMPARE(utf8Desktop.cpCombo->currentIndex(), 0);
-    QCOMPARE(utf8Desktop.CodePage, quint16(0));
+    // An ANSI page the list lacks comes first and is shown, as it is the one used.
+    TCodePageDlg unlisted(28600, nullptr);
+    QCOMPARE(unlisted.cpCombo->count(), 153);
+    QCOMPARE(unlisted.cpCombo->currentIndex(), 0);
+    QCOMPARE(unlisted.cpCombo->currentData().toInt(), 28600);
+    QVERIFY(unlisted.cpCombo->currentText().startsWith(QStringLiteral("28600 - ")));
+    QCOMPARE(unlisted.CodePage, quint16(0));
 }
 
 // Both sit in the Edit menu's and every editor's "Convert to"; without a document both are
 // checked and disabled.
 void TestEncodingCommands::commandsInTheMenus()
 {
+    QVERIFY(startWith(1252));
     encodings().UpdateCommands();
     for (QAction *action : {encodings().actConvertToAnsi, encodings().actConvertToUTF8}) {
         QVERIFY(!action->isEnabled());

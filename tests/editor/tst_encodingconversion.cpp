@@ -171,6 +171,7 @@ void TestEncodingConversion::pagesThatCannotConvert()
 }
 
 // A conversion whose bytes the reading page cannot hold would lose text on the next save.
+// Under UTF-8's page an ANSI document holds any bytes; the page the text is read with may not.
 void TestEncodingConversion::bytesThatDoNotReadBackRefuse_data()
 {
     QTest::addColumn<int>("ansiCodePage");
@@ -180,8 +181,9 @@ void TestEncodingConversion::bytesThatDoNotReadBackRefuse_data()
     QTest::addColumn<int>("codePage");
     QTest::addColumn<bool>("converts");
     const QString cyrillic = QString::fromUtf8("мир");
+    // An ANSI file keeps every byte, also under UTF-8's page: the bytes of 1251 are kept.
     QTest::newRow("1251 bytes read as a UTF-8 ANSI page")
-        << 65001 << cyrillic << int(seUTF8) << int(seAnsi) << 1251 << false;
+        << 65001 << cyrillic << int(seUTF8) << int(seAnsi) << 1251 << true;
     QTest::newRow("Latin 1 bytes read as UTF-8")
         << 1252 << QString::fromUtf8("Grüße") << int(seAnsi) << int(seUTF8) << 65001 << false;
     QTest::newRow("UTF-8 bytes read as 866 come back")
