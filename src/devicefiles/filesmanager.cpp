@@ -161,7 +161,7 @@ void TFilesManager::createActions()
     mnuFormat = make("mnuFormat", QStringLiteral("Format..."), QStringLiteral("Format"), QIcon(),
                      {}, &TFilesManager::Format);
     actFilesList = new QAction(style->standardIcon(QStyle::SP_BrowserReload),
-                               QStringLiteral("Files List"), this);
+                               QStringLiteral("Refresh Files List"), this);
     actFilesList->setObjectName(QStringLiteral("actFilesList"));
     actFilesList->setToolTip(QStringLiteral("Refresh files list"));
     actFilesList->setShortcut(QKeySequence(Qt::Key_F5));
@@ -195,6 +195,7 @@ void TFilesManager::createActions()
     connect(hexViewEntry, &QAction::triggered, mnuHexView, &QAction::trigger);
     FilesPopupMenu->addActions({mnuCompile, mnuDelete, actDownloadFiles, mnuNewFolder});
     FilesPopupMenu->addSeparator();
+    FilesPopupMenu->addAction(actFilesList);
     QMenu *outlook = FilesPopupMenu->addMenu(QStringLiteral("Outlook"));
     outlook->setObjectName(QStringLiteral("mnuOutlook"));
     outlook->addActions({mnuDetails, mnuTiles});

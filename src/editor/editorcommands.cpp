@@ -92,7 +92,8 @@ TEditorCommands::TEditorCommands(QMainWindow &mainWindow, QWidget &editorArea)
     connect(fPages, &TTabPages::formAdded, this, [this](TEditorForm *form) {
         fViewSwitches->applyTo(*form);
         form->addContextCommands({actFileClose, nullptr, actEditUndo, actEditRedo, nullptr,
-                                  actEditCut, actEditCopy, actEditPaste});
+                                  actEditCut, actEditCopy, actEditPaste, nullptr, actSearchFind,
+                                  actSearchReplace});
     });
     MruListTimer->setSingleShot(true);
     MruListTimer->setInterval(MruInterval);
@@ -186,8 +187,6 @@ void TEditorCommands::createActions()
          &TEditor::ExecuteFind},
         {&actSearchFindNext, "actSearchFindNext", "Find &Next", QKeySequence(Qt::CTRL | Qt::Key_L),
          &TEditor::ExecuteFindNext},
-        {&actSearchFindNextF3, "actSearchFindNextF3", "", QKeySequence(Qt::Key_F3),
-         &TEditor::ExecuteFindNext},
         {&actSearchFindPrev, "actSearchFindPrev", "Find &Previous",
          QKeySequence(Qt::SHIFT | Qt::Key_F3), &TEditor::ExecuteFindPrevious},
         {&actSearchReplace, "actSearchReplace", "&Replace...", QKeySequence(Qt::CTRL | Qt::Key_H),
@@ -201,6 +200,7 @@ void TEditorCommands::createActions()
                 (editor->*execute)();
         });
     }
+    actSearchFindNext->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_L), QKeySequence(Qt::Key_F3)});
 }
 
 void TEditorCommands::createStatusBar()
@@ -243,9 +243,13 @@ void TEditorCommands::addEditAndViewMenus(QMenuBar &menuBar, QAction *before)
     edit->addActions({actEditCut, actEditCopy, actEditPaste, actEditDelete, actEditSelectAll});
     edit->addSeparator();
     edit->addActions({actBlockIdent, actBlockUnident});
-    edit->addSeparator();
-    edit->addAction(actGotoLineNumber);
     menuBar.insertMenu(before, edit);
+    auto *search = new QMenu(QStringLiteral("&Search"), &menuBar);
+    search->setObjectName(QStringLiteral("mnuSearch"));
+    search->addActions({actSearchFind, actSearchFindNext, actSearchFindPrev, actSearchReplace});
+    search->addSeparator();
+    search->addAction(actGotoLineNumber);
+    menuBar.insertMenu(before, search);
     auto *view = new QMenu(QStringLiteral("&View"), &menuBar);
     view->setObjectName(QStringLiteral("mnuView"));
     fViewSwitches->addToMenu(*view);
@@ -422,7 +426,6 @@ void TEditorCommands::UpdateCommands()
     actGotoLineNumber->setEnabled(focus && doc && doc->IsOpen());
     actSearchFind->setEnabled(doc && doc->FindEnabled());
     actSearchFindNext->setEnabled(doc && doc->FindNextEnabled());
-    actSearchFindNextF3->setEnabled(doc && doc->FindNextEnabled());
     actSearchFindPrev->setEnabled(doc && doc->FindPreviousEnabled());
     actSearchReplace->setEnabled(doc && doc->ReplaceEnabled());
     actFileCloseAll->setEnabled(fFactory->EditorCount() > 0);

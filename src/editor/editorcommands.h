@@ -85,7 +85,7 @@ public:
         *actFileCloseAll;
     QAction *actEditUndo, *actEditRedo, *actEditCut, *actEditCopy, *actEditPaste, *actEditDelete,
         *actEditSelectAll, *actBlockIdent, *actBlockUnident, *actGotoLineNumber;
-    QAction *actSearchFind, *actSearchFindNext, *actSearchFindNextF3, *actSearchFindPrev,
+    QAction *actSearchFind, *actSearchFindNext, *actSearchFindPrev,
         *actSearchReplace;
 
 private:

@@ -8,6 +8,7 @@
 
 #include <Qsci/qsciscintilla.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -116,6 +117,13 @@ void TSearchReplace::ShowSearchReplaceDialog(bool replace)
     if (editor->hasSelectedText() && !selectionHasLineBreak(*editor))
         dialog->setSearchText(editor->selectedText());
 
+    // Find Next and Find Previous (F3, Shift+F3) work while the dialog has the focus too.
+    for (QAction *action : fMainWindow.actions()) {
+        for (const QKeySequence &key : action->shortcuts()) {
+            if (key == QKeySequence(Qt::Key_F3) || key == QKeySequence(Qt::SHIFT | Qt::Key_F3))
+                dialog->addAction(action);
+        }
+    }
     connect(dialog, &TTextSearchDialog::okClicked, this, &TSearchReplace::doSearchNow);
     connect(dialog, &TTextSearchDialog::OnSerachFormClose, this, &TSearchReplace::doCloseSearchNow);
     dialog->show();

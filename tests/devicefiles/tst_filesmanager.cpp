@@ -287,7 +287,8 @@ void TestFilesManager::outlookIsStored()
         return texts;
     }();
     QCOMPARE(entries, QStringList({"Run", "View", "Hex View", "Compile", "Delete...", "Download...",
-                                   "New Folder...", "-", "Outlook", "-", "Format..."}));
+                                   "New Folder...", "-", "Refresh Files List", "Outlook", "-",
+                                   "Format..."}));
 }
 
 void TestFilesManager::oneNameProposesItsExtension_data()

@@ -4,9 +4,11 @@
 #include "editor/editorcommands.h"
 #include "editor/editorfactory.h"
 #include "editor/recentfiles.h"
+#include "editor/searchreplace.h"
 #include "editor/selectviewform.h"
 #include "editor/tabbar.h"
 #include "editor/tabpages.h"
+#include "editor/textsearchdialog.h"
 #include "support/editorworkspacefixture.h"
 #include "support/scriptedanswerer.h"
 #include "support/startedmainform.h"
@@ -44,6 +46,7 @@ private slots:
     void programKeysWinInTheEditor_data();
     void programKeysWinInTheEditor();
     void editMenuWorksOverTheEditor();
+    void searchMenuAndShortcuts();
     void boardCommandsInTheFileAndTabMenus();
     void gotoLine_data();
     void gotoLine();
@@ -386,6 +389,67 @@ void TestEditorCommands::editMenuWorksOverTheEditor()
     QTest::mouseClick(context, Qt::LeftButton, {},
                       context->actionGeometry(commands().actEditCopy).center());
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("alpha"));
+}
+
+// Every command with a shortcut can be found in a menu (the menu bar's or a panel's context
+// menu); the Search menu holds the searches,
+// and Find Next and Find Previous work from the search dialog too.
+void TestEditorCommands::searchMenuAndShortcuts()
+{
+    QSet<QAction *> inMenus;
+    std::function<void(QMenu *)> collect = [&](QMenu *menu) {
+        for (QAction *action : menu->actions()) {
+            inMenus.insert(action);
+            if (action->menu())
+                collect(action->menu());
+        }
+    };
+    for (QMenu *menu : (*fForm)->findChildren<QMenu *>())
+        collect(menu);
+    QStringList missing;
+    for (QAction *action : (*fForm)->findChildren<QAction *>()) {
+        if (!action->shortcuts().isEmpty() && !inMenus.contains(action))
+            missing << action->objectName() + QLatin1Char(' ') + action->shortcut().toString();
+    }
+    QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QStringLiteral(", "))));
+
+    auto *search = (*fForm)->findChild<QMenu *>(QStringLiteral("mnuSearch"));
+    QVERIFY(search);
+    QStringList captions;
+    for (QAction *action : search->actions())
+        captions << (action->isSeparator() ? QStringLiteral("-") : action->text());
+    QCOMPARE(captions, (QStringList{"&Find...", "Find &Next", "Find &Previous", "&Replace...", "-",
+                                    "Go to Line Number..."}));
+
+    TScriptedAnswerer answerer;
+    (*fForm)->DoOpenFile(makeFile("pins.lua", "pin = 1\nx = pin + pin\n"));
+    (*fForm)->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(fForm->get()));
+    QsciScintilla *control = editorAt(0)->EditorControl();
+    control->setFocus();
+    control->setCursorPosition(0, 0);
+    search->popup((*fForm)->mapToGlobal(QPoint(40, 40)));
+    QVERIFY(QTest::qWaitForWindowExposed(search));
+    QTest::qWait(2 * 250); // the commands' idle update runs while the menu is open
+    QTest::mouseClick(search, Qt::LeftButton, {},
+                      search->actionGeometry(commands().actSearchFind).center());
+    TTextSearchDialog *dialog = nullptr;
+    QVERIFY(QTest::qWaitFor([&] { return (dialog = (*fForm)->searchReplace()->srchDLG()); }, 2000));
+    QVERIFY(QTest::qWaitForWindowExposed(dialog));
+    QCOMPARE(dialog->searchText(), QStringLiteral("pin"));
+    const auto selectedAt = [&] {
+        int line = 0, index = 0, toLine = 0, toIndex = 0;
+        control->getSelection(&line, &index, &toLine, &toIndex);
+        return QPoint(index, line);
+    };
+    QTest::keyClick(dialog->cbSearchText, Qt::Key_Return);
+    QCOMPARE(selectedAt(), QPoint(0, 0));
+    QTest::keyClick(dialog->cbSearchText, Qt::Key_F3);
+    QCOMPARE(selectedAt(), QPoint(4, 1));
+    QTest::keyClick(dialog->cbSearchText, Qt::Key_F3);
+    QCOMPARE(selectedAt(), QPoint(10, 1));
+    QTest::keyClick(dialog->cbSearchText, Qt::Key_F3, Qt::ShiftModifier);
+    QCOMPARE(selectedAt(), QPoint(4, 1));
 }
 
 void TestEditorCommands::boardCommandsInTheFileAndTabMenus()
