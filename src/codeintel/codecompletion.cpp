@@ -2,11 +2,13 @@
 
 #include "codeintel/completionproposal.h"
 #include "codeintel/keywordfile.h"
+#include "codeintel/objectmethods.h"
 #include "codeintel/scankeywordthread.h"
 #include "editor/editorform.h"
 #include "editor/highlighterchoice.h"
 
 #include <Qsci/qscilexer.h>
+#include <Qsci/qscilexerlua.h>
 #include <Qsci/qsciscintilla.h>
 
 #include <QKeyEvent>
@@ -34,7 +36,7 @@ bool startsCompletion(const QString &text)
     if (text.size() != 1)
         return false;
     const QChar c = text.at(0);
-    return c == QLatin1Char('.') || c == QLatin1Char('_') || c.isDigit() ||
+    return c == QLatin1Char('.') || c == QLatin1Char(':') || c == QLatin1Char('_') || c.isDigit() ||
            (c.unicode() < 128 && c.isLetter());
 }
 
@@ -225,7 +227,7 @@ void TCodeCompletion::CompletionTimerTimer()
     int line = 0;
     int index = 0;
     fForm.SynEditor->getCursorPosition(&line, &index);
-    if (CompletionByDot) {
+    if (CompletionByDot || CompletionByColon) {
         scpDemo->setCurrentString(QString());
         scpDemo->activate();
         return;
@@ -260,6 +262,8 @@ bool TCodeCompletion::scpDemoExecute()
     int line = 0;
     int index = 0;
     fForm.SynEditor->getCursorPosition(&line, &index);
+    if (CompletionByColon)
+        return objectMethodsExecute(wordBefore(index - 2, false));
     // The object before the dot: "wifi.sta" has a section of its own, else its last name.
     QString object = wordBefore(index - 2, true);
     if (!fLanguageObjects.contains(object, Qt::CaseInsensitive))
@@ -275,6 +279,53 @@ bool TCodeCompletion::scpDemoExecute()
     keywords.loadKeywords(lists, section, QStringLiteral("methods"), style);
     scpDemo->setTitle(object);
     return true;
+}
+
+// A colon in Lua code: the methods of the object type the text gives the name, or of every
+// object type when the text does not tell (a callback's parameter, say).
+bool TCodeCompletion::objectMethodsExecute(const QString &name)
+{
+    QsciScintilla &editor = *fForm.SynEditor;
+    const TObjectMethods methods{TKeywordFile(keywordFilePath())};
+    if (name.isEmpty() || methods.types().isEmpty() || !isCodeBeforeCaret())
+        return false;
+    const long caret = editor.SendScintilla(QsciScintilla::SCI_GETCURRENTPOS);
+    const QString textBefore = QString::fromUtf8(textBytes(editor).left(caret));
+    const QString type = methods.typeOf(name, textBefore);
+    TProposalLists &lists = scpDemo->lists;
+    lists.clear();
+    methods.load(lists, type, proposalStyle());
+    scpDemo->setTitle(type.isEmpty() ? name : name + QStringLiteral(": ") + type);
+    return lists.count() > 0;
+}
+
+// A colon in a comment or a string ("-- note: ...") is no method call.
+bool TCodeCompletion::isCodeBeforeCaret() const
+{
+    QsciScintilla &editor = *fForm.SynEditor;
+    if (!qobject_cast<QsciLexerLua *>(editor.lexer()))
+        return false;
+    const long caret = editor.SendScintilla(QsciScintilla::SCI_GETCURRENTPOS);
+    if (caret <= 0)
+        return false;
+    // The control styles text as it paints it: the text up to the caret is styled first.
+    const long styledTo = editor.SendScintilla(QsciScintilla::SCI_GETENDSTYLED);
+    if (styledTo < caret)
+        editor.SendScintilla(QsciScintilla::SCI_COLOURISE, static_cast<unsigned long>(styledTo),
+                             caret);
+    const long style =
+        editor.SendScintilla(QsciScintilla::SCI_GETSTYLEAT, static_cast<unsigned long>(caret - 1));
+    switch (style) {
+    case QsciLexerLua::Comment:
+    case QsciLexerLua::LineComment:
+    case QsciLexerLua::String:
+    case QsciLexerLua::Character:
+    case QsciLexerLua::LiteralString:
+    case QsciLexerLua::UnclosedString:
+        return false;
+    default:
+        return true;
+    }
 }
 
 void TCodeCompletion::scpDemoChange(int index)
@@ -345,9 +396,10 @@ bool TCodeCompletion::eventFilter(QObject *watched, QEvent *event)
         return true;
     }
     if (startsCompletion(key->text())) {
-        if (key->text() == QLatin1String(".") && scpObjAndKeywords->isActive())
-            scpObjAndKeywords->cancel();
         CompletionByDot = key->text() == QLatin1String(".");
+        CompletionByColon = key->text() == QLatin1String(":");
+        if ((CompletionByDot || CompletionByColon) && scpObjAndKeywords->isActive())
+            scpObjAndKeywords->cancel();
         CompletionTimer->start();
     }
     return QObject::eventFilter(watched, event);

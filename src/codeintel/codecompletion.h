@@ -13,7 +13,8 @@ class TScanKeywordThread;
 
 // An editor form's completion: the keyword popup (the language's keywords and objects and the
 // names used in the text, opened once a typed word is a known one), the member popup (an
-// object's fields and methods, 100 ms after a dot behind the object's name), the scanner that
+// object's fields and methods, 100 ms after a dot behind the object's name, or a Lua object's
+// methods after a colon behind a variable's name), the scanner that
 // collects the names, and Python's indentation after a line ending in ":".
 class TCodeCompletion : public QObject
 {
@@ -45,6 +46,8 @@ private:
     void CompletionTimerTimer();
     void OnKeywordListChanged();
     bool scpDemoExecute();
+    bool objectMethodsExecute(const QString &name);
+    bool isCodeBeforeCaret() const;
     void scpDemoChange(int index);
     void scpObjAndKeywordsChange(int index);
     void setProposalWindow(TMySynCompletionProposal &popup) const;
@@ -58,6 +61,7 @@ private:
     std::function<bool()> fAddParams;
     QStringList fLanguageObjects;
     bool CompletionByDot = false;
+    bool CompletionByColon = false; // Lua's method call: "t:" lists an object's methods
     QTimer *CompletionTimer;
     QString fLanguageName;
     int fKeywordFileItems = 0; // the keyword popup's items that come from the keyword file

@@ -22,6 +22,9 @@ private slots:
     void cleanup();
     void popupsOpenOnTyping_data();
     void popupsOpenOnTyping();
+    void methodsAfterAColon_data();
+    void methodsAfterAColon();
+    void methodsOfEveryTypeForAnUnknownName();
     void enterInsertsTheChosenMember();
     void namesOfTheTextJoinTheKeywords();
     void helpShowsBesideThePopupAfterASecond();
@@ -146,6 +149,85 @@ void TstCodeCompletion::popupsOpenOnTyping()
     }
     QTest::keyClick(control, Qt::Key_Escape);
     QVERIFY(!parts->scpDemo->isActive() && !parts->scpObjAndKeywords->isActive());
+}
+
+void TstCodeCompletion::methodsAfterAColon_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("title"); // empty: no popup
+    QTest::addColumn<QStringList>("shown");
+
+    const QStringList timer = {"alarm()", "interval()", "register()",  "start()",
+                               "state()", "stop()",     "unregister()"};
+    const QStringList client = {"close()",   "connect()",   "lwt()",        "on()",
+                                "publish()", "subscribe()", "unsubscribe()"};
+    QTest::newRow("timer of tmr.create")
+        << "a.lua" << QByteArray("local t = tmr.create()\n") << "t:"
+        << "t: tobj" << timer;
+    QTest::newRow("socket of net.createConnection")
+        << "a.lua" << QByteArray("sock = net.createConnection(net.TCP, 0)\n") << "sock:"
+        << "sock: net.socket"
+        << QStringList{"close()", "connect()", "dns()",  "getaddr()", "getpeer()",
+                       "hold()",  "on()",      "send()", "ttl()",     "unhold()"};
+    QTest::newRow("the last assignment counts")
+        << "a.lua" << QByteArray("m = tmr.create()\nm = mqtt.Client(\"id\", 120)\n") << "m:"
+        << "m: mqtt.client" << client;
+    QTest::newRow("a longer name is another variable")
+        << "a.lua" << QByteArray("tt = tmr.create()\nt = mqtt.Client(\"id\", 120)\n") << "t:"
+        << "t: mqtt.client" << client;
+    QTest::newRow("colon in a comment")
+        << "a.lua" << QByteArray("local t = tmr.create()\n") << "-- t:"
+        << "" << QStringList();
+    QTest::newRow("colon in a string")
+        << "a.lua" << QByteArray("local t = tmr.create()\n") << "print(\"t:"
+        << "" << QStringList();
+    QTest::newRow("python colon") << "b.py" << QByteArray("x = 1\n") << "if x:"
+                                  << "" << QStringList();
+}
+
+// After "name:" in Lua the member popup lists the methods of the object type that the text
+// assigns to the name.
+void TstCodeCompletion::methodsAfterAColon()
+{
+    QFETCH(QString, file);
+    QFETCH(QByteArray, content);
+    QFETCH(QString, typed);
+    QFETCH(QString, title);
+    QsciScintilla *control = openEditor(file, content);
+    TCodeCompletion *parts = completion();
+    QVERIFY(parts);
+    QTest::keyClicks(control, typed);
+    QTest::qWait(TCodeCompletion::CompletionDelay * 4);
+    QCOMPARE(parts->scpDemo->isActive(), !title.isEmpty());
+    if (!title.isEmpty()) {
+        QCOMPARE(parts->scpDemo->title(), title);
+        QTEST(parts->scpDemo->shownInsertTexts(), "shown");
+    }
+    QTest::keyClick(control, Qt::Key_Escape);
+}
+
+// A name the text does not type (a callback's parameter) gets the methods of every object
+// type; the popup narrows as usual, and Enter inserts.
+void TstCodeCompletion::methodsOfEveryTypeForAnUnknownName()
+{
+    QsciScintilla *control = openEditor(QStringLiteral("a.lua"), "srv = net.createServer(net.TCP)\n"
+                                                                 "srv:listen(80, function(conn)\n");
+    TCodeCompletion *parts = completion();
+    QTest::keyClicks(control, QStringLiteral("conn:"));
+    QTRY_VERIFY(parts->scpDemo->isActive());
+    QCOMPARE(parts->scpDemo->title(), QStringLiteral("conn"));
+    const QStringList shown = parts->scpDemo->shownInsertTexts();
+    for (const char *method : {"alarm()", "send()", "publish()", "readline()", "umount()"})
+        QVERIFY2(shown.contains(QLatin1String(method)), method);
+    // Module functions are no methods.
+    QVERIFY(!shown.contains(QStringLiteral("create()")));
+    QTest::keyClicks(control, QStringLiteral("sen"));
+    QTRY_COMPARE(parts->scpDemo->shownInsertTexts(), QStringList{"send()"});
+    QTest::keyClick(control, Qt::Key_Return);
+    QTRY_VERIFY(!parts->scpDemo->isActive());
+    QVERIFY(textOf(control).endsWith(QStringLiteral("conn:send()")));
 }
 
 void TstCodeCompletion::enterInsertsTheChosenMember()

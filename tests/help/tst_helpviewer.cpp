@@ -15,6 +15,7 @@
 #include <QSignalSpy>
 #include <QTextBlock>
 #include <QTextBrowser>
+#include <QTextFragment>
 
 namespace
 {
@@ -68,6 +69,7 @@ private slots:
     void quickTreeMovesLoadOnlyTheLast();
     void linksKeepThePage();
     void missingHelpFolder();
+    void shippedExampleIsPreformatted();
 
 private:
     void start(int language);
@@ -279,6 +281,37 @@ void TestHelpViewer::missingHelpFolder()
     QTest::qWait(100);
     QVERIFY(!helpForm()->isVisible());
     QCOMPARE(helpForm()->windowTitle(), QStringLiteral("NodeMCU Help"));
+}
+
+// A shipped page's example shows as preformatted code in the viewer. With
+// ZARVEX_HELP_SCREENSHOT naming a PNG file, the window is saved there (the README's picture).
+void TestHelpViewer::shippedExampleIsPreformatted()
+{
+    fForm = std::make_unique<TStartedMainForm>(
+        *fFolders, QStringLiteral("[Main]\ncurrentESPLanguage=1\nHelpFolder=%1/help/\n")
+                       .arg(qEnvironmentVariable("ZARVEX_DATA_DIR"))
+                       .toUtf8());
+    QVERIFY(fForm->waitStarted());
+    (*fForm)->help()->ShowHelp(QStringLiteral("tmr"));
+    QTRY_VERIFY(helpForm()->isVisible());
+    QVERIFY(helpForm()->currentFile().endsWith(QLatin1String("nodemcu/modules/tmr.md")));
+    const QTextDocument &document = *helpForm()->htmlView()->document();
+    const QTextBlock example = document.find(QStringLiteral("local blink = tmr.create()")).block();
+    QVERIFY(example.isValid());
+    // A code block (the view's <pre>): its lines are kept as they are, each line a block.
+    QVERIFY(example.blockFormat().nonBreakableLines());
+    QVERIFY(example.next().blockFormat().nonBreakableLines());
+    QCOMPARE(example.text(), QStringLiteral("local blink = tmr.create()"));
+
+    const QString screenshot = qEnvironmentVariable("ZARVEX_HELP_SCREENSHOT");
+    if (!screenshot.isEmpty()) {
+        helpForm()->resize(900, 560);
+        QTextCursor at(example);
+        helpForm()->htmlView()->setTextCursor(at);
+        helpForm()->htmlView()->ensureCursorVisible();
+        QTest::qWait(200);
+        QVERIFY(helpForm()->grab().save(screenshot, "PNG"));
+    }
 }
 
 QTEST_MAIN(TestHelpViewer)
