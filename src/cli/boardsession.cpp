@@ -54,6 +54,13 @@ void TBoardSession::start()
     beginOperation();
 }
 
+void TBoardSession::listen()
+{
+    open(choosePort());
+    if (fOptions.firmware != TCliOptions::Firmware::Auto)
+        makeDialect(fOptions.firmware == TCliOptions::Firmware::MicroPython ? lngPython : lngLua);
+}
+
 QString TBoardSession::firmwareName() const
 {
     return fDialect && fDialect->language == lngPython ? QStringLiteral("MicroPython")

@@ -20,6 +20,9 @@ public:
     // Throws TCliFailure when there is no port to open, it cannot be opened or no firmware
     // answers.
     void start();
+    // Only opens the port, asking the board nothing and leaving its program running: for
+    // listening to it. A firmware named on the command line sets the line's code page.
+    void listen();
 
     TCliHost &host() { return fHost; }
     TSerialCommunication &link() { return fHost.link(); }

@@ -31,6 +31,7 @@ private:
     void exec();
     void flash();
     void check();
+    void monitor();
 
     void putFolder();
     void getFolder();
