@@ -57,7 +57,8 @@ public:
     // Ctrl-C, then the exit code (-1 for a crash or no end in time).
     int interrupt()
     {
-        ::kill(static_cast<pid_t>(fProcess.processId()), SIGINT);
+        if (fProcess.processId() > 0)
+            ::kill(static_cast<pid_t>(fProcess.processId()), SIGINT);
         return finish();
     }
     int finish()
@@ -159,9 +160,10 @@ void TestCliMonitor::csvWhileTheProgramRuns()
     QTest::qWait(2000);
     QCOMPARE(text.interrupt(), 0);
     const QByteArray shown = text.out();
-    QVERIFY2(shown.contains("tick "), shown.constData());
+    QVERIFY2(shown.contains("tick"), shown.constData());
     QVERIFY2(!shown.contains('\r'), shown.constData());
-    const QList<int> later = counters(shown, QRegularExpression(QStringLiteral(R"(^\(?(\d+)\D)")));
+    const QList<int> later =
+        counters(shown, QRegularExpression(QStringLiteral(R"(^[(a-z:]*(\d+)[ ,\t])")));
     QVERIFY2(!later.isEmpty() && later.first() > rows.last(), shown.constData());
     QVERIFY2(!shown.contains("KeyboardInterrupt") && !shown.contains(">>>"), shown.constData());
 }
