@@ -13,6 +13,7 @@ namespace
 
 constexpr int margin = 8;
 constexpr int tickCount = 5;
+constexpr double lineWidth = 1.8;
 
 // The value range drawn: the values' range with a little room, never empty.
 struct TRange {
@@ -156,18 +157,19 @@ void TPlotView::paintEvent(QPaintEvent *)
 
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setClipRect(plot.adjusted(-1, -1, 1, 1));
+    // Each series as separate segments: stroking them one by one is many times cheaper than
+    // stroking a long polyline with its joins (see bench_plotter).
+    QList<QLineF> segments;
+    segments.reserve(TPlotPoints::Capacity);
     for (qsizetype series = 0; series < seriesCount; ++series) {
         const QList<QPointF> points = fPoints.series(series);
-        QPolygonF line;
-        line.reserve(points.size());
-        for (const QPointF &point : points) {
-            if (std::isfinite(point.y()))
-                line.append(toScreen(point));
-        }
-        painter.setPen(QPen(seriesColor(series), 1.6));
-        if (line.size() == 1)
-            painter.drawEllipse(line.first(), 1.5, 1.5);
+        segments.clear();
+        for (qsizetype i = 1; i < points.size(); ++i)
+            segments.append(QLineF(toScreen(points.at(i - 1)), toScreen(points.at(i))));
+        painter.setPen(QPen(seriesColor(series), lineWidth));
+        if (points.size() == 1)
+            painter.drawEllipse(toScreen(points.first()), lineWidth, lineWidth);
         else
-            painter.drawPolyline(line);
+            painter.drawLines(segments);
     }
 }
