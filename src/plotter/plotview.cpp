@@ -4,7 +4,6 @@
 #include "plotpoints.h"
 
 #include <QPainter>
-#include <QPainterPath>
 #include <algorithm>
 #include <cmath>
 
@@ -58,9 +57,15 @@ double niceStep(double span, int count)
 QList<double> ticks(const TRange &range)
 {
     const double step = niceStep(range.high - range.low, tickCount);
+    const double first = std::ceil(range.low / step) * step;
     QList<double> result;
-    for (double tick = std::ceil(range.low / step) * step; tick <= range.high; tick += step)
+    // Counted, not summed: at values so large that a step is lost in rounding, the loop ends.
+    for (int i = 0; i <= 2 * tickCount; ++i) {
+        const double tick = first + i * step;
+        if (!(tick <= range.high))
+            break;
         result.append(std::abs(tick) < step * 1e-9 ? 0.0 : tick);
+    }
     return result;
 }
 

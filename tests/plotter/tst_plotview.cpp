@@ -54,6 +54,8 @@ class TestPlotView : public QObject
 private slots:
     void followsThePalette_data();
     void followsThePalette();
+    void drawsAnyValues_data();
+    void drawsAnyValues();
 };
 
 void TestPlotView::followsThePalette_data()
@@ -90,6 +92,28 @@ void TestPlotView::followsThePalette()
                                                               .arg(color.name(), base.name())
                                                               .arg(contrast(color, base))));
     }
+}
+
+void TestPlotView::drawsAnyValues_data()
+{
+    QTest::addColumn<QList<double>>("values");
+    QTest::newRow("one point") << QList<double>{7};
+    QTest::newRow("all zero") << QList<double>{0, 0, 0};
+    QTest::newRow("apart by less than a step at their size") << QList<double>{1e17, 1e17 + 16};
+    QTest::newRow("tiny differences") << QList<double>{1e-300, 2e-300};
+}
+
+// The axis fits the values at any size; drawing them ends.
+void TestPlotView::drawsAnyValues()
+{
+    QFETCH(QList<double>, values);
+    TPlotPoints points;
+    for (const double value : values)
+        points.add({{}, {value}});
+    TPlotView view(points);
+    view.resize(300, 200);
+    const QImage image = view.grab().toImage();
+    QVERIFY(pixelsOf(image, TPlotView::seriesColor(0)) > 0);
 }
 
 QTEST_MAIN(TestPlotView)
