@@ -106,7 +106,7 @@ public:
     QPushButton *button(const char *name) { return plotter().findChild<QPushButton *>(name); }
 
     // View > Plotter, as a user picks it: the menu opened as a popup, the entry clicked.
-    void showPlotter()
+    void pickViewPlotter()
     {
         QMenu *view = main().menuBar()->findChild<QMenu *>(QStringLiteral("mnuView"));
         QVERIFY(view);
@@ -115,8 +115,16 @@ public:
         view->popup(main().mapToGlobal(QPoint(40, 40)));
         QVERIFY(QTest::qWaitForWindowExposed(view));
         QTest::mouseClick(view, Qt::LeftButton, {}, view->actionGeometry(entry).center());
-        QTRY_VERIFY(entry->isChecked());
+        QTRY_VERIFY(!view->isVisible());
+    }
+    void showPlotter()
+    {
+        QCOMPARE(main().consolePanel()->indexOf(&plotter()), -1);
+        pickViewPlotter();
+        QVERIFY(plotter().actShowPlotter->isChecked());
         QCOMPARE(main().consolePanel()->currentWidget(), &plotter());
+        QCOMPARE(main().consolePanel()->tabText(main().consolePanel()->indexOf(&plotter())),
+                 QStringLiteral("Plotter"));
         QVERIFY(QTest::qWaitForWindowExposed(plotter().view()));
     }
     // The sample number of the newest point; -1 without one.
@@ -241,6 +249,14 @@ void TestPlotterWindow::pauseStopsDrawingWhileTheConsoleGoesOn()
     QCOMPARE(window.button("PlotterPause")->text(), QStringLiteral("Pause"));
     QVERIFY(window.form->waitForLog(QStringLiteral("done"), 30000));
     QTRY_VERIFY(paints.count > paintsAtPause);
+    // Picked again, View > Plotter takes the page away; the console's pages stay.
+    const int pages = window.main().consolePanel()->count();
+    window.pickViewPlotter();
+    QVERIFY(!window.plotter().actShowPlotter->isChecked());
+    QCOMPARE(window.main().consolePanel()->indexOf(&window.plotter()), -1);
+    QCOMPARE(window.main().consolePanel()->count(), pages - 1);
+    QVERIFY(!window.plotter().isVisible());
+
     // The plot goes on from the line after the pause, to the last one.
     const QList<QPointF> counter = window.points().series(0);
     QCOMPARE(counter.last().y(), 200.0);
