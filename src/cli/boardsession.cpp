@@ -60,8 +60,8 @@ void TBoardSession::start(bool promptNeeded)
         beginOperation();
         link().hiddenConversation = true;
         if (!dialect().reachPrompt())
-            throw failure(QStringLiteral("no %1 prompt on %2%3")
-                              .arg(firmwareName(), fPort, rescueHint()));
+            throw failure(
+                QStringLiteral("no %1 prompt on %2%3").arg(firmwareName(), fPort, rescueHint()));
     }
     // What the board still says after the last exchange; a board that prints all the time
     // never falls quiet and is not waited for long.
@@ -74,6 +74,13 @@ QString TBoardSession::rescueHint()
 {
     return QStringLiteral(" (a program that cannot be interrupted? \"zarvex-cli rescue\" resets "
                           "the board)");
+}
+
+void TBoardSession::listen()
+{
+    open(choosePort());
+    if (fOptions.firmware != TCliOptions::Firmware::Auto)
+        makeDialect(fOptions.firmware == TCliOptions::Firmware::MicroPython ? lngPython : lngLua);
 }
 
 QString TBoardSession::firmwareName() const
@@ -170,9 +177,9 @@ TESPLanguage TBoardSession::recognise()
         throw TCliFailure{
             ExitCode::PortProblem,
             QStringLiteral("the port %1 closed while the firmware was recognised").arg(fPort)};
-    throw TCliFailure{
-        ExitCode::BoardSilent,
-        QStringLiteral("no NodeMCU or MicroPython prompt answers on %1%2").arg(fPort, rescueHint())};
+    throw TCliFailure{ExitCode::BoardSilent,
+                      QStringLiteral("no NodeMCU or MicroPython prompt answers on %1%2")
+                          .arg(fPort, rescueHint())};
 }
 
 void TBoardSession::makeDialect(TESPLanguage language)

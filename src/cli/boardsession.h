@@ -21,6 +21,9 @@ public:
     // answers. Without promptNeeded a firmware named on the command line is taken as it is,
     // for a board that cannot answer yet (a rescue).
     void start(bool promptNeeded = true);
+    // Only opens the port, asking the board nothing and leaving its program running: for
+    // listening to it. A firmware named on the command line sets the line's code page.
+    void listen();
 
     TCliHost &host() { return fHost; }
     TSerialCommunication &link() { return fHost.link(); }

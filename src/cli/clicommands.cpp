@@ -1,6 +1,7 @@
 #include "clicommands.h"
 
 #include "clicheck.h"
+#include "climonitor.h"
 
 #include "cliflash.h"
 #include "clioutput.h"
@@ -66,6 +67,7 @@ void TCliCommands::run()
         {QStringLiteral("exec"), &TCliCommands::exec},
         {QStringLiteral("flash"), &TCliCommands::flash},
         {QStringLiteral("check"), &TCliCommands::check},
+        {QStringLiteral("monitor"), &TCliCommands::monitor},
     };
     for (const auto &[name, command] : commands) {
         if (name == fOptions.command) {
@@ -75,6 +77,12 @@ void TCliCommands::run()
     }
     throw TCliFailure{ExitCode::Usage,
                       QStringLiteral("unknown command \"%1\"").arg(fOptions.command)};
+}
+
+// Listens without asking the board anything: monitoring is reading.
+void TCliCommands::monitor()
+{
+    TCliMonitor(fOptions.csv).run(fSession);
 }
 
 void TCliCommands::check()

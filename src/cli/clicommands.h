@@ -32,6 +32,7 @@ private:
     void exec();
     void flash();
     void check();
+    void monitor();
 
     void putFolder();
     void getFolder();

@@ -16,11 +16,10 @@ struct TCommandShape {
 };
 
 constexpr TCommandShape commands[] = {
-    {"ports", 0, 0},  {"info", 0, 0},    {"ls", 0, 1},     {"put", 1, 2},
-    {"get", 1, 1000}, {"cat", 1, 1},     {"run", 1, 1},    {"rm", 1, 1},
-    {"mkdir", 1, 1},  {"compile", 1, 1}, {"format", 0, 0}, {"restart", 0, 0},
-    {"stop", 0, 0},   {"rescue", 0, 0},  {"exec", 1, 1},   {"flash", 1, 11},
-    {"check", 1, 1000},
+    {"ports", 0, 0},  {"info", 0, 0},     {"ls", 0, 1},      {"put", 1, 2},    {"get", 1, 1000},
+    {"cat", 1, 1},    {"run", 1, 1},      {"rm", 1, 1},      {"mkdir", 1, 1},  {"compile", 1, 1},
+    {"format", 0, 0}, {"restart", 0, 0},  {"stop", 0, 0},    {"rescue", 0, 0}, {"exec", 1, 1},
+    {"flash", 1, 11}, {"check", 1, 1000}, {"monitor", 0, 0},
 };
 
 [[noreturn]] void usageError(const QString &message)
@@ -84,9 +83,10 @@ TCliOptions TCliOptions::parse(const QStringList &arguments)
                                                QStringLiteral("MB"));
     const QCommandLineOption verboseOption(QStringLiteral("verbose"));
     const QCommandLineOption binaryOption(QStringLiteral("binary"));
+    const QCommandLineOption csvOption(QStringLiteral("csv"));
     const QCommandLineOption helpOption(QStringList{QStringLiteral("h"), QStringLiteral("help")});
     parser.addOptions({portOption, baudOption, firmwareOption, codePageOption, timeLimitOption,
-                       memoryLimitOption, verboseOption, binaryOption, helpOption});
+                       memoryLimitOption, verboseOption, binaryOption, csvOption, helpOption});
     if (!parser.parse(QStringList{QStringLiteral("zarvex-cli")} + arguments))
         usageError(parser.errorText());
 
@@ -135,6 +135,10 @@ TCliOptions TCliOptions::parse(const QStringList &arguments)
     if (options.command == QLatin1String("put") || options.command == QLatin1String("get") ||
         options.command == QLatin1String("rm"))
         options.recursive = positional.removeAll(QStringLiteral("-r")) > 0;
+    // monitor takes --csv among its own arguments too.
+    if (options.command == QLatin1String("monitor"))
+        options.csv = positional.removeAll(QStringLiteral("--csv")) > 0;
+    options.csv = options.csv || parser.isSet(csvOption);
     options.arguments = positional;
     checkCommand(options);
     return options;
@@ -201,6 +205,12 @@ QString TCliOptions::usage()
         "                    editor does, without a board; prints FILE:LINE: message for each\n"
         "                    problem and exits with 1 when there is one; a check that runs\n"
         "                    out of time or memory ends with a problem saying so\n"
+        "  monitor [--csv]   print what the board sends until Ctrl-C, without stopping its\n"
+        "                    program; with --csv only the lines of numbers that the plotter\n"
+        "                    takes ((21.5, 1006.2), 21.5,1006.2, 21.5 1006.2, t:21.5 p:1006.2),\n"
+        "                    as CSV: a header from the first such line (its names, else\n"
+        "                    value1,value2,...), then a row per line in the header's columns;\n"
+        "                    the output starts at the first whole line\n"
         "\n"
         "Options:\n"
         "  --port PATH       the serial port (default: the only port listed by \"ports\")\n"
@@ -213,6 +223,7 @@ QString TCliOptions::usage()
         "                    none)\n"
         "  --time-limit S    check: the seconds a file's check may take (default 3)\n"
         "  --memory-limit MB check: the memory a file's check may take (default 512)\n"
+        "  --csv             monitor: write CSV (see monitor)\n"
         "  --verbose         show the exchange, the program's log and its progress on standard\n"
         "                    error\n"
         "  -h, --help        show this text\n"

@@ -16,6 +16,7 @@ struct TCliOptions {
     bool verbose = false;
     bool binary = false;        // put and get byte for byte
     bool recursive = false;     // put, get and rm of a folder with everything in it (-r)
+    bool csv = false;           // monitor: only the lines of numbers, as CSV
     int checkTimeLimit = 3;     // check: seconds a file's check may take
     int checkMemoryLimit = 512; // check: megabytes of address space a check may take
 

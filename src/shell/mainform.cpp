@@ -38,6 +38,7 @@
 #include "platform/instancecheck.h"
 #include "platform/progressform.h"
 #include "platform/settingsvalues.h"
+#include "plotter/plotterpane.h"
 #include "projects.h"
 #include "sessionsettings.h"
 #include "startupupdate.h"
@@ -116,6 +117,7 @@ TMainForm::TMainForm(const QStringList &arguments, QWidget *parent)
     createMenus();
     createDeviceFiles();
     createCodeIntelligence();
+    createPlotter();
     setAcceptDrops(true);
     fMainFormHorizontalOrientation = 1;
     fConsole->setCurrentWidget(fConsole->outputPage());
@@ -229,6 +231,15 @@ void TMainForm::createCodeIntelligence()
         view->addSeparator();
         view->addAction(fCodeIntelligence->actSyntaxCheck);
     }
+}
+
+// View > Plotter: a page beside Output and Build; the board's text passes through it on its
+// way to the log.
+void TMainForm::createPlotter()
+{
+    fPlotter = new TPlotterPane(*serialLog(), *fConsole);
+    if (auto *view = menuBar()->findChild<QMenu *>(QStringLiteral("mnuView")))
+        view->addAction(fPlotter->actShowPlotter);
 }
 
 // Upload commands in the menus and on the tool bar, the files panel at the left, downloads.
@@ -366,12 +377,14 @@ void TMainForm::StartupTimerTimer()
 
     splash->Status(QStringLiteral("Init serial communication..."));
     SerialCommunication = std::make_unique<TSerialCommunication>(fDialectHost->ansiCodePage());
-    SerialCommunication->setIncomingLog(serialLog());
+    SerialCommunication->setIncomingLog(&fPlotter->incomingLog());
     fDialectHost->setLink(SerialCommunication.get());
     SerialCommunication->LoadSerials();
     fDeviceConsole->setLink(SerialCommunication.get());
     connect(SerialCommunication.get(), &TSerialCommunication::ConnectedChanged, fFilesManager,
             &TFilesManager::connectedChanged);
+    connect(SerialCommunication.get(), &TSerialCommunication::ConnectedChanged, fPlotter,
+            &TPlotterPane::connectionChanged);
     fDeviceConsole->AvailablePortChanged();
 
     splash->Status(QStringLiteral("Read examples..."));

@@ -32,6 +32,7 @@ class TUploadCommands;
 class TIniFile;
 class TLanguageButton;
 class TMainSettingsHost;
+class TPlotterPane;
 class TMainDialectHost;
 class TMainHelpHost;
 class TProgressForm;
@@ -112,6 +113,7 @@ public:
     QAction *helpEntry() const { return fHelpEntry; }
     THelpCommands *help() const { return fHelp; }
     TExamplesMenus *examples() const { return fExamples; }
+    TPlotterPane *plotter() const { return fPlotter; }
 
     bool InPreflashProcedure = false;
 
@@ -162,6 +164,7 @@ private:
     void createDeviceFiles();
     void createCodeIntelligence();
     void createHelpAndExamples(QMenu &helpMenu);
+    void createPlotter();
     void StartupTimerTimer();
     // Loads the settings and the last open files, then opens the files named on the command line.
     void loadSessionAndCommandLineFiles(const TIniFile &settings);
@@ -220,6 +223,7 @@ private:
     std::unique_ptr<TMainHelpHost> fHelpHost;
     THelpCommands *fHelp = nullptr;
     TExamplesMenus *fExamples = nullptr;
+    TPlotterPane *fPlotter = nullptr;
     QMenu *fEspMenu = nullptr;
     QAction *fEspUploadPlace = nullptr;
     QAction *fUploadToolPlace = nullptr;

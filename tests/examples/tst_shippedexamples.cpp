@@ -29,6 +29,8 @@ const QMap<QString, QByteArray> nodemcuFinalOutput = {
     {QStringLiteral("Network/MQTT client"), "Listening for \"on\" and \"off\" on "
                                             "esp8266/12648430/led\r\n"},
     {QStringLiteral("Sensors/BME280 over I2C"), "Temperature 25.08 C, pressure 1006.53 hPa\r\n"},
+    // The third reading: the virtual sensor's values have moved since the first.
+    {QStringLiteral("Sensors/BME280 plot"), "dT:0.07 dP:0.20\r\n"},
     {QStringLiteral("Power/Deep sleep"), "Sleeping for 60 s\r\n"},
 };
 
@@ -42,6 +44,8 @@ const QMap<QString, QByteArray> micropythonFinalOutput = {
     {QStringLiteral("Network/HTTP server"), "Web server listening on port 80\r\n"},
     {QStringLiteral("Network/HTTP client"), "Request failed: -2\r\n"},
     {QStringLiteral("Sensors/BME280 over I2C"), "Temperature 25.08 C, pressure 1006.53 hPa\r\n"},
+    // The third reading: the virtual sensor's values have moved since the first.
+    {QStringLiteral("Sensors/BME280 plot"), "dT:0.07 dP:0.20\r\n"},
     {QStringLiteral("Power/Deep sleep"), "Sleeping for 60 s\r\n"},
 };
 
@@ -50,6 +54,7 @@ const QStringList micropythonLoops = {
     QStringLiteral("Basics/Blink"),
     QStringLiteral("Network/HTTP server"),
     QStringLiteral("Sensors/BME280 over I2C"),
+    QStringLiteral("Sensors/BME280 plot"),
 };
 
 // How a project is started on each firmware's board, and how its errors look.

@@ -203,6 +203,14 @@ void TestVboardPrompt::modules_data()
                       "i2c.start(0) i2c.address(0, 0x76, i2c.RECEIVER) "
                       "print(a, i2c.read(0, 1):byte(), i2c.address(0, 0x77, i2c.RECEIVER))")
         << QByteArray("true\t96\tfalse");
+    // Each reading of the sensor's results moves on; the first is the data sheet's example.
+    QTest::newRow("i2c sensor readings drift")
+        << QByteArray("i2c.setup(0, 2, 1, i2c.SLOW) function rd() i2c.start(0) "
+                      "i2c.address(0, 0x76, i2c.TRANSMITTER) i2c.write(0, 0xF7) i2c.stop(0) "
+                      "i2c.start(0) i2c.address(0, 0x76, i2c.RECEIVER) return i2c.read(0, 6) end "
+                      "print(rd():byte(1, 6)) print(rd():byte(1, 6)) print(rd():byte(1, 6))")
+        << QByteArray("101\t90\t192\t126\t237\t0\r\n101\t89\t16\t126\t243\t160\r\n"
+                      "101\t87\t96\t126\t250\t80");
     QTest::newRow("i2c needs setup")
         << QByteArray("i2c.start(0)")
         << QByteArray("stdin:1: i2c bus 0 is not set up; call i2c.setup() first");

@@ -33,8 +33,8 @@
 //   - the board's modules are the Python files in board/, on sys.path as /lib:
 //     machine has Pin (no button is ever pressed: an input reads its pull-up),
 //     Signal, Timer (callbacks run at the idle prompt and while code sleeps),
-//     I2C/SoftI2C with a BME280 at 0x76 (25.08 C, 1006.53 hPa), ADC(0) (about
-//     740), RTC (datetime, memory, alarm), reset_cause() and deepsleep(): the
+//     I2C/SoftI2C with a BME280 at 0x76 (25.08 C, 1006.53 hPa first, then
+//     drifting a little with each reading), ADC(0) (about 740), RTC (datetime, memory, alarm), reset_cause() and deepsleep(): the
 //     board is off until the RTC alarm (or the given time) ends, then boots with
 //     DEEPSLEEP_RESET, its RTC memory kept. network.WLAN's station joins 0.3 s
 //     after connect() (192.168.1.58); the access point is 192.168.4.1. socket

@@ -1,5 +1,8 @@
 // i2c: the software bus, with one device on it: a BME280 at 0x76 whose registers hold the
 // calibration and readings of its data sheet's worked example (25.08 °C, 1006.53 hPa).
+// Each read of the result registers gets the next measurement: the first is the example's,
+// later ones drift a little up and down (about 0.5 °C and 0.5 hPa), the same on every run
+// and the same as on the virtual MicroPython board, so that a plot of them moves.
 // Writing a register pointer and then reading works as on the real part; anything at
 // another address does not acknowledge.
 
@@ -15,6 +18,26 @@ namespace
 enum { Transmitter = 0, Receiver = 1 };
 enum { Slow = 100000, Fast = 400000, FastPlus = 1000000 };
 constexpr lua_Integer sensorAddress = 0x76;
+constexpr std::uint8_t resultRegisters = 0xF7; // pressure (3 bytes), then temperature (3 bytes)
+constexpr std::int32_t rawPressure = 415148;
+constexpr std::int32_t rawTemperature = 519888;
+
+// A triangle wave of whole numbers between -amplitude and amplitude, 0 at step 0; period is
+// a multiple of 4. Whole-number steps keep both virtual boards' readings identical.
+std::int32_t drift(std::int32_t step, std::int32_t period, std::int32_t amplitude)
+{
+    const std::int32_t phase = (step + period / 4) % period;
+    const std::int32_t rise = phase <= period / 2 ? phase : period - phase;
+    return 2 * amplitude * rise / (period / 2) - amplitude;
+}
+
+// A 20-bit reading, left-aligned in three registers.
+void putReading(std::uint8_t *registers, std::int32_t raw)
+{
+    registers[0] = static_cast<std::uint8_t>(raw >> 12);
+    registers[1] = static_cast<std::uint8_t>(raw >> 4);
+    registers[2] = static_cast<std::uint8_t>((raw & 0xF) << 4);
+}
 
 struct Bus {
     bool setUp = false;
@@ -26,6 +49,7 @@ struct Bus {
     bool pointerNext = false;
     std::uint8_t pointer = 0;
     std::array<std::uint8_t, 256> registers{};
+    std::int32_t measurements = 0; // the result registers read so far
 
     Bus()
     {
@@ -37,10 +61,14 @@ struct Bus {
             registers[0x89 + 2 * i] = calibration[i] >> 8;
         }
         registers[0xD0] = 0x60; // chip id of a BME280
-        // Raw pressure 415148 and raw temperature 519888, 20 bits each, left-aligned.
-        const std::uint8_t readings[] = {0x65, 0x5A, 0xC0, 0x7E, 0xED, 0x00};
-        for (std::size_t i = 0; i < std::size(readings); ++i)
-            registers[0xF7 + i] = readings[i];
+        load(0);
+    }
+
+    // Puts measurement number step into the result registers.
+    void load(std::int32_t step)
+    {
+        putReading(&registers[resultRegisters], rawPressure - drift(step, 44, 300));
+        putReading(&registers[resultRegisters + 3], rawTemperature + drift(step, 60, 1600));
     }
 };
 
@@ -149,6 +177,8 @@ int read(lua_State *L)
     const lua_Integer count = luaL_checkinteger(L, 2);
     luaL_argcheck(L, count >= 0 && count <= 256, 2, "length out of range");
     const bool answering = b.started && b.selected && b.direction == Receiver;
+    if (answering && count > 0 && b.pointer == resultRegisters)
+        b.load(b.measurements++);
     std::string bytes;
     for (lua_Integer i = 0; i < count; ++i)
         bytes += static_cast<char>(answering ? b.registers[b.pointer++] : 0xff);

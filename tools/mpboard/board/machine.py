@@ -134,6 +134,8 @@ class SoftI2C:
     def readfrom(self, addr, nbytes, stop=True):
         self._check(addr)
         start = self._pointer
+        if start == _bme280.RESULTS and nbytes > 0:
+            _bme280.measure()
         self._pointer = (start + nbytes) & 0xFF
         return bytes(_bme280.registers[(start + i) & 0xFF] for i in range(nbytes))
 

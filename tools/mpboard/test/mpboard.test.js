@@ -416,6 +416,8 @@ test("the hardware modules answer as on an ESP8266 with a BME280 and a wireless 
       ["i2c.readfrom_mem(0x76, 0xD0, 1), i2c.readfrom_mem(0x76, 0x88, 2)", "(b'`', b'pk')"],
       ["i2c.writeto_mem(0x76, 0xF4, b'\\x25'); i2c.readfrom_mem(0x76, 0xF4, 1)", "b'%'"],
       ["i2c.writeto(0x76, b'\\xd0'); i2c.readfrom(0x76, 1)", "b'`'"],
+      // Each reading of the results moves on; the first is the data sheet's example.
+      ["r = [list(i2c.readfrom_mem(0x76, 0xF7, 6)) for _ in range(3)]; r", "[[101, 90, 192, 126, 237, 0], [101, 89, 16, 126, 243, 160], [101, 87, 96, 126, 250, 80]]"],
       ["machine.SoftI2C(scl=machine.Pin(5), sda=machine.Pin(4)).readfrom_mem(0x77, 0xD0, 1)", "OSError: [Errno 19] ENODEV"],
       ["r = machine.RTC(); r.datetime((2024, 2, 29, 3, 23, 59, 0, 0)); r.datetime()[:6]", "(2024, 2, 29, 3, 23, 59)"],
       ["r.memory(b'kept'); r.memory()", "b'kept'"],
