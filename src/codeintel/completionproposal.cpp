@@ -202,6 +202,14 @@ void TMySynCompletionProposal::refilter()
     fList->setUpdatesEnabled(true);
 }
 
+// The item's pretty text shows the parameters in italics; an empty pair shows none.
+bool TMySynCompletionProposal::takesParameters(const QString &itemText)
+{
+    static const QString italic = QStringLiteral("\\style{+I}");
+    const qsizetype start = itemText.indexOf(italic);
+    return start >= 0 && !itemText.mid(start + italic.size()).startsWith(QLatin1String("\\style{-I}"));
+}
+
 void TMySynCompletionProposal::complete()
 {
     const int index = selectedIndex();
@@ -214,6 +222,11 @@ void TMySynCompletionProposal::complete()
     cancel();
     fEditor.SendScintilla(QsciScintilla::SCI_SETSEL, fWordStart, caret);
     fEditor.replaceSelectedText(text);
+    // A call that takes parameters gets them typed between its parentheses.
+    if (text.endsWith(QLatin1String("()")) && takesParameters(lists.itemList.value(index))) {
+        const long end = fEditor.SendScintilla(QsciScintilla::SCI_GETCURRENTPOS);
+        fEditor.SendScintilla(QsciScintilla::SCI_GOTOPOS, end - 1);
+    }
     emit completed(text);
 }
 

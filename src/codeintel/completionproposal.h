@@ -67,6 +67,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    static bool takesParameters(const QString &itemText);
     void refilter();
     void complete();
     void moveSelection(int delta);

@@ -5,6 +5,7 @@
 #include "serialports.h"
 
 #include <QElapsedTimer>
+#include <QFileSystemWatcher>
 #include <QEventLoop>
 #include <QSerialPort>
 #include <QTimer>
@@ -15,9 +16,6 @@ namespace
 {
 
 const QString lineEnd = QStringLiteral("\r\n");
-
-// What the answer buffer keeps of a board that talks while nobody waits for it.
-constexpr qsizetype idleAnswerLimit = 4 * 1024 * 1024;
 
 } // namespace
 
@@ -34,6 +32,20 @@ TSerialCommunication::TSerialCommunication(int ansiCodePage, QObject *parent)
                     CommPortDriver->close();
             });
 
+    // Plugging an adapter in creates its device node: the watch notices it at once, without
+    // scanning the system's devices every second.
+    if (qEnvironmentVariable("ZARVEX_PORTS_ONLY") != QLatin1String("1")) {
+        fDeviceFolderWatch = new QFileSystemWatcher(this);
+        if (fDeviceFolderWatch->addPath(QStringLiteral("/dev"))) {
+            connect(fDeviceFolderWatch, &QFileSystemWatcher::directoryChanged, this, [this] {
+                fMachinePortsStale = true;
+                LoadSerials();
+            });
+        } else {
+            delete fDeviceFolderWatch;
+            fDeviceFolderWatch = nullptr;
+        }
+    }
     SerialSearchTimer->setInterval(SearchInterval);
     connect(SerialSearchTimer, &QTimer::timeout, this, &TSerialCommunication::LoadSerials);
     SerialSearchTimer->start();
@@ -60,7 +72,13 @@ void TSerialCommunication::setCodePage(int codePage)
 
 void TSerialCommunication::LoadSerials()
 {
-    const QStringList found = listSerialPorts();
+    if (fMachinePortsStale || !fDeviceFolderWatch ||
+        ++fSearchesSinceMachineScan >= MachineRescanSearches) {
+        fMachinePorts = machineSerialPorts();
+        fMachinePortsStale = false;
+        fSearchesSinceMachineScan = 0;
+    }
+    const QStringList found = joinSerialPorts(fMachinePorts, environmentSerialPorts());
     const QString foundText = found.join(lineEnd);
     if (foundText == availablePorts.join(lineEnd))
         return;
@@ -301,8 +319,8 @@ void TSerialCommunication::appendToAnswer(const QString &text)
     if (normalised.isEmpty())
         return;
     fLines += normalised;
-    if (!fExchangeRunning && fLines.size() > idleAnswerLimit)
-        fLines.remove(0, fLines.size() - idleAnswerLimit / 2);
+    if (!fExchangeRunning && fLines.size() > fIdleAnswerLimit)
+        fLines.remove(0, fLines.size() - fIdleAnswerLimit / 2);
     if (!hiddenConversation && IncomingSynEdit)
         IncomingSynEdit->appendReceived(normalised);
 }

@@ -10,6 +10,7 @@
 
 class IOutputLog;
 class QEventLoop;
+class QFileSystemWatcher;
 class QSerialPort;
 class QTimer;
 
@@ -25,6 +26,10 @@ class TSerialCommunication : public QObject
     Q_OBJECT
 public:
     static constexpr int SearchInterval = 1000;
+    // The machine's own ports are scanned when the system's device folder changes, and every
+    // so many searches in case a change went unnoticed (every search when it cannot be
+    // watched); the ports of ZARVEX_PORTS are looked at in every search.
+    static constexpr int MachineRescanSearches = 10;
     static constexpr int ConnectedWatchInterval = 300;
     static constexpr int WatchdogInterval = 1000;
     static constexpr int PollInterval = 10;
@@ -78,6 +83,11 @@ public:
 
     // The answer gathered since the last exchange began, lines ended by CR LF.
     const QString &Lines() const { return fLines; }
+    // What the answer keeps, in characters, of a board that talks while no exchange waits for
+    // it: beyond the limit the older half goes. The window reads the board's chatter in its
+    // log and keeps little; a reader of that text (the command line's run) keeps more.
+    static constexpr qsizetype DefaultIdleAnswerLimit = 64 * 1024;
+    void setIdleAnswerLimit(qsizetype chars) { fIdleAnswerLimit = chars; }
 
     // True while an exchange runs (until its wait has really ended).
     bool exchangeRunning() const { return fExchangeRunning; }
@@ -119,6 +129,10 @@ private:
 
     QSerialPort *CommPortDriver;
     QTimer *SerialSearchTimer;
+    QFileSystemWatcher *fDeviceFolderWatch = nullptr; // null when /dev cannot be watched
+    QStringList fMachinePorts;
+    bool fMachinePortsStale = true;
+    int fSearchesSinceMachineScan = 0;
     QTimer *IsConnectedTimer;
     QTimer *WD;
     IOutputLog *IncomingSynEdit = nullptr;
@@ -128,6 +142,7 @@ private:
     QString fDevicePath;
     int fSpeed = 115200;
     QString fLines;
+    qsizetype fIdleAnswerLimit = DefaultIdleAnswerLimit;
     bool fLastWasCR = false; // a CR ended the last chunk: an LF that follows belongs to it
     bool fKeepRawBytes = false;
     QByteArray fRawBytes; // what came during a SendBytesUntilRaw, unchanged

@@ -19,7 +19,9 @@ public:
 protected:
     void highlightBlock(const QString &text) override
     {
-        static const QRegularExpression number(QStringLiteral("\\d+"));
+        // Numbers that stand apart: the digits of a word ("esp8266", "0x3FF") are no number.
+        static const QRegularExpression number(
+            QStringLiteral("(?<![\\w.])\\d+(?:\\.\\d+)?(?!\\w|\\.\\d)"));
         QTextCharFormat yellow;
         yellow.setForeground(Qt::yellow);
         auto matches = number.globalMatch(text);

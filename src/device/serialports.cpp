@@ -6,10 +6,7 @@
 #include <grp.h>
 #include <sys/stat.h>
 
-namespace
-{
-
-QStringList environmentPorts()
+QStringList environmentSerialPorts()
 {
     QStringList ports;
     const QString extra = qEnvironmentVariable("ZARVEX_PORTS");
@@ -20,17 +17,20 @@ QStringList environmentPorts()
     return ports;
 }
 
-} // namespace
-
-QStringList listSerialPorts()
+QStringList machineSerialPorts()
 {
     QStringList ports;
-    if (qEnvironmentVariable("ZARVEX_PORTS_ONLY") != QLatin1String("1")) {
-        const auto infos = QSerialPortInfo::availablePorts();
-        for (const QSerialPortInfo &info : infos)
-            ports.append(info.systemLocation());
-    }
-    ports += environmentPorts();
+    if (qEnvironmentVariable("ZARVEX_PORTS_ONLY") == QLatin1String("1"))
+        return ports;
+    const auto infos = QSerialPortInfo::availablePorts();
+    for (const QSerialPortInfo &info : infos)
+        ports.append(info.systemLocation());
+    return ports;
+}
+
+QStringList joinSerialPorts(const QStringList &machine, const QStringList &environment)
+{
+    QStringList ports = machine + environment;
     ports.removeDuplicates();
     std::stable_sort(ports.begin(), ports.end(), [](const QString &a, const QString &b) {
         return QString::compare(a, b, Qt::CaseInsensitive) < 0;
@@ -38,11 +38,16 @@ QStringList listSerialPorts()
     return ports;
 }
 
+QStringList listSerialPorts()
+{
+    return joinSerialPorts(machineSerialPorts(), environmentSerialPorts());
+}
+
 bool portHasDevice(const QString &devicePath)
 {
     if (devicePath.isEmpty())
         return false;
-    if (environmentPorts().contains(devicePath))
+    if (environmentSerialPorts().contains(devicePath))
         return true;
     const auto infos = QSerialPortInfo::availablePorts();
     return std::any_of(infos.begin(), infos.end(), [&](const QSerialPortInfo &info) {

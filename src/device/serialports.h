@@ -7,6 +7,12 @@
 // ZARVEX_PORTS_ONLY=1 the machine's own ports are left out (a built-in port that nothing is
 // plugged into would otherwise be the first one offered).
 QStringList listSerialPorts();
+// The two parts of that list: the machine's own ports (none with ZARVEX_PORTS_ONLY=1), which
+// take a scan of the system's devices, and the paths of ZARVEX_PORTS that exist, which are
+// cheap to look at; and the two joined as listSerialPorts() gives them.
+QStringList machineSerialPorts();
+QStringList environmentSerialPorts();
+QStringList joinSerialPorts(const QStringList &machine, const QStringList &environment);
 
 // True when a device is known to be behind the port: a USB serial adapter, or a path named in
 // ZARVEX_PORTS. A built-in serial port opens with nothing plugged in, so only these are worth

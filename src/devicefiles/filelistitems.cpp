@@ -10,9 +10,11 @@ namespace
 {
 
 // The number before the first blank of a size text ("n/a" counts as 0).
-int sizeNumber(const QString &text)
+// The bytes a size text stands for ("512 B", "2 KB"); "n/a" counts as 0.
+qint64 sizeNumber(const QString &text)
 {
-    return text.section(QLatin1Char(' '), 0, 0).toInt();
+    const qint64 number = text.section(QLatin1Char(' '), 0, 0).toLongLong();
+    return text.endsWith(QLatin1String(" KB")) ? number * 1024 : number;
 }
 
 QPixmap folderPixmap(bool up)
@@ -61,6 +63,8 @@ QString fileSizeText(qint64 size)
 {
     if (size == -1)
         return QStringLiteral("n/a");
+    if (size < 1024)
+        return QString::number(size) + QStringLiteral(" B");
     // The default rounding mode takes halves to the even neighbour.
     return QString::number(static_cast<qint64>(std::nearbyint(size / 1024.0))) +
            QStringLiteral(" KB");
@@ -95,7 +99,10 @@ QString fileTypeText(const QString &name)
 
 int compareFileRowTexts(int column, const QString &left, const QString &right)
 {
-    if (column == 2)
-        return sizeNumber(left) - sizeNumber(right);
+    if (column == 2) {
+        const qint64 a = sizeNumber(left);
+        const qint64 b = sizeNumber(right);
+        return a < b ? -1 : (a > b ? 1 : 0);
+    }
     return left.compare(right, Qt::CaseInsensitive);
 }

@@ -21,8 +21,9 @@ TFilePicture filePicture(const QString &name);
 QIcon filePictureIcon(TFilePicture picture);
 // The desktop's description of the file type of name's extension.
 QString fileTypeText(const QString &name);
-// "n/a" for an unknown size (-1), else the size in KB rounded half to even, with " KB".
+// "n/a" for an unknown size (-1), bytes below a kilobyte ("512 B"), else the size in KB
+// rounded half to even, with " KB".
 QString fileSizeText(qint64 size);
 // Compares two rows' texts of column (0 name, 1 type, 2 size), names and types ignoring case,
-// sizes by the number before the first blank ("n/a" counts as 0).
+// sizes by the bytes they stand for ("n/a" counts as 0).
 int compareFileRowTexts(int column, const QString &left, const QString &right);

@@ -237,7 +237,11 @@ void TFilesManager::createViews()
         connect(view, &QAbstractItemView::doubleClicked, this, &TFilesManager::FilesListDblClick);
         fViews->addWidget(view);
     }
-    fDetails->setColumnWidth(0, 140);
+    // The name takes what the other columns leave: the size is never pushed out of the panel.
+    QHeaderView *header = fDetails->header();
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(0, QHeaderView::Stretch);
+    fDetails->setTextElideMode(Qt::ElideMiddle);
 }
 
 QWidget *TFilesManager::createButtonBar()

@@ -17,11 +17,13 @@
 #include <QAction>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSaveFile>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -43,6 +45,12 @@ TFileView::TFileView(QWidget *parent)
     fEditor->setMarginType(0, QsciScintilla::NumberMargin);
     fEditor->setMarginLineNumbers(0, true);
     fEditor->setMarginWidth(0, QStringLiteral("00000"));
+    // Wide enough for a hex dump row (offset, 16 bytes, their characters) without scrolling.
+    const QFontMetrics metrics(font);
+    const int rowWidth = metrics.horizontalAdvance(QString(HexRowCharacters, QLatin1Char('0'))) +
+                         metrics.horizontalAdvance(QStringLiteral("000000")) +
+                         style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 24;
+    resize(qMax(width(), rowWidth), height());
     fEditor->setUtf8(true);
     fEditor->setReadOnly(true);
     // Esc belongs to the window (it closes it), not to the editor's own cancel command.

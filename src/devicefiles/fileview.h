@@ -20,6 +20,9 @@ class TFileView : public QDialog
 {
     Q_OBJECT
 public:
+    // A row of a board's hex dump: offset, 16 bytes and their characters.
+    static constexpr int HexRowCharacters = 78;
+
     explicit TFileView(QWidget *parent = nullptr);
     ~TFileView() override;
 

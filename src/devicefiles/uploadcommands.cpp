@@ -153,15 +153,22 @@ void TUploadCommands::FileUploadAllToESP()
     QList<std::shared_ptr<TEditor>> editors;
     for (int i = 0; i < factory.EditorCount(); ++i)
         editors.append(factory.editorAt(i));
+    QStringList sent;
     for (qsizetype i = 0; i < editors.size(); ++i) {
         const std::shared_ptr<TEditor> &editor = editors.at(i);
         if (!editor || !editor->IsOpen() || editor->FileName().isEmpty())
             continue; // an untitled text has no name for the board
         const bool last = i == editors.size() - 1;
-        if (!fBoard.uploadFileAs(editor->FileName(), boardName(editor->FileName()),
-                                 editorLines(*editor), true, last && filesPanelVisible()))
-            return;
+        const QString name = boardName(editor->FileName());
+        if (!fBoard.uploadFileAs(editor->FileName(), name, editorLines(*editor), true,
+                                 last && filesPanelVisible()))
+            break;
+        sent << name;
     }
+    report(sent.size() == 1 ? QStringLiteral("Saved 1 file to ESP: %1").arg(sent.first())
+                            : QStringLiteral("Saved %1 files to ESP: %2")
+                                  .arg(sent.size())
+                                  .arg(sent.join(QStringLiteral(", "))));
 }
 
 bool TUploadCommands::uploadLocalFiles(const QStringList &files)

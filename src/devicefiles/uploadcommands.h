@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QStringList>
+#include <functional>
 
 class QAction;
 class QMenu;
@@ -31,6 +32,8 @@ public:
 
     // The files panel that lists what was uploaded (may stay null).
     void setFilesPanel(TFilesManager *panel) { fFilesPanel = panel; }
+    // Where "Save All Opened Files to ESP" tells which files it sent (the log).
+    std::function<void(const QString &)> report = [](const QString &) {};
 
     QAction *actFileUploadToESP;
     QAction *actFileUploadToESPandRun;

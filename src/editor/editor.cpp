@@ -46,6 +46,7 @@ QString wholeText(QsciScintilla *control)
 int TEditor::ansiCodePage = localeAnsiCodePage();
 
 std::function<void(TEditor &, bool, int)> TEditor::searchRequest;
+std::function<QString()> TEditor::untitledExtension;
 
 TEditor::TEditor(TEditorForm *form) : fForm(form)
 {
@@ -168,7 +169,10 @@ void TEditor::LoadFile(const QString &path)
         control->setModified(false);
         control->SendScintilla(QsciScintilla::SCI_EMPTYUNDOBUFFER);
         control->setCursorPosition(0, 0);
-        fForm->setHighlighterFor(fFileName);
+        // Highlighting, completion and checks follow a name; an untitled text borrows one.
+        const QString extension =
+            fFileName.isEmpty() && untitledExtension ? untitledExtension() : QString();
+        fForm->setHighlighterFor(extension.isEmpty() ? fFileName : Title() + extension);
     }
     refreshCaption();
 }

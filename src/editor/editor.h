@@ -28,6 +28,9 @@ public:
     static int ansiCodePage;
     // Opens the search or replace dialog for a document (none until those dialogs exist).
     static std::function<void(TEditor &, bool replace, int direction)> searchRequest;
+    // The extension (".lua", ".py") whose language a new untitled text gets until it is saved
+    // under a name: the current firmware's. Empty: plain text.
+    static std::function<QString()> untitledExtension;
 
     // IEditor
     void Activate() override;

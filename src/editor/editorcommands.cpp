@@ -212,7 +212,8 @@ void TEditorCommands::createStatusBar()
         fPanels[i]->setFixedWidth(panelWidth);
         if (i < 3)
             fPanels[i]->setAlignment(Qt::AlignCenter);
-        bar->addWidget(fPanels[i]);
+        // Permanent: a command's status tip shows beside the panels, never over line:column.
+        bar->addPermanentWidget(fPanels[i]);
     }
 }
 

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QSaveFile>
 #include <QtEndian>
+#include <algorithm>
 #include <array>
 #include <map>
 #include <optional>
@@ -323,6 +324,11 @@ TTextFileContent decodeTextFileContent(const QByteArray &bytes, int ansiCodePage
 {
     TTextFileContent content;
     detectTextEncoding(bytes, content.encoding, content.withBom);
+    // Where the system's page is UTF-8, a plain ASCII file is UTF-8, as a new text is: what is
+    // typed into it is saved as UTF-8, not byte for byte through the ANSI table.
+    if (content.encoding == seAnsi && ansiCodePage == 65001 &&
+        std::all_of(bytes.begin(), bytes.end(), [](char c) { return uchar(c) < 0x80; }))
+        content.encoding = seUTF8;
     content.text = decodeText(bytes, content.encoding, ansiCodePage);
     content.lineBreak = lineBreakStyle(content.text);
     content.finalLineBreak = !content.text.isEmpty() && isBreak(content.text.back().unicode());

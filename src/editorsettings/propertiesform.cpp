@@ -345,7 +345,7 @@ void TPropertiesForm::selectedTempleateChange()
 void TPropertiesForm::chooseFont()
 {
     TEditorSettings look = TEditorAppearance::current(*SynEditor);
-    QFont font(look.font, look.fontSize);
+    QFont font = QtColors::styled(QFont(look.font, look.fontSize), look.fontStyle);
     bool chosen = false;
     font = QFontDialog::getFont(&chosen, font, this, QStringLiteral("Editor Font"),
                                 QFontDialog::MonospacedFonts);
@@ -353,6 +353,7 @@ void TPropertiesForm::chooseFont()
         return;
     look.font = font.family();
     look.fontSize = font.pointSize() > 0 ? font.pointSize() : look.fontSize;
+    look.fontStyle = QtColors::styleOf(font);
     TEditorAppearance::apply(*SynEditor, look);
     btnFont->setText(look.font + QLatin1Char(' ') + QString::number(look.fontSize));
     setMainProperties();

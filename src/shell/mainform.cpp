@@ -137,6 +137,7 @@ TMainForm::~TMainForm()
     // The files panel follows the focus; it must not look at the dialect once that is gone.
     delete fFilesManager;
     TEditor::searchRequest = nullptr;
+    TEditor::untitledExtension = nullptr;
 }
 
 void TMainForm::createLayout()
@@ -246,6 +247,9 @@ void TMainForm::createPlotter()
 void TMainForm::createDeviceFiles()
 {
     fUploadCommands = new TUploadCommands(*this, *fEditorCommands, *this);
+    fUploadCommands->report = [this](const QString &message) {
+        serialLog()->addToComWindow(message);
+    };
     fUploadCommands->placeIn(*fEspMenu, fEspUploadPlace, *fToolBar, fUploadToolPlace);
     fEditorCommands->setUploadCommands(fUploadCommands->actFileUploadToESP,
                                        fUploadCommands->actFileUploadAllToESP);
@@ -300,6 +304,11 @@ void TMainForm::createMenus()
     fEncodingCommands->addToEditMenu(*menuBar()->findChild<QMenu *>(QStringLiteral("mnuEdit")));
     fSearchReplace = new TSearchReplace(
         *this, [this] { return LastSynEdit(); }, appPaths().userFolder);
+    TEditor::untitledExtension = [this] {
+        if (!ESPLanguage)
+            return QString();
+        return ESPLanguage->language == lngPython ? QStringLiteral(".py") : QStringLiteral(".lua");
+    };
     TEditor::searchRequest = [this](TEditor &, bool replace, int direction) {
         fSearchReplace->request(replace, direction);
     };
@@ -538,6 +547,8 @@ bool TMainForm::uploadFileAs(const QString &fileName, const QString &boardName,
 
 bool TMainForm::espRunFile(const QString &fn)
 {
+    // What the program prints is what the user wants to see now.
+    fConsole->setCurrentWidget(fConsole->outputPage());
     const TDeviceActivity::Scope operation;
     return ESPLanguage && ESPLanguage->espRunFile(fn);
 }

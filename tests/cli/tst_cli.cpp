@@ -1163,6 +1163,8 @@ void TestCli::rescuesAnUnreachableBoard()
     QVERIFY(ls.out.contains(filesAfter.last().first.toUtf8() + '\t'));
     QSerialPort port(board.portPath());
     QVERIFY(port.open(QIODevice::ReadOnly));
+    QTest::qWait(300); // the end of ls's prompt may still be on the line
+    port.readAll();
     QTest::qWait(1500);
     QCOMPARE(port.readAll(), QByteArray());
 }

@@ -228,6 +228,9 @@ void TstCodeCompletion::methodsOfEveryTypeForAnUnknownName()
     QTest::keyClick(control, Qt::Key_Return);
     QTRY_VERIFY(!parts->scpDemo->isActive());
     QVERIFY(textOf(control).endsWith(QStringLiteral("conn:send()")));
+    // The call takes parameters: they are typed between its parentheses.
+    QTest::keyClicks(control, QStringLiteral("reply"));
+    QVERIFY(textOf(control).endsWith(QStringLiteral("conn:send(reply)")));
 }
 
 void TstCodeCompletion::enterInsertsTheChosenMember()
@@ -242,7 +245,7 @@ void TstCodeCompletion::enterInsertsTheChosenMember()
     QTest::keyClick(control, Qt::Key_Return);
     QCOMPARE(control->text(), QStringLiteral("node.restart()"));
     QVERIFY(!parts->scpDemo->isActive());
-    // A key that leaves the word closes the popup without inserting.
+    // restart() takes no parameters: the caret stands after it. A key that leaves the word closes the popup without inserting.
     QTest::keyClick(control, Qt::Key_Return);
     QTest::keyClicks(control, QStringLiteral("gpio."));
     QTRY_VERIFY(parts->scpDemo->isActive());

@@ -3,6 +3,7 @@
 #include "support/listedport.h"
 #include "support/virtualboard.h"
 
+#include <QElapsedTimer>
 #include <QtTest>
 
 // A board that floods the line must leave the program responsive and the log within bounds.
@@ -12,6 +13,7 @@ class TestBoardFlood : public QObject
 private slots:
     void floodKeepsLogBounded_data();
     void floodKeepsLogBounded();
+    void idleChatterIsNotHoarded();
 };
 
 void TestBoardFlood::floodKeepsLogBounded_data()
@@ -51,6 +53,34 @@ void TestBoardFlood::floodKeepsLogBounded()
     QCOMPARE(log.lines().at(log.lineCount() - 2), lastLine);
     for (const QString &line : log.lines())
         QVERIFY(line.size() <= TSerialLogView::MaxLineLength);
+}
+
+// A board printing all the time while nothing waits for an answer: what the link keeps of it
+// levels off at its limit, however long the board goes on.
+void TestBoardFlood::idleChatterIsNotHoarded()
+{
+    TVirtualBoard board(TVirtualBoard::NodeMCU, {QStringLiteral("--baud"), QStringLiteral("115200")},
+                        {{QStringLiteral("init.lua"),
+                          "tmr.create():alarm(5, tmr.ALARM_AUTO, function() print(('sensor "
+                          "reading '):rep(5) .. tmr.now()) end)\n"}});
+    QVERIFY2(board.isReady(), qPrintable(board.error()));
+    TListedPort listed(board.portPath());
+    TSerialCommunication link;
+    TSerialLogView log;
+    link.setIncomingLog(&log);
+    link.SetCurrentSerial(board.portPath(), 115200);
+    link.setConnected(true);
+    // At the line's 11.5 KB a second, about twice the limit.
+    qsizetype most = 0;
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 12000) {
+        QTest::qWait(100);
+        most = qMax(most, link.Lines().size());
+    }
+    QVERIFY(log.lineCount() > TSerialLogView::MaxLines / 2); // the board did print
+    QVERIFY2(most <= TSerialCommunication::DefaultIdleAnswerLimit, qPrintable(QString::number(most)));
+    QVERIFY(most >= TSerialCommunication::DefaultIdleAnswerLimit / 2);
 }
 
 QTEST_MAIN(TestBoardFlood)

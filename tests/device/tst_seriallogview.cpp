@@ -1,5 +1,7 @@
 #include "device/seriallogview.h"
 
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QtTest>
 
 class TestSerialLogView : public QObject
@@ -12,6 +14,8 @@ private slots:
     void trimsToItsLimit_data();
     void trimsToItsLimit();
     void floodStaysWithinLimits();
+    void numbersStandApart_data();
+    void numbersStandApart();
 };
 
 void TestSerialLogView::addToComWindow_data()
@@ -32,6 +36,33 @@ void TestSerialLogView::addToComWindow_data()
     QTest::newRow("after a prompt, on a line of its own")
         << "> "
         << "WD Error" << QStringList{"> ", "WD Error"};
+}
+
+void TestSerialLogView::numbersStandApart_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QStringList>("coloured");
+    QTest::newRow("word with digits, then a number")
+        << "esp8266/12648430" << QStringList{"12648430"};
+    QTest::newRow("decimals and pairs") << "t:21.5 p:1006.2" << QStringList{"21.5", "1006.2"};
+    QTest::newRow("hexadecimal and versions stay plain")
+        << "chip 0x3FF v1.27.0 heap 41234." << QStringList{"41234"};
+    QTest::newRow("a tuple") << "(25, -3)" << QStringList{"25", "3"};
+}
+
+void TestSerialLogView::numbersStandApart()
+{
+    QFETCH(QString, line);
+    QFETCH(QStringList, coloured);
+    TSerialLogView log;
+    log.addToComWindow(line);
+    QStringList found;
+    const QTextBlock block = log.document()->firstBlock();
+    for (const QTextLayout::FormatRange &range : block.layout()->formats()) {
+        if (range.format.foreground().color() == QColor(Qt::yellow))
+            found << block.text().mid(range.start, range.length);
+    }
+    QCOMPARE(found, coloured);
 }
 
 void TestSerialLogView::addToComWindow()

@@ -1,6 +1,7 @@
 #include "console/deviceconsole.h"
 #include "device/exchange.h"
 #include "device/serialcommunication.h"
+#include "device/consolepanel.h"
 #include "devicefiles/boarddownload.h"
 #include "devicefiles/filedownloads.h"
 #include "devicefiles/filesmanager.h"
@@ -255,7 +256,15 @@ void TestDeviceFilesOnBoard::editorUploads()
     const QByteArray program =
         isPython(firmware) ? "print('ran', 6 * 7)\n" : "print('ran ' .. 6 * 7)\n";
     editor->EditorControl()->setText(QString::fromUtf8(program));
+    // The console shows the Build page; a run brings its output to the front.
+    TConsolePanel *console = window.main().consolePanel();
+    for (int page = 0; page < console->count(); ++page) {
+        if (console->tabText(page) == QStringLiteral("Build"))
+            console->setCurrentIndex(page);
+    }
+    QVERIFY(console->currentWidget() != console->outputPage());
     window.trigger(window.uploads().actFileUploadToESPandRun);
+    QCOMPARE(console->currentWidget(), console->outputPage());
     QCOMPARE(readFileBytes(window.flashFile("first" + ext)), program);
     QVERIFY2(QTest::qWaitFor([&] { return window.logHas("ran 42"); }, 10000),
              qPrintable(window.form->log().join('\n')));
@@ -275,6 +284,8 @@ void TestDeviceFilesOnBoard::editorUploads()
     QCOMPARE(readFileBytes(first), program);
     QCOMPARE(readFileBytes(second), QByteArray("old\n"));
     QVERIFY(answerer.shown.isEmpty());
+    QVERIFY2(window.logHas("Saved 2 files to ESP: first" + ext + ", second.txt"),
+             qPrintable(window.form->log().join('\n')));
 
     // An untitled text whose save is cancelled sends nothing: it has no name for the board.
     const QStringList before = QDir(window.board.flashFolder()).entryList(QDir::Files);

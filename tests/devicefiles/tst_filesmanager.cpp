@@ -12,6 +12,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QToolBar>
+#include <QHeaderView>
+#include <QTreeView>
 #include <QtTest>
 
 using TFiles = QList<QPair<QString, qint64>>;
@@ -26,6 +28,7 @@ private slots:
     void cleanup();
     void sizesInKilobytes_data();
     void sizesInKilobytes();
+    void sizeColumnStaysInView();
     void pictures_data();
     void pictures();
     void sortingAndItsStoredKeys();
@@ -78,13 +81,14 @@ void TestFilesManager::sizesInKilobytes_data()
 {
     QTest::addColumn<qint64>("size");
     QTest::addColumn<QString>("text");
-    // Halves go to the even neighbour.
-    QTest::newRow("512") << qint64(512) << "0 KB";
+    // Below a kilobyte in bytes; from there on halves go to the even neighbour.
+    QTest::newRow("512") << qint64(512) << "512 B";
+    QTest::newRow("1023") << qint64(1023) << "1023 B";
+    QTest::newRow("1024") << qint64(1024) << "1 KB";
     QTest::newRow("1536") << qint64(1536) << "2 KB";
     QTest::newRow("2560") << qint64(2560) << "2 KB";
     QTest::newRow("3584") << qint64(3584) << "4 KB";
-    QTest::newRow("513") << qint64(513) << "1 KB";
-    QTest::newRow("empty") << qint64(0) << "0 KB";
+    QTest::newRow("empty") << qint64(0) << "0 B";
     QTest::newRow("unknown") << qint64(-1) << "n/a";
 }
 
@@ -96,6 +100,24 @@ void TestFilesManager::sizesInKilobytes()
     QCOMPARE(panel().rowTexts(2), QStringList{text});
     QCOMPARE(panel().rowTexts(0), QStringList{QStringLiteral("f.txt")});
     QVERIFY(!panel().rowTexts(1).first().isEmpty());
+}
+
+// A long name in a narrow panel: the name gives way, the size stays whole in view.
+void TestFilesManager::sizeColumnStaysInView()
+{
+    fill({{QStringLiteral("a_rather_long_name_for_a_sensor_driver_module.lua"), 123456}});
+    auto *details = panel().findChild<QTreeView *>(QStringLiteral("FilesListDetails"));
+    QVERIFY(details);
+    panel().resize(220, 300);
+    fForm->get()->show();
+    QVERIFY(QTest::qWaitForWindowExposed(fForm->get()));
+    QTRY_VERIFY(details->isVisible());
+    QHeaderView *header = details->header();
+    const int last = header->count() - 1;
+    QTRY_VERIFY(header->sectionViewportPosition(last) + header->sectionSize(last) <=
+                details->viewport()->width());
+    QVERIFY(header->sectionSize(last) >=
+            details->fontMetrics().horizontalAdvance(QStringLiteral("121 KB")));
 }
 
 void TestFilesManager::pictures_data()
@@ -198,7 +220,7 @@ void TestFilesManager::selectionHelpers()
     QCOMPARE(files.getSelectedFiles(QString()), QStringLiteral("B.LUA|c.py"));
     // In tiles only the name counts.
     files.setViewStyle(TFilesManager::vsTiles);
-    files.FindAndSelectItems(QStringLiteral("0 KB"), 2);
+    files.FindAndSelectItems(QStringLiteral("100 B"), 2);
     QCOMPARE(files.getSelectedFiles(QString()), QStringLiteral("B.LUA|c.py"));
 
     // A reload by the dialect keeps what was selected, by name.

@@ -27,6 +27,7 @@ private slots:
     void statusBar();
     void saveAsProposesTheBoardNamesLastPart();
     void otherOccurrencesOfTheSelectionAreFramed();
+    void hexDumpRowFitsTheWindow();
 
 private:
     QString fileName() const { return fFolder->path() + QStringLiteral("/lua.cmds"); }
@@ -205,6 +206,29 @@ void TestFileView::otherOccurrencesOfTheSelectionAreFramed()
     view.editor()->setSelection(0, 0, 1, 2); // more than one line: nothing
     QTRY_VERIFY(highlight.highlightedText().isEmpty());
     QVERIFY(highlight.framedPositions().isEmpty());
+}
+
+// A row of a board's hex dump shows whole, its characters column included, without
+// scrolling sideways.
+void TestFileView::hexDumpRowFitsTheWindow()
+{
+    TFileView view;
+    const QString row =
+        QStringLiteral("0000  48 65 6C 6C 6F 2C 20 62 6F 61 72 64 21 0A 00 FF   Hello, board!")
+            .leftJustified(TFileView::HexRowCharacters, QLatin1Char('.'));
+    view.setText(row + QStringLiteral("\n"));
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    auto *editor = view.findChild<QsciScintilla *>();
+    QVERIFY(editor);
+    const QByteArray bytes = row.toUtf8();
+    const long textWidth = editor->SendScintilla(QsciScintilla::SCI_TEXTWIDTH,
+                                                 QsciScintilla::STYLE_DEFAULT, bytes.constData());
+    QVERIFY2(textWidth <= editor->viewport()->width() - editor->marginWidth(0),
+             qPrintable(QStringLiteral("%1 > %2 - %3")
+                            .arg(textWidth)
+                            .arg(editor->viewport()->width())
+                            .arg(editor->marginWidth(0))));
 }
 
 QTEST_MAIN(TestFileView)

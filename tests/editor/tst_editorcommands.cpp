@@ -1,8 +1,10 @@
 #include "console/deviceconsole.h"
+#include "device/esplanguage.h"
 #include "devicefiles/uploadcommands.h"
 #include "editor/editor.h"
 #include "editor/editorcommands.h"
 #include "editor/editorfactory.h"
+#include "editor/highlighterchoice.h"
 #include "editor/recentfiles.h"
 #include "editor/searchreplace.h"
 #include "editor/selectviewform.h"
@@ -47,6 +49,7 @@ private slots:
     void programKeysWinInTheEditor();
     void editMenuWorksOverTheEditor();
     void searchMenuAndShortcuts();
+    void untitledTakesTheFirmwaresLanguage();
     void boardCommandsInTheFileAndTabMenus();
     void gotoLine_data();
     void gotoLine();
@@ -164,7 +167,8 @@ void TestEditorCommands::openNewAndSaveAnUntitledOnClosing()
     QCOMPARE(saveRequest.kind, TFileDialogRequest::Kind::Save);
     QCOMPARE(saveRequest.fileName, title);
     QVERIFY(saveRequest.folder.isEmpty());
-    QCOMPARE(saveRequest.filter, QStringLiteral("All files|*.*|"));
+    // A new text takes the firmware's language (Lua here): Save offers Lua files.
+    QCOMPARE(saveRequest.filter, QStringLiteral("Lua files (*.lua)|*.lua"));
     QCOMPARE(readFileBytes(target), QByteArray("print(\"saved\")\n"));
     QCOMPARE(count(), 2);
     QVERIFY(!untitled->IsOpen());
@@ -450,6 +454,26 @@ void TestEditorCommands::searchMenuAndShortcuts()
     QCOMPARE(selectedAt(), QPoint(10, 1));
     QTest::keyClick(dialog->cbSearchText, Qt::Key_F3, Qt::ShiftModifier);
     QCOMPARE(selectedAt(), QPoint(4, 1));
+}
+
+// A new text is highlighted (and completed and checked) in the current firmware's language
+// until it is saved under a name of its own.
+void TestEditorCommands::untitledTakesTheFirmwaresLanguage()
+{
+    TScriptedAnswerer answerer;
+    const QList<QPair<int, int>> cases{{lngPython, hlPython}, {lngLua, hlLua}};
+    for (const auto &[language, highlighter] : cases) {
+        (*fForm)->doSelectESPLanguage(language);
+        (*fForm)->DoOpenFile(QString());
+        TEditor *editor = commands().CurrentEditor();
+        QVERIFY(editor && editor->FileName().isEmpty());
+        QCOMPARE(editor->HostForm()->highlighterKind(), highlighter);
+    }
+    // Saved as a text file, it is plain text.
+    const QString path = QDir(fFolders->root()).filePath(QStringLiteral("notes.txt"));
+    answerer.fileAnswers = {{path}};
+    QVERIFY(commands().CurrentEditor()->SaveAs());
+    QCOMPARE(commands().CurrentEditor()->HostForm()->highlighterKind(), int(hlNone));
 }
 
 void TestEditorCommands::boardCommandsInTheFileAndTabMenus()

@@ -13,6 +13,8 @@
 #include <QDir>
 #include <QMenu>
 #include <Qsci/qscilexer.h>
+#include <QLabel>
+#include <QStatusBar>
 #include <QtTest>
 
 namespace
@@ -315,6 +317,11 @@ void TestEditorWorkspace::statusBar()
     QCOMPARE(commands().statusText(2), QString());
     QCOMPARE(commands().statusText(3), QStringLiteral("Insert"));
     QCOMPARE(commands().statusText(4), encodingName(editorAt(0)->Encoding()));
+    // A command's status tip leaves line:column in view.
+    (*fForm)->statusBar()->showMessage(QStringLiteral("Refresh files list"));
+    auto *position = (*fForm)->statusBar()->findChild<QLabel *>(QStringLiteral("StatusPanel1"));
+    QVERIFY(position && !position->isHidden());
+    (*fForm)->statusBar()->clearMessage();
     editorAt(0)->EditorControl()->insert(QStringLiteral("x"));
     editorAt(0)->EditorControl()->setOverwriteMode(true);
     commands().UpdateCommands();
@@ -390,7 +397,8 @@ void TestEditorWorkspace::contextMenu()
         captions.append(item->isSeparator() ? QStringLiteral("-") : item->text());
     QCOMPARE(captions,
              (QStringList{"&Close", "-", "&Undo", "&Redo", "-", "Cu&t", "&Copy", "&Paste", "-",
-                          "Convert to", "-", "Toggle boo&kmarks", "&Goto bookmark"}));
+                          "&Find...", "&Replace...", "-", "Convert to", "-", "Toggle boo&kmarks",
+                          "&Goto bookmark"}));
 
     // Opening it puts "Save to ESP" and the send commands on top and hands the selection and the
     // line under the pointer to the main window; without a board both stay disabled.

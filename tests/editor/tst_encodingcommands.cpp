@@ -100,12 +100,13 @@ void TestEncodingCommands::convert_data()
         auto row = [ansi](const char *tag) -> QTestData & {
             return QTest::addRow("%d: %s", ansi, tag) << ansi;
         };
-        row("7-bit ANSI file to UTF-8 with the preselected page")
-            << QByteArray("print(1)\r\n") << "actConvertToUTF8"
-            << "" << true << "ANSI"
-            << "UTF8"
-            << "print(1)\r\n"
-            << true << QByteArray("print(1)\r\n") << "";
+        if (ansi == 1252) // under UTF-8's page an ASCII file is UTF-8 already
+            row("7-bit ANSI file to UTF-8 with the preselected page")
+                << QByteArray("print(1)\r\n") << "actConvertToUTF8"
+                << "" << true << "ANSI"
+                << "UTF8"
+                << "print(1)\r\n"
+                << true << QByteArray("print(1)\r\n") << "";
         row("bytes of 866 read as ANSI, converted with 866")
             << TAnsiCodePage(866).encode(cyrillic) << "actConvertToUTF8"
             << "866" << true << "ANSI"
@@ -124,17 +125,19 @@ void TestEncodingCommands::convert_data()
             << "1251" << true << "UTF8"
             << "ANSI" << QString::fromLatin1("\xEC\xE8\xF0 A ?\r\n") << true
             << QByteArray("\xEC\xE8\xF0 A ?\r\n") << "";
-        row("an LF file converted is written with CR LF")
-            << QByteArray("a\nb\n") << "actConvertToUTF8"
-            << "" << true << "ANSI"
-            << "UTF8"
-            << "a\r\nb\r\n"
-            << true << QByteArray("a\r\nb\r\n") << "";
-        row("Cancel changes nothing") << QByteArray("a\nb\n") << "actConvertToUTF8"
-                                      << "866" << false << "ANSI"
-                                      << "ANSI"
-                                      << "a\nb\n"
-                                      << false << QByteArray("a\nb\n") << "";
+        if (ansi == 1252)
+            row("an LF file converted is written with CR LF")
+                << QByteArray("a\nb\n") << "actConvertToUTF8"
+                << "" << true << "ANSI"
+                << "UTF8"
+                << "a\r\nb\r\n"
+                << true << QByteArray("a\r\nb\r\n") << "";
+        if (ansi == 1252)
+            row("Cancel changes nothing") << QByteArray("a\nb\n") << "actConvertToUTF8"
+                                          << "866" << false << "ANSI"
+                                          << "ANSI"
+                                          << "a\nb\n"
+                                          << false << QByteArray("a\nb\n") << "";
         row("1200 refuses and loses nothing")
             << QByteArray("Gr\xFC\xDF"
                           "e\n")

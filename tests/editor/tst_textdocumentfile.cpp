@@ -47,6 +47,8 @@ private slots:
     void unwritableFile();
     void encodingNames_data();
     void encodingNames();
+    void asciiFollowsAUtf8Page_data();
+    void asciiFollowsAUtf8Page();
 
 private:
     QString writeFixture(const QByteArray &content);
@@ -143,6 +145,34 @@ void TestTextDocumentFile::detection()
     QVERIFY2(readTextFile(writeFixture(content), 1252, read, &error), qPrintable(error));
     QCOMPARE(encodingName(read.encoding), encodingName(encoding));
     QCOMPARE(read.withBom, withBom);
+}
+
+void TestTextDocumentFile::asciiFollowsAUtf8Page_data()
+{
+    QTest::addColumn<int>("ansiCodePage");
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<int>("encoding");
+    QTest::addColumn<QByteArray>("savedWithE"); // after typing "é" at the end
+    QTest::newRow("65001: ASCII is UTF-8")
+        << 65001 << QByteArray("print(1)\n") << int(seUTF8) << QByteArray("print(1)\n\xC3\xA9");
+    QTest::newRow("1252: ASCII is ANSI")
+        << 1252 << QByteArray("print(1)\n") << int(seAnsi) << QByteArray("print(1)\n\xE9");
+    QTest::newRow("65001: bytes that are no UTF-8 stay ANSI, kept as they are")
+        << 65001 << QByteArray("caf\xE9\n") << int(seAnsi) << QByteArray("caf\xE9\n\xE9");
+}
+
+// Under a UTF-8 page an ASCII file reads as a new text does (UTF-8), so what is typed into it
+// is saved as UTF-8.
+void TestTextDocumentFile::asciiFollowsAUtf8Page()
+{
+    QFETCH(int, ansiCodePage);
+    QFETCH(QByteArray, content);
+    QFETCH(int, encoding);
+    QFETCH(QByteArray, savedWithE);
+    TTextFileContent read = decodeTextFileContent(content, ansiCodePage);
+    QCOMPARE(int(read.encoding), encoding);
+    read.text += QString::fromUtf8("é");
+    QCOMPARE(textFileBytes(read, ansiCodePage), savedWithE);
 }
 
 void TestTextDocumentFile::read_data()

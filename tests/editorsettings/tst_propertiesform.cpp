@@ -2,6 +2,7 @@
 #include "device/consolepanel.h"
 #include "editorsettings/colorbox.h"
 #include "editorsettings/colorschemes.h"
+#include "editorsettings/editorsettings.h"
 #include "editorsettings/propertiesform.h"
 #include "editorsettings/settingscommand.h"
 #include "platform/apppaths.h"
@@ -22,6 +23,7 @@
 #include <QRadioButton>
 #include <QTabBar>
 #include <QToolBar>
+#include <QFontDialog>
 #include <QtTest>
 
 namespace
@@ -60,6 +62,7 @@ private slots:
     void saveAsShowsOnlyWithItsKeys_data();
     void saveAsShowsOnlyWithItsKeys();
     void saveAsWritesAScheme();
+    void chosenFontKeepsItsStyle();
 
 private:
     TSettingsCommand &command() { return *(*fForm)->settingsCommand(); }
@@ -99,6 +102,34 @@ bool TestPropertiesForm::withDialog(const std::function<void(TPropertiesForm &)>
     QWidget *button = (*fForm)->toolBar()->widgetForAction(command().actSettings);
     QTest::mouseClick(button, Qt::LeftButton);
     return ran && !command().dialog();
+}
+
+// The font dialog's style (italic here) is saved with the font and its size.
+void TestPropertiesForm::chosenFontKeepsItsStyle()
+{
+    QVERIFY(withDialog([](TPropertiesForm &dialog) {
+        QTimer answer;
+        answer.setInterval(20);
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            auto *fonts = qobject_cast<QFontDialog *>(QApplication::activeModalWidget());
+            if (!fonts || !fonts->isVisible())
+                return;
+            answer.stop();
+            QFont font = fonts->currentFont();
+            font.setPointSize(12);
+            // Italic: the test machine's monospaced fonts may lack a bold face.
+            font.setItalic(true);
+            fonts->setCurrentFont(font);
+            fonts->accept();
+        });
+        answer.start();
+        QTest::mouseClick(dialog.btnFont, Qt::LeftButton);
+        QVERIFY(dialog.btnFont->text().endsWith(" 12"));
+        QTest::mouseClick(dialog.btnSave, Qt::LeftButton);
+    }));
+    const TIniFile settings(appPaths().mainIniFile);
+    QCOMPARE(settings.ReadInteger("Editor", "Font.Size", 0), 12);
+    QCOMPARE(settings.ReadInteger("Editor", "Font.Style", 0), int(fsItalic));
 }
 
 void TestPropertiesForm::chooseScheme(TPropertiesForm &dialog, const QString &name)

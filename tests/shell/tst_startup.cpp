@@ -152,7 +152,7 @@ void TestStartup::windowShowsAfterStartup()
         if (menu->isVisible())
             captions.append(menu->text());
     }
-    QCOMPARE(captions, (QStringList{"&File", "&Edit", "&View", "E&SP", "&Tools", "Examples LUA",
+    QCOMPARE(captions, (QStringList{"&File", "&Edit", "&Search", "&View", "E&SP", "&Tools", "Examples LUA",
                                     "&Help"}));
     QVERIFY(answerer.shown.isEmpty());
 }
