@@ -1,3 +1,5 @@
+#include "dialects/myesplanguage.h"
+#include "support/exactbytesfiles.h"
 #include "support/ptypeer.h"
 #include "support/realisticscripts.h"
 #include "support/testfolders.h"
@@ -133,6 +135,8 @@ private slots:
     void interruptedUploadKeepsTheOldFile();
     void binaryRoundTrip_data();
     void binaryRoundTrip();
+    void exactBytesBothWays_data();
+    void exactBytesBothWays();
     void largeFilesAtRealSpeed_data();
     void largeFilesAtRealSpeed();
     void utf8WithTheLocalesCodePage();
@@ -145,6 +149,11 @@ private slots:
     void folderCommandsRefused_data();
     void folderCommandsRefused();
     void nodemcuNameWithASlashIsOneName();
+    void temporaryFileIsNoUserFile_data();
+    void temporaryFileIsNoUserFile();
+    void namesThatAreNotUtf8_data();
+    void namesThatAreNotUtf8();
+    void longPythonLine();
 };
 
 // The desktop's code page follows the locale: a UTF-8 locale, as on most desktops.
@@ -226,19 +235,13 @@ void TestCli::roundTrip()
     QCOMPARE(cli.run({QStringLiteral("ls")}).out, QByteArray());
 }
 
-// What cannot come back byte for byte comes back as the firmware keeps it: LF line ends, in
-// the code page the firmware speaks, without a byte-order mark.
+// Text in the desktop's code page comes back in the code page the firmware speaks.
 void TestCli::textComesBackInTheFirmwaresCodePage_data()
 {
     QTest::addColumn<TVirtualBoard::Firmware>("firmware");
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<QByteArray>("expected");
 
-    for (const auto firmware : {TVirtualBoard::NodeMCU, TVirtualBoard::MicroPython}) {
-        const QString board = firmwareName(firmware);
-        QTest::addRow("%s: UTF-8 with byte-order mark", qPrintable(board))
-            << firmware << QByteArray("\xEF\xBB\xBFx = 1\n") << QByteArray("x = 1\n");
-    }
     QTest::newRow("nodemcu: UTF-8 becomes windows-1252")
         << TVirtualBoard::NodeMCU << QByteArray("-- Grüße\n") << latin1252("-- Grüße\n");
     QTest::newRow("micropython: windows-1252 becomes UTF-8")
@@ -637,7 +640,8 @@ void TestCli::silentBoard_data()
         << "error: cannot list the board's files: the board does not answer";
     QTest::newRow("board falls silent during an upload")
         << QStringList{"--mute-after", "2"} << QStringList{"--firmware", "nodemcu", "put", "LOCAL"}
-        << "error: cannot upload up.lua: the board does not answer";
+        << "error: cannot upload up.lua: the board did not answer line 2 of 3 in time: the "
+           "board does not answer";
 }
 
 void TestCli::silentBoard()
@@ -862,7 +866,8 @@ void TestCli::interruptedUploadKeepsTheOldFile()
               {QStringLiteral("--port"), cli.board.portPath(), QStringLiteral("--firmware"),
                firmwareName(firmware), QStringLiteral("put"), cli.localFile(QStringLiteral("big")),
                QStringLiteral("init.lua")});
-    const QString temporary = cli.flashFile(QStringLiteral("~upload.tmp"));
+    const QString temporary =
+        cli.flashFile(TMyESPLanguage::temporaryName(QStringLiteral("init.lua")));
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(temporary).size() > 20000, 60000);
     cli.board.stop();
     QVERIFY(put.waitForFinished(60000));
@@ -908,6 +913,36 @@ void TestCli::binaryRoundTrip()
     QCOMPARE(readFileBytes(cli.flashFile(name)), content);
     QVERIFY_SUCCESS(cli.run(QStringList{QStringLiteral("get")} + binary +
                             QStringList{name, cli.localFile(QStringLiteral("back"))}));
+    QCOMPARE(readFileBytes(cli.localFile(QStringLiteral("back"))), content);
+}
+
+// Files that look like text but hold bytes a text transfer would change, on boards paced like
+// the real line: the board holds the file's bytes, the old file is replaced only by them, and
+// get gives them back.
+void TestCli::exactBytesBothWays_data()
+{
+    QTest::addColumn<TVirtualBoard::Firmware>("firmware");
+    QTest::addColumn<QByteArray>("content");
+    forBothBoards([](TVirtualBoard::Firmware firmware, const QString &board) {
+        for (const auto &[tag, content] : exactBytesFiles())
+            QTest::addRow("%s: %s", qPrintable(board), tag) << firmware << content;
+    });
+}
+
+void TestCli::exactBytesBothWays()
+{
+    QFETCH(TVirtualBoard::Firmware, firmware);
+    QFETCH(QByteArray, content);
+    TCliBoard cli(firmware, {QStringLiteral("--baud"), QStringLiteral("115200")});
+    QVERIFY2(cli.isReady(), qPrintable(cli.board.error()));
+    writeTextFile(cli.flashFile(QStringLiteral("f.txt")), victim);
+    writeTextFile(cli.localFile(QStringLiteral("original")), content);
+
+    QVERIFY_SUCCESS(cli.run({QStringLiteral("put"), cli.localFile(QStringLiteral("original")),
+                             QStringLiteral("f.txt")}));
+    QCOMPARE(readFileBytes(cli.flashFile(QStringLiteral("f.txt"))), content);
+    QVERIFY_SUCCESS(cli.run(
+        {QStringLiteral("get"), QStringLiteral("f.txt"), cli.localFile(QStringLiteral("back"))}));
     QCOMPARE(readFileBytes(cli.localFile(QStringLiteral("back"))), content);
 }
 
@@ -1289,6 +1324,90 @@ void TestCli::nodemcuNameWithASlashIsOneName()
     QCOMPARE(cat.out, QByteArray("print('flat')\n"));
     QVERIFY_SUCCESS(cli.run({"rm", "lib/a.lua"}));
     QCOMPARE(cli.run({"ls"}).out, QByteArray());
+}
+
+void TestCli::temporaryFileIsNoUserFile_data()
+{
+    QTest::addColumn<TVirtualBoard::Firmware>("firmware");
+    forBothBoards([](TVirtualBoard::Firmware firmware, const QString &board) {
+        QTest::addRow("%s", qPrintable(board)) << firmware;
+    });
+}
+
+// User files named like temporary files stay; a leftover of an interrupted upload goes only
+// when its own target is uploaded again.
+void TestCli::temporaryFileIsNoUserFile()
+{
+    QFETCH(TVirtualBoard::Firmware, firmware);
+    TCliBoard cli(firmware);
+    QVERIFY2(cli.isReady(), qPrintable(cli.board.error()));
+    const QString leftover = TMyESPLanguage::temporaryName(QStringLiteral("init.lua"));
+    QVERIFY(leftover.toUtf8().size() <= 31);
+    const QList<QPair<QString, QByteArray>> userFiles{{"~upload.tmp", "mine\n"},
+                                                      {"~upload2.tmp", "mine too\n"}};
+    for (const auto &[name, content] : userFiles)
+        writeTextFile(cli.flashFile(name), content);
+    writeTextFile(cli.flashFile(leftover), "half an upload");
+    writeTextFile(cli.localFile(QStringLiteral("new")), "print('new')\n");
+
+    QVERIFY_SUCCESS(cli.run({"put", cli.localFile("new"), "other.lua"}));
+    QVERIFY_SUCCESS(cli.run({"put", cli.localFile("new"), "~upload.tmp"}));
+    QCOMPARE(readFileBytes(cli.flashFile("~upload.tmp")), QByteArray("print('new')\n"));
+    QCOMPARE(readFileBytes(cli.flashFile("~upload2.tmp")), userFiles.at(1).second);
+    QCOMPARE(readFileBytes(cli.flashFile(leftover)), QByteArray("half an upload"));
+
+    QVERIFY_SUCCESS(cli.run({"put", cli.localFile("new"), "init.lua"}));
+    QVERIFY(!QFile::exists(cli.flashFile(leftover)));
+    QCOMPARE(QDir(cli.board.flashFolder()).entryList(QDir::Files),
+             (QStringList{"init.lua", "other.lua", "~upload.tmp", "~upload2.tmp"}));
+}
+
+void TestCli::namesThatAreNotUtf8_data()
+{
+    QTest::addColumn<TVirtualBoard::Firmware>("firmware");
+    forBothBoards([](TVirtualBoard::Firmware firmware, const QString &board) {
+        QTest::addRow("%s", qPrintable(board)) << firmware;
+    });
+}
+
+// Two names that differ only in bytes that are not UTF-8 never become one board file: they
+// are refused with a message, and the board keeps what it had.
+void TestCli::namesThatAreNotUtf8()
+{
+    QFETCH(TVirtualBoard::Firmware, firmware);
+    TCliBoard cli(firmware);
+    QVERIFY2(cli.isReady(), qPrintable(cli.board.error()));
+    writeTextFile(cli.localFile("good.txt"), "x = 1\n");
+    // The shell hands the names over byte for byte, as a terminal does.
+    for (const char *byte : {"\\200", "\\201"}) {
+        QProcess shell;
+        shell.setWorkingDirectory(cli.local.path());
+        shell.start(QStringLiteral("/bin/sh"),
+                    {QStringLiteral("-c"),
+                     QStringLiteral("exec \"$0\" --port \"$1\" --firmware \"$2\" put good.txt "
+                                    "\"$(printf 'n%1x.txt')\"")
+                         .arg(QLatin1String(byte)),
+                     QStringLiteral(ZARVEX_CLI), cli.board.portPath(), firmwareName(firmware)});
+        QVERIFY(shell.waitForFinished(60000));
+        const QByteArray err = shell.readAllStandardError();
+        QCOMPARE(shell.exitCode(), exitOperationFailed);
+        QVERIFY2(err.contains("holds bytes that are not characters"), err.constData());
+    }
+    QCOMPARE(QDir(cli.board.flashFolder()).entryList(QDir::Files), QStringList());
+}
+
+// A single line of 100 KB reaches a MicroPython board paced like the real line, as text.
+void TestCli::longPythonLine()
+{
+    TCliBoard cli(TVirtualBoard::MicroPython, {QStringLiteral("--baud"), QStringLiteral("115200")});
+    QVERIFY2(cli.isReady(), qPrintable(cli.board.error()));
+    QByteArray line = "data = [";
+    for (int i = 0; line.size() < 100 * 1024; ++i)
+        line += QByteArray::number(i) + (i % 3 ? ", " : ", 'é\\'\\\\', ");
+    line += "0]\n";
+    writeTextFile(cli.localFile("long.py"), line);
+    QVERIFY_SUCCESS(cli.run({"put", cli.localFile("long.py")}));
+    QCOMPARE(readFileBytes(cli.flashFile("long.py")), line);
 }
 
 QTEST_GUILESS_MAIN(TestCli)
