@@ -127,6 +127,14 @@ TCliOptions TCliOptions::parse(const QStringList &arguments)
     if (positional.isEmpty())
         usageError(QStringLiteral("no command given"));
     options.command = positional.takeFirst();
+    // "--" ends the command's options: what follows is taken as it is, so that a board file
+    // may be named "--binary" or "-r". flash reads its own options.
+    QStringList literal;
+    if (const qsizetype end = positional.indexOf(QStringLiteral("--"));
+        end >= 0 && options.command != QLatin1String("flash")) {
+        literal = positional.mid(end + 1);
+        positional.resize(end);
+    }
     // put and get take --binary among their own arguments too; put, get and rm take -r there.
     if (options.command == QLatin1String("put") || options.command == QLatin1String("get"))
         options.binary = positional.removeAll(QStringLiteral("--binary")) > 0;
@@ -134,7 +142,7 @@ TCliOptions TCliOptions::parse(const QStringList &arguments)
     if (options.command == QLatin1String("put") || options.command == QLatin1String("get") ||
         options.command == QLatin1String("rm"))
         options.recursive = positional.removeAll(QStringLiteral("-r")) > 0;
-    options.arguments = positional;
+    options.arguments = positional + literal;
     checkCommand(options);
     return options;
 }
@@ -210,6 +218,8 @@ QString TCliOptions::usage()
         "  --verbose         show the exchange, the program's log and its progress on standard\n"
         "                    error\n"
         "  -h, --help        show this text\n"
+        "  --                after the command: the arguments that follow are names, never\n"
+        "                    options (put a.lua -- --binary uploads a.lua as \"--binary\")\n"
         "\n"
         "Text: put reads a file as UTF-8 when it is valid UTF-8 (or UTF-8/UTF-16 with a\n"
         "byte-order mark), else in the 8-bit code page. The board keeps the text in the code\n"

@@ -153,6 +153,10 @@ private slots:
     void temporaryFileIsNoUserFile();
     void namesThatAreNotUtf8_data();
     void namesThatAreNotUtf8();
+    void namesLikeOptions_data();
+    void namesLikeOptions();
+    void removeNamesWithASlash_data();
+    void removeNamesWithASlash();
     void longPythonLine();
 };
 
@@ -1394,6 +1398,69 @@ void TestCli::namesThatAreNotUtf8()
         QVERIFY2(err.contains("holds bytes that are not characters"), err.constData());
     }
     QCOMPARE(QDir(cli.board.flashFolder()).entryList(QDir::Files), QStringList());
+}
+
+void TestCli::namesLikeOptions_data()
+{
+    QTest::addColumn<TVirtualBoard::Firmware>("firmware");
+    forBothBoards([](TVirtualBoard::Firmware firmware, const QString &board) {
+        QTest::addRow("%s", qPrintable(board)) << firmware;
+    });
+}
+
+// After "--" a name is a name: a board file called "--binary" or "-r" is uploaded, read,
+// printed and deleted; before it, --binary stays the option.
+void TestCli::namesLikeOptions()
+{
+    QFETCH(TVirtualBoard::Firmware, firmware);
+    TCliBoard cli(firmware);
+    QVERIFY2(cli.isReady(), qPrintable(cli.board.error()));
+    writeTextFile(cli.localFile("a.lua"), "print(1)\n");
+    QVERIFY_SUCCESS(cli.run({"put", cli.localFile("a.lua"), "--binary"}));
+    QCOMPARE(QDir(cli.board.flashFolder()).entryList(QDir::Files), QStringList{"a.lua"});
+    for (const QString name : {"--binary", "-r"}) {
+        QVERIFY_SUCCESS(cli.run({"put", cli.localFile("a.lua"), "--", name}));
+        QCOMPARE(readFileBytes(cli.flashFile(name)), QByteArray("print(1)\n"));
+        const TCliResult cat = cli.run({"cat", "--", name});
+        QVERIFY_SUCCESS(cat);
+        QCOMPARE(cat.out, QByteArray("print(1)\n"));
+        QVERIFY_SUCCESS(cli.run({"get", "--binary", "--", name, cli.localFile("back")}));
+        QCOMPARE(readFileBytes(cli.localFile("back")), QByteArray("print(1)\n"));
+        QVERIFY_SUCCESS(cli.run({"rm", "--", name}));
+        QVERIFY(!QFile::exists(cli.flashFile(name)));
+    }
+    QCOMPARE(QDir(cli.board.flashFolder()).entryList(QDir::Files), QStringList{"a.lua"});
+}
+
+void TestCli::removeNamesWithASlash_data()
+{
+    QTest::addColumn<TVirtualBoard::Firmware>("firmware");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("nodemcu: a/b.lua") << TVirtualBoard::NodeMCU << "a/b.lua";
+    QTest::newRow("nodemcu: a/b/c.lua") << TVirtualBoard::NodeMCU << "a/b/c.lua";
+    QTest::newRow("micropython: a/b.py") << TVirtualBoard::MicroPython << "a/b.py";
+}
+
+// rm of a name holding "/" deletes that file and nothing else, and a name that is not there
+// fails with a message.
+void TestCli::removeNamesWithASlash()
+{
+    QFETCH(TVirtualBoard::Firmware, firmware);
+    QFETCH(QString, name);
+    TCliBoard cli(firmware);
+    QVERIFY2(cli.isReady(), qPrintable(cli.board.error()));
+    writeTextFile(cli.localFile("f"), "x = 1\n");
+    QVERIFY_SUCCESS(cli.run({"put", cli.localFile("f"), name}));
+    QVERIFY_SUCCESS(cli.run({"put", cli.localFile("f"), "keep.txt"}));
+    QVERIFY_SUCCESS(cli.run({"rm", name}));
+    const TCliResult ls = cli.run({"ls"});
+    QVERIFY_SUCCESS(ls);
+    QVERIFY2(ls.out.startsWith("keep.txt\t6\n") || ls.out.endsWith("keep.txt\t6\n"),
+             ls.out.constData());
+    QVERIFY2(!ls.out.contains(name.section('/', -1).toUtf8() + '\t'), ls.out.constData());
+    const TCliResult again = cli.run({"rm", name});
+    QCOMPARE(again.exitCode, exitOperationFailed);
+    QVERIFY2(again.err.contains(name.toUtf8()), again.err.constData());
 }
 
 // A single line of 100 KB reaches a MicroPython board paced like the real line, as text.
