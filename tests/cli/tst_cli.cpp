@@ -158,6 +158,7 @@ private slots:
     void removeNamesWithASlash_data();
     void removeNamesWithASlash();
     void longPythonLine();
+    void secondProgramOnABusyPort();
 };
 
 // The desktop's code page follows the locale: a UTF-8 locale, as on most desktops.
@@ -1475,6 +1476,36 @@ void TestCli::longPythonLine()
     writeTextFile(cli.localFile("long.py"), line);
     QVERIFY_SUCCESS(cli.run({"put", cli.localFile("long.py")}));
     QCOMPARE(readFileBytes(cli.flashFile("long.py")), line);
+}
+
+// A second program on a port that the first one holds is told that the port is in use, and
+// by which process.
+void TestCli::secondProgramOnABusyPort()
+{
+    TCliBoard cli(TVirtualBoard::MicroPython);
+    QVERIFY2(cli.isReady(), qPrintable(cli.board.error()));
+    writeTextFile(cli.flashFile("loop.py"),
+                  "import time\nfor i in range(40):\n    print('tick', i)\n    time.sleep(0.25)\n");
+    QProcess first;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("ZARVEX_PORTS_ONLY"), QStringLiteral("1"));
+    first.setProcessEnvironment(environment);
+    first.start(QStringLiteral(ZARVEX_CLI),
+                {QStringLiteral("--port"), cli.board.portPath(), QStringLiteral("--firmware"),
+                 QStringLiteral("micropython"), QStringLiteral("run"), QStringLiteral("loop.py")});
+    QVERIFY(first.waitForStarted());
+    QByteArray printed;
+    QTRY_VERIFY_WITH_TIMEOUT((printed += first.readAllStandardOutput()).contains("tick"), 30000);
+
+    const TCliResult second = cli.run({QStringLiteral("ls")});
+    QCOMPARE(second.exitCode, exitPortProblem);
+    const QByteArray expected = QStringLiteral("the port is in use by process %1 (zarvex-cli)")
+                                    .arg(first.processId())
+                                    .toUtf8();
+    QVERIFY2(second.err.contains(expected), second.err.constData());
+    QVERIFY(!second.err.contains("permission"));
+    QVERIFY(first.waitForFinished(60000));
+    QCOMPARE(first.exitCode(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestCli)
