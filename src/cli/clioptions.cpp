@@ -19,7 +19,7 @@ constexpr TCommandShape commands[] = {
     {"ports", 0, 0},  {"info", 0, 0},    {"ls", 0, 1},     {"put", 1, 2},
     {"get", 1, 1000}, {"cat", 1, 1},     {"run", 1, 1},    {"rm", 1, 1},
     {"mkdir", 1, 1},  {"compile", 1, 1}, {"format", 0, 0}, {"restart", 0, 0},
-    {"stop", 0, 0},   {"exec", 1, 1},    {"flash", 1, 11}, {"check", 1, 1000},
+    {"stop", 0, 0},   {"exec", 1, 1},    {"flash", 1, 12}, {"check", 1, 1000},
 };
 
 [[noreturn]] void usageError(const QString &message)
@@ -194,11 +194,15 @@ QString TCliOptions::usage()
         "  exec TEXT         send the line TEXT to the prompt and print the answer without the\n"
         "                    echo, until the prompt returns or the board stays silent\n"
         "  flash IMAGE [--offset 0x00000] [--baud 230400] [--flash-size 4MByte]\n"
-        "        [--flash-speed 40MHz] [--spi-mode DIO]\n"
+        "        [--flash-speed 40MHz] [--spi-mode DIO] [--force]\n"
         "                    write the firmware image IMAGE through the chip's ROM loader (the\n"
         "                    chip must be in its loader, or reset into it by DTR and RTS);\n"
         "                    progress goes to standard error, the MAC addresses to standard\n"
-        "                    output\n"
+        "                    output; the offset is decimal, or hexadecimal after 0x, and a\n"
+        "                    multiple of 4096 (the erase unit) unless --force; an image\n"
+        "                    at 0 that starts with 0xE9 gets the flash mode and size in its\n"
+        "                    header, any other is written unchanged; the chip stays in its\n"
+        "                    loader afterwards: reset the board to start the firmware\n"
         "  check FILE...     check Lua (.lua) and Python (.py) scripts on this computer, as the\n"
         "                    editor does, without a board; prints FILE:LINE: message for each\n"
         "                    problem and exits with 1 when there is one; a check that runs\n"
