@@ -283,22 +283,18 @@ void TCliCommands::remove()
         requireFolders(QStringLiteral("rm -r"));
     const bool folders = board().dialect().hasFolders();
     const QString name = folders ? boardPath(fOptions.arguments.at(0)) : fOptions.arguments.at(0);
-    bool folder = false;
-    // A NodeMCU name holding "/" is deleted as named.
-    if (folders || !name.contains(QLatin1Char('/'))) {
-        const std::optional<TBoardFileEntry> entry = boardEntry(name);
-        if (!entry)
-            throw TCliFailure{ExitCode::OperationFailed,
-                              (fOptions.recursive
-                                   ? QStringLiteral("no file or folder %1 on the board")
-                                   : QStringLiteral("no file %1 on the board"))
-                                  .arg(name)};
-        if (entry->folder && !fOptions.recursive)
-            throw TCliFailure{
-                ExitCode::OperationFailed,
-                QStringLiteral("%1 is a folder; rm -r deletes it with everything in it").arg(name)};
-        folder = entry->folder;
-    }
+    // A NodeMCU name holding "/" is one name of its flat list, looked up as it is.
+    const std::optional<TBoardFileEntry> entry = boardEntry(name);
+    if (!entry)
+        throw TCliFailure{ExitCode::OperationFailed,
+                          (fOptions.recursive ? QStringLiteral("no file or folder %1 on the board")
+                                              : QStringLiteral("no file %1 on the board"))
+                              .arg(name)};
+    if (entry->folder && !fOptions.recursive)
+        throw TCliFailure{
+            ExitCode::OperationFailed,
+            QStringLiteral("%1 is a folder; rm -r deletes it with everything in it").arg(name)};
+    const bool folder = entry->folder;
     const QString message = QStringLiteral("cannot delete %1").arg(name);
     fSession.beginOperation();
     if (folder) {

@@ -4,6 +4,7 @@
 #include "clioutput.h"
 #include "device/serialports.h"
 #include "flasher/flashjob.h"
+#include "flasher/romprotocol.h"
 #include "platform/messages.h"
 
 #include <QCommandLineParser>
@@ -49,6 +50,7 @@ TFlashSettings parseFlashArguments(const TCliOptions &options)
     const QStringList valueOptions{"offset", "baud", "flash-size", "flash-speed", "spi-mode"};
     for (const QString &name : valueOptions)
         parser.addOption(QCommandLineOption(name, QString(), QStringLiteral("VALUE")));
+    parser.addOption(QCommandLineOption(QStringLiteral("force")));
     if (!parser.parse(QStringList{QStringLiteral("flash")} + options.arguments))
         usageError(parser.errorText());
     if (parser.positionalArguments().size() != 1)
@@ -58,6 +60,12 @@ TFlashSettings parseFlashArguments(const TCliOptions &options)
     settings.path = parser.positionalArguments().first();
     if (parser.isSet(QStringLiteral("offset")))
         settings.offset = parser.value(QStringLiteral("offset"));
+    settings.anyOffset = parser.isSet(QStringLiteral("force"));
+    quint32 offset = 0;
+    if (const QString refusal = OffsetRefusal(settings, offset); !refusal.isEmpty())
+        usageError(OffsetFromText(settings.offset)
+                       ? refusal + QStringLiteral(" --force writes there all the same.")
+                       : refusal);
     if (parser.isSet(QStringLiteral("baud"))) {
         bool ok = false;
         const int baud = parser.value(QStringLiteral("baud")).toInt(&ok);

@@ -19,7 +19,7 @@ constexpr TCommandShape commands[] = {
     {"ports", 0, 0},  {"info", 0, 0},     {"ls", 0, 1},      {"put", 1, 2},    {"get", 1, 1000},
     {"cat", 1, 1},    {"run", 1, 1},      {"rm", 1, 1},      {"mkdir", 1, 1},  {"compile", 1, 1},
     {"format", 0, 0}, {"restart", 0, 0},  {"stop", 0, 0},    {"rescue", 0, 0}, {"exec", 1, 1},
-    {"flash", 1, 11}, {"check", 1, 1000}, {"monitor", 0, 0},
+    {"flash", 1, 12}, {"check", 1, 1000}, {"monitor", 0, 0},
 };
 
 [[noreturn]] void usageError(const QString &message)
@@ -128,6 +128,14 @@ TCliOptions TCliOptions::parse(const QStringList &arguments)
     if (positional.isEmpty())
         usageError(QStringLiteral("no command given"));
     options.command = positional.takeFirst();
+    // "--" ends the command's options: what follows is taken as it is, so that a board file
+    // may be named "--binary" or "-r". flash reads its own options.
+    QStringList literal;
+    if (const qsizetype end = positional.indexOf(QStringLiteral("--"));
+        end >= 0 && options.command != QLatin1String("flash")) {
+        literal = positional.mid(end + 1);
+        positional.resize(end);
+    }
     // put and get take --binary among their own arguments too; put, get and rm take -r there.
     if (options.command == QLatin1String("put") || options.command == QLatin1String("get"))
         options.binary = positional.removeAll(QStringLiteral("--binary")) > 0;
@@ -139,7 +147,7 @@ TCliOptions TCliOptions::parse(const QStringList &arguments)
     if (options.command == QLatin1String("monitor"))
         options.csv = positional.removeAll(QStringLiteral("--csv")) > 0;
     options.csv = options.csv || parser.isSet(csvOption);
-    options.arguments = positional;
+    options.arguments = positional + literal;
     checkCommand(options);
     return options;
 }
@@ -196,11 +204,15 @@ QString TCliOptions::usage()
         "  exec TEXT         send the line TEXT to the prompt and print the answer without the\n"
         "                    echo, until the prompt returns or the board stays silent\n"
         "  flash IMAGE [--offset 0x00000] [--baud 230400] [--flash-size 4MByte]\n"
-        "        [--flash-speed 40MHz] [--spi-mode DIO]\n"
+        "        [--flash-speed 40MHz] [--spi-mode DIO] [--force]\n"
         "                    write the firmware image IMAGE through the chip's ROM loader (the\n"
         "                    chip must be in its loader, or reset into it by DTR and RTS);\n"
         "                    progress goes to standard error, the MAC addresses to standard\n"
-        "                    output\n"
+        "                    output; the offset is decimal, or hexadecimal after 0x, and a\n"
+        "                    multiple of 4096 (the erase unit) unless --force; an image\n"
+        "                    at 0 that starts with 0xE9 gets the flash mode and size in its\n"
+        "                    header, any other is written unchanged; the chip stays in its\n"
+        "                    loader afterwards: reset the board to start the firmware\n"
         "  check FILE...     check Lua (.lua) and Python (.py) scripts on this computer, as the\n"
         "                    editor does, without a board; prints FILE:LINE: message for each\n"
         "                    problem and exits with 1 when there is one; a check that runs\n"
@@ -227,18 +239,22 @@ QString TCliOptions::usage()
         "  --verbose         show the exchange, the program's log and its progress on standard\n"
         "                    error\n"
         "  -h, --help        show this text\n"
+        "  --                after the command: the arguments that follow are names, never\n"
+        "                    options (put a.lua -- --binary uploads a.lua as \"--binary\")\n"
         "\n"
-        "Text: put reads a file as UTF-8 when it is valid UTF-8 (or UTF-8/UTF-16 with a\n"
-        "byte-order mark), else in the 8-bit code page. The board keeps the text in the code\n"
-        "page its firmware speaks: the 8-bit code page for NodeMCU, UTF-8 for MicroPython.\n"
+        "Text: put reads a file as UTF-8 when it is valid UTF-8, else in the 8-bit code\n"
+        "page. The board keeps the text in the code page its firmware speaks: the 8-bit\n"
+        "code page for NodeMCU, UTF-8 for MicroPython.\n"
         "get and cat give the text back in that code page (cat: as UTF-8) with every line\n"
         "end as LF; a file without a final line end stays without one. So put followed by\n"
         "get returns the same bytes for a file with LF line ends in the firmware's code page.\n"
         "\n"
-        "Files that are not text (.lc, .mpy, images, NUL or CR bytes) travel byte for byte,\n"
-        "encoded in printable characters; get saves them unchanged. --binary asks for that\n"
-        "for any file. Board file names are sent as string literals; a name NodeMCU cannot\n"
-        "hold (empty, longer than 31 bytes, control characters) is refused.\n"
+        "Files that are not text (.lc, .mpy, images, NUL or CR bytes, a byte-order mark)\n"
+        "travel byte for byte, encoded in printable characters; get saves them unchanged,\n"
+        "and reads byte for byte any file whose text read cannot show every byte. --binary\n"
+        "asks for that for any file. Board file names are sent as string literals; a name\n"
+        "NodeMCU cannot hold (empty, longer than 31 bytes, control characters) is refused,\n"
+        "as is, on both firmwares, one holding bytes that are not characters of the locale.\n"
         "\n"
         "Folders: MicroPython boards have them (its package installer puts libraries into\n"
         "lib/). A board path is named from the board's root, without a leading \"/\"; a path\n"

@@ -1,10 +1,72 @@
 #include "serialports.h"
 
+#include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QSerialPortInfo>
+#include <QStandardPaths>
 #include <algorithm>
 #include <grp.h>
 #include <sys/stat.h>
+
+namespace
+{
+
+// The lock file the serial port library takes for devicePath: "LCK.." and the port's name (its
+// path without "/dev/", each "/" as "_") in the first of the usual lock folders that is readable
+// and holds the file or is writable.
+QString portLockFilePath(const QString &devicePath)
+{
+    QString portName = devicePath;
+    if (portName.startsWith(QLatin1String("/dev/")))
+        portName.remove(0, 5);
+    const QString fileName = QStringLiteral("/LCK..") + portName.replace(QLatin1Char('/'), '_');
+    const QStringList folders{QStringLiteral("/var/lock"),
+                              QStringLiteral("/etc/locks"),
+                              QStringLiteral("/var/spool/locks"),
+                              QStringLiteral("/var/spool/uucp"),
+                              QStringLiteral("/tmp"),
+                              QStringLiteral("/var/tmp"),
+                              QStringLiteral("/var/lock/lockdev"),
+                              QStringLiteral("/run/lock"),
+                              QStandardPaths::writableLocation(QStandardPaths::TempLocation)};
+    for (const QString &folder : folders) {
+        const QFileInfo info(folder);
+        if (info.isReadable() && (QFile::exists(folder + fileName) || info.isWritable()))
+            return folder + fileName;
+    }
+    return QString();
+}
+
+// Who holds the port's lock, "process 1234 (name)" when the lock file tells; empty when no
+// other live process holds it.
+QString portLockHolder(const QString &devicePath)
+{
+    const QString path = portLockFilePath(devicePath);
+    if (path.isEmpty() || !QFile::exists(path))
+        return QString();
+    QLockFile lock(path);
+    qint64 pid = 0;
+    QString hostName;
+    QString appName;
+    if (!lock.getLockInfo(&pid, &hostName, &appName) || pid <= 0)
+        return QStringLiteral("another program");
+    // A lock left by a process that has ended does not keep the port.
+    if (pid == QCoreApplication::applicationPid() ||
+        !QFileInfo::exists(QStringLiteral("/proc/%1").arg(pid)))
+        return QString();
+    QFile comm(QStringLiteral("/proc/%1/comm").arg(pid));
+    QString program = comm.open(QIODevice::ReadOnly)
+                          ? QString::fromLocal8Bit(comm.readAll()).trimmed()
+                          : QString();
+    if (program.isEmpty())
+        program = appName;
+    return program.isEmpty() ? QStringLiteral("process %1").arg(pid)
+                             : QStringLiteral("process %1 (%2)").arg(pid).arg(program);
+}
+
+} // namespace
 
 QStringList environmentSerialPorts()
 {
@@ -57,6 +119,10 @@ bool portHasDevice(const QString &devicePath)
 
 QString portPermissionHint(const QString &devicePath)
 {
+    // The library reports a port locked by another program as a permission error.
+    if (const QString holder = portLockHolder(devicePath); !holder.isEmpty())
+        return QStringLiteral("Cannot open \"%1\": the port is in use by %2.")
+            .arg(devicePath, holder);
     QString group;
     struct stat info {
     };

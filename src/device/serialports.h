@@ -19,6 +19,7 @@ QStringList joinSerialPorts(const QStringList &machine, const QStringList &envir
 // connecting to without being asked.
 bool portHasDevice(const QString &devicePath);
 
-// A line for the log when a port cannot be opened for lack of permission: which group owns
-// the device and how the user joins it.
+// A line for the log when a port cannot be opened for lack of permission: the process that
+// holds the port's lock when another program has it open, else which group owns the device
+// and how the user joins it.
 QString portPermissionHint(const QString &devicePath);

@@ -33,6 +33,19 @@ QByteArray boardTextBytes(const QString &text, int codePage)
     return TAnsiCodePage(codePage).encode(board);
 }
 
+namespace
+{
+
+// A text read may give a file that holds CR or NUL bytes, or bytes the code page lacks: it is
+// shown as bytes all the same.
+bool isShownAsText(const QByteArray &bytes, int codePage)
+{
+    return !bytes.contains('\r') && !bytes.contains('\0') &&
+           !TAnsiCodePage(codePage).decode(bytes).contains(QChar::ReplacementCharacter);
+}
+
+} // namespace
+
 std::optional<TBoardFileBytes> readBoardFileBytes(TMyESPLanguage &dialect, int codePage,
                                                   const QString &fn, TTransferMode mode,
                                                   QString *error)
@@ -47,18 +60,17 @@ std::optional<TBoardFileBytes> readBoardFileBytes(TMyESPLanguage &dialect, int c
     };
     if (mode == TTransferMode::Automatic && hasBinaryFileName(fn))
         mode = TTransferMode::Binary;
-    if (mode != TTransferMode::Binary) {
-        const qint64 size = mode == TTransferMode::Automatic ? dialect.espFileSize(fn) : -1;
-        if (mode == TTransferMode::Automatic && size < 0)
+    if (mode == TTransferMode::Automatic) {
+        const qint64 size = dialect.espFileSize(fn);
+        if (size < 0)
             return failed();
+        if (const std::optional<QByteArray> bytes = dialect.espReadTextBytes(fn, size))
+            return TBoardFileBytes{*bytes, !isShownAsText(*bytes, codePage)};
+    } else if (mode == TTransferMode::Text) {
         const QString text = dialect.espReadFile(fn);
-        if (text != TMyESPLanguage::readFailureText()) {
-            QByteArray bytes = boardTextBytes(text, codePage);
-            if (mode == TTransferMode::Text || bytes.size() == size)
-                return TBoardFileBytes{bytes, false};
-        } else if (mode == TTransferMode::Text) {
+        if (text == TMyESPLanguage::readFailureText())
             return failed();
-        }
+        return TBoardFileBytes{boardTextBytes(text, codePage), false};
     }
     const std::optional<QByteArray> bytes = dialect.espReadBinaryFile(fn);
     if (!bytes)

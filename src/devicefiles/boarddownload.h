@@ -22,12 +22,13 @@ QByteArray boardTextBytes(const QString &text, int codePage);
 
 // How a board file travels: as text lines, or byte for byte in a printable encoding. The
 // automatic choice reads a file with a binary name byte for byte, any other as text, and
-// reads it again byte for byte when the text does not give the size the board lists (NUL or
-// CR bytes, bytes the code page lacks).
+// reads it again byte for byte when the text read cannot show that it kept every byte (the
+// size the board lists differs, a CR, a byte the code page lacks).
 enum class TTransferMode { Automatic, Text, Binary };
 
-// The bytes of board file fn, and whether they came byte for byte. nullopt, with the reason
-// in error when asked, when the board gives no file.
+// The bytes of board file fn, and whether they are no text to show (they came byte for byte,
+// or hold CR, NUL or bytes the code page lacks). nullopt, with the reason in error when asked,
+// when the board gives no file.
 struct TBoardFileBytes {
     QByteArray bytes;
     bool binary = false;

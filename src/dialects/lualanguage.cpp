@@ -285,11 +285,17 @@ QString uploadOpen(const QString &temporary, const QString &writers)
            temporary + QStringLiteral(",\"w+\"),\"cannot open\") ") + writers;
 }
 
-QString uploadClose(const QString &temporary, const QString &name, const QString &writers)
+// The end of an upload: the temporary file takes the name's place only when it holds every
+// byte sent (else it goes, and the old file stays), then the size the board holds.
+QString uploadClose(const QString &temporary, const QString &name, const QString &writers,
+                    qint64 expectedBytes)
 {
-    return QStringLiteral("file.close() ") + writers + QStringLiteral("=nil file.remove(") + name +
-           QStringLiteral(") assert(file.rename(") + temporary + QLatin1Char(',') + name +
-           QStringLiteral("),\"cannot rename\") print(file.list()[") + name + QStringLiteral("])");
+    return QStringLiteral("file.close() ") + writers + QStringLiteral("=nil local t,n,l=") +
+           temporary + QLatin1Char(',') + name +
+           QStringLiteral(",file.list local s=l()[t] if s==%1 then file.remove(n) "
+                          "assert(file.rename(t,n),\"cannot rename\") s=l()[n] else "
+                          "file.remove(t) end print(s)")
+               .arg(expectedBytes);
 }
 
 } // namespace
@@ -332,7 +338,7 @@ QStringList TLuaLanguage::uploadCommands(const QString &name, const TFileLines &
         }
     }
     flushPending();
-    commands.append(uploadClose(temporary, target, QStringLiteral("_w,_v")));
+    commands.append(uploadClose(temporary, target, QStringLiteral("_w,_v"), textSize(file)));
     return commands;
 }
 
@@ -346,7 +352,7 @@ QStringList TLuaLanguage::binaryUploadCommands(const QString &name, const QByteA
     for (qsizetype at = 0; at < bytes.size(); at += binaryBlock)
         commands.append(QStringLiteral("_h\"") +
                         QString::fromLatin1(bytes.mid(at, binaryBlock).toHex()) + QLatin1Char('"'));
-    commands.append(uploadClose(temporary, nameLiteral(name), QStringLiteral("_h")));
+    commands.append(uploadClose(temporary, nameLiteral(name), QStringLiteral("_h"), bytes.size()));
     return commands;
 }
 
@@ -388,6 +394,49 @@ std::optional<QByteArray> TLuaLanguage::binaryBytes(const QString &lines) const
     if (hex.size() % 2 != 0)
         return std::nullopt;
     return QByteArray::fromHex(hex);
+}
+
+std::optional<QByteArray> TLuaLanguage::espReadTextBytes(const QString &fn, qint64 size)
+{
+    const TBoardOperation operation(*this);
+    if (!operation)
+        return std::nullopt;
+    TSerialCommunication &link = fHost.link();
+    const QByteArray marker = readMarker().toLatin1();
+    // The command is ASCII: its names are escaped literals.
+    const QByteArray command = readCommand(fn, QString::fromLatin1(marker)).toLatin1();
+    // The board's answer: the echo, the file, the empty print's line end, the marker's line,
+    // the prompt.
+    const QByteArray end = marker + "\r\n" + prompt.toLatin1();
+    QByteArray answer;
+    qsizetype searched = 0;
+    setHidden(true);
+    const bool arrived = link.SendBytesUntilRaw(
+        command + "\r\n",
+        [&](const QByteArray &received) {
+            if (received.indexOf(end, qMax<qsizetype>(0, searched - end.size())) < 0) {
+                searched = received.size();
+                return false;
+            }
+            answer = received;
+            return true;
+        },
+        dataWaitCount(link, size + 256, 2000));
+    setHidden(false);
+    const qsizetype echo = answer.indexOf(command + "\r\n");
+    const qsizetype markerAt = answer.lastIndexOf(marker + "\r\n");
+    if (!arrived || echo < 0 || markerAt < echo)
+        return std::nullopt;
+    const qsizetype from = echo + command.size() + 2;
+    qsizetype to = markerAt;
+    if (answer.mid(to - 2, 2) == "\r\n")
+        to -= 2;
+    else if (answer.mid(to - 1, 1) == "\n")
+        to -= 1;
+    const QByteArray bytes = answer.mid(from, to - from);
+    if (to < from || bytes.size() != size)
+        return std::nullopt;
+    return bytes;
 }
 
 QString TLuaLanguage::sizeCommand(const QString &fn) const

@@ -46,6 +46,8 @@ public:
     std::optional<QByteArray> binaryBytes(const QString &lines) const override;
     double binaryExpansion() const override { return 2.0 + 2.0 / binaryBlock; }
     QString sizeCommand(const QString &fn) const override;
+    // The text read's bytes as they came on the line: uart.write sends the file unchanged.
+    std::optional<QByteArray> espReadTextBytes(const QString &fn, qint64 size) override;
 
     QString help_GetFileItemName(const QString &fn) const override;
     void help_Parse(QStringList &sl, const QString &pathToHelp) const override;

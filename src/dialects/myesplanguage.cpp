@@ -15,6 +15,7 @@
 #include "platform/messages.h"
 #include "platform/progress.h"
 
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -129,7 +130,11 @@ bool TMyESPLanguage::runUpload(const QString &name, const QStringList &commands,
         if (dontWait && wait)
             waitUntilQuiet();
         if (!send(command, wait ? prompt : QString(), wait ? 200 : 0))
-            return fail(QString());
+            return fail(link.connected()
+                            ? QStringLiteral("the board did not answer line %1 of %2 in time")
+                                  .arg(i + 1)
+                                  .arg(commands.size())
+                            : QStringLiteral("the port closed"));
         if (wait) {
             if (const QString error = boardErrorMessage(lastAnswer()); !error.isEmpty())
                 return fail(error);
@@ -194,7 +199,7 @@ void TMyESPLanguage::failUpload(const QString &name, const QString &reason, bool
 
 qint64 TMyESPLanguage::textSize(const TFileLines &file) const
 {
-    const TAnsiCodePage page(fHost.link().codePage());
+    const TAnsiCodePage page(linkCodePage(fHost.link().codePage()));
     qint64 size = 0;
     for (qsizetype i = 0; i < file.lines.size(); ++i) {
         size += page.encode(file.lines.at(i)).size();
@@ -211,15 +216,31 @@ QString TMyESPLanguage::nameRefusal(const QString &name) const
     for (const QChar c : name)
         if (c.unicode() < 0x20 || c.unicode() == 0x7f)
             return QStringLiteral("the board file name \"%1\" holds a control character").arg(name);
+    // Bytes that are no characters of the local character set all read as U+FFFD: sent as
+    // that, two different names would become one board file.
+    if (name.contains(QChar::ReplacementCharacter))
+        return QStringLiteral("the file name \"%1\" holds bytes that are not characters of the "
+                              "local character set; rename the file")
+            .arg(name);
     return QString();
 }
 
 QString TMyESPLanguage::temporaryName(const QString &name)
 {
-    // One name for every upload, short enough for any firmware; an upload of that very name
-    // takes another.
-    const QString temporary = QStringLiteral("~upload.tmp");
-    return name == temporary ? QStringLiteral("~upload2.tmp") : temporary;
+    // Named after its target by a digest: no user file holds such a name by accident, two
+    // targets never share one, and a leftover of an interrupted upload is replaced only when
+    // its own target is uploaded again. 28 ASCII bytes, inside NodeMCU's 31.
+    QByteArray seed = name.toUtf8();
+    for (;;) {
+        const QString temporary =
+            QStringLiteral("~zarvex.") +
+            QString::fromLatin1(
+                QCryptographicHash::hash(seed, QCryptographicHash::Sha256).toHex().left(16)) +
+            QStringLiteral(".tmp");
+        if (temporary != name)
+            return temporary;
+        seed += '~';
+    }
 }
 
 bool TMyESPLanguage::espFileList(const QString &dir)
@@ -343,6 +364,25 @@ std::optional<QByteArray> TMyESPLanguage::espReadBinaryFile(const QString &fn)
                   : boardErrorMessage(answer);
         return std::nullopt;
     }
+    return bytes;
+}
+
+std::optional<QByteArray> TMyESPLanguage::espReadTextBytes(const QString &fn, qint64 size)
+{
+    const TBoardOperation operation(*this);
+    const QString marker = readMarker();
+    QString text;
+    if (!operation || !sendForData(exactReadCommand(fn, marker), marker, size, text))
+        return std::nullopt;
+    // The line ends each line feed with CR LF; a CR of the file's own cannot be told from it,
+    // nor a byte the code page lacks from its substitute.
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    if (text.contains(QLatin1Char('\r')) || text.contains(QChar::ReplacementCharacter) ||
+        text.contains(QChar(0x1a)))
+        return std::nullopt;
+    const QByteArray bytes = TAnsiCodePage(linkCodePage(fHost.link().codePage())).encode(text);
+    if (bytes.size() != size)
+        return std::nullopt;
     return bytes;
 }
 

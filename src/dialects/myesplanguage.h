@@ -90,13 +90,13 @@ public:
     virtual bool espRemoveFolder(const QString &path) = 0;
 
     // Why the firmware cannot hold a file named name (empty, too long, a control character,
-    // a character the link's code page lacks); empty when it can.
+    // a character the link's code page lacks, bytes that are no characters); empty when it can.
     virtual QString nameRefusal(const QString &name) const;
     // name as a string literal of the firmware's language, so that no name changes what a
     // command does.
     virtual QString nameLiteral(const QString &name) const = 0;
     // Where an upload writes before it replaces the file: the old file stays whole until the
-    // last line was accepted.
+    // board holds every byte sent. Derived from name; never the name of another file.
     static QString temporaryName(const QString &name);
 
     // Uploads bytes unchanged, encoded in printable characters that a few lines of board code
@@ -105,6 +105,10 @@ public:
                           bool refreshFileList);
     // Board file fn byte for byte; nullopt when the board gives no file.
     std::optional<QByteArray> espReadBinaryFile(const QString &fn);
+    // Board file fn, of size bytes, through the faster text read; nullopt when that read
+    // fails or cannot show that it kept every byte (a CR the line turns into a line end, a
+    // byte the code page lacks): the file is then to be read byte for byte.
+    virtual std::optional<QByteArray> espReadTextBytes(const QString &fn, qint64 size);
     // The size the board gives for fn; -1 when it has no such file.
     qint64 espFileSize(const QString &fn);
     // What went wrong in the last operation that failed (refused name, the board's error
@@ -128,6 +132,12 @@ public:
     virtual QString listCommand(const QString &folder, const QString &marker) const = 0;
     // The one-line program that prints fn's content, a line end, then marker.
     virtual QString readCommand(const QString &fn, const QString &marker) const = 0;
+    // The same for a read whose text must show every byte: where the line would turn a CR of
+    // the file into a line end, the board fails it instead.
+    virtual QString exactReadCommand(const QString &fn, const QString &marker) const
+    {
+        return readCommand(fn, marker);
+    }
     // The one-line program that prints fn's bytes in lines of the printable encoding, then
     // marker; binaryBytes decodes those lines.
     virtual QString binaryReadCommand(const QString &fn, const QString &marker) const = 0;

@@ -34,11 +34,16 @@ QString temporaryPath(const QString &name)
 }
 
 // The end of an upload: the temporary file takes the name's place (a rename replaces the old
-// file), then the size the board holds.
-QString uploadClose(const QString &temporary, const QString &name)
+// file) only when it holds every byte sent, else it goes and the old file stays; then the
+// size the board holds.
+QString uploadClose(const QString &temporary, const QString &name, qint64 expectedBytes)
 {
-    return QStringLiteral("f.close();import os;os.rename(") + temporary + QLatin1Char(',') + name +
-           QStringLiteral(");print(os.stat(") + name + QStringLiteral(")[6])");
+    const QString expected = QString::number(expectedBytes);
+    return QStringLiteral("f.close();import os;_s=os.stat(") + temporary +
+           QStringLiteral(")[6];(os.rename(") + temporary + QLatin1Char(',') + name +
+           QStringLiteral(") if _s==") + expected + QStringLiteral(" else os.remove(") + temporary +
+           QStringLiteral("));print(os.stat(") + name + QStringLiteral(")[6] if _s==") + expected +
+           QStringLiteral(" else _s)");
 }
 
 } // namespace
@@ -252,25 +257,32 @@ bool TPythonLanguage::sendForData(const QString &command, const QString &marker,
     return true;
 }
 
+namespace
+{
+
+// One character as the inside of a single-quoted Python string.
+QString escapedCharacter(char32_t c)
+{
+    if (c == U'\\' || c == U'\'')
+        return QLatin1Char('\\') + QChar(c);
+    if (c >= 0x20 && c < 0x7f)
+        return QChar(c);
+    if (c <= 0xff)
+        return QStringLiteral("\\x%1").arg(uint(c), 2, 16, QLatin1Char('0'));
+    if (c <= 0xffff)
+        return QStringLiteral("\\u%1").arg(uint(c), 4, 16, QLatin1Char('0'));
+    return QStringLiteral("\\U%1").arg(uint(c), 8, 16, QLatin1Char('0'));
+}
+
+} // namespace
+
 // The board's line editor takes printable ASCII only, so everything else goes as an escape.
 QString TPythonLanguage::escapeLine(const QString &line)
 {
     QString escaped;
     escaped.reserve(line.size() + 8);
-    for (const char32_t c : line.toUcs4()) {
-        if (c == U'\\' || c == U'\'') {
-            escaped += QLatin1Char('\\');
-            escaped += QChar(c);
-        } else if (c >= 0x20 && c < 0x7f) {
-            escaped += QChar(c);
-        } else if (c <= 0xff) {
-            escaped += QStringLiteral("\\x%1").arg(uint(c), 2, 16, QLatin1Char('0'));
-        } else if (c <= 0xffff) {
-            escaped += QStringLiteral("\\u%1").arg(uint(c), 4, 16, QLatin1Char('0'));
-        } else {
-            escaped += QStringLiteral("\\U%1").arg(uint(c), 8, 16, QLatin1Char('0'));
-        }
-    }
+    for (const char32_t c : line.toUcs4())
+        escaped += escapedCharacter(c);
     return escaped;
 }
 
@@ -312,17 +324,30 @@ QStringList TPythonLanguage::uploadCommands(const QString &name, const TFileLine
             commands.append(call + pending + callEnd);
         pending.clear();
     };
+    const qsizetype room = maxGroupedLength - call.size() - callEnd.size();
+    auto add = [&](const QString &escaped) {
+        if (pending.size() + escaped.size() > room)
+            flushPending();
+        pending += escaped;
+    };
     for (qsizetype i = 0; i < file.lines.size(); ++i) {
         // Only a file that ends with a line break gets one after its last line.
         const bool lineBreak = i + 1 < file.lines.size() || file.finalLineBreak;
         const QString line =
             escapeLine(file.lines.at(i)) + (lineBreak ? QStringLiteral("\\n") : QString());
-        if (call.size() + pending.size() + line.size() + callEnd.size() > maxGroupedLength)
-            flushPending();
-        pending += line;
+        if (line.size() <= room) {
+            add(line);
+            continue;
+        }
+        // A line longer than a write goes in pieces, each escape whole in one of them: the
+        // board takes a command line of limited length.
+        for (const char32_t c : file.lines.at(i).toUcs4())
+            add(escapedCharacter(c));
+        if (lineBreak)
+            add(QStringLiteral("\\n"));
     }
     flushPending();
-    commands.append(uploadClose(temporary, nameLiteral(name)));
+    commands.append(uploadClose(temporary, nameLiteral(name), textSize(file)));
     return commands;
 }
 
@@ -337,7 +362,7 @@ QStringList TPythonLanguage::binaryUploadCommands(const QString &name,
         commands.append(QStringLiteral("f.write(_b.a2b_base64('") +
                         QString::fromLatin1(bytes.mid(at, binaryBlock).toBase64()) +
                         QStringLiteral("'))"));
-    commands.append(uploadClose(temporary, nameLiteral(name)));
+    commands.append(uploadClose(temporary, nameLiteral(name), bytes.size()));
     return commands;
 }
 
@@ -363,6 +388,16 @@ QString TPythonLanguage::readCommand(const QString &fn, const QString &marker) c
 {
     return QStringLiteral("file=open(") + nameLiteral(fn) +
            QStringLiteral("); print(file.read()); file.close(); print(") +
+           splitMarkerExpression(marker, QStringLiteral("+")) + QLatin1Char(')');
+}
+
+// The link keeps no lone CR apart from a line end: a file holding one is refused with an
+// error, and read byte for byte instead.
+QString TPythonLanguage::exactReadCommand(const QString &fn, const QString &marker) const
+{
+    return QStringLiteral("_f=open(") + nameLiteral(fn) +
+           QStringLiteral(");_t=_f.read();_f.close();exec(\"if '\\\\r' in _t:raise "
+                          "ValueError('CR')\");print(_t);del _t;print(") +
            splitMarkerExpression(marker, QStringLiteral("+")) + QLatin1Char(')');
 }
 

@@ -39,6 +39,7 @@ public:
     QString makeFolderCommand(const QString &path) const;
     QString removeFolderCommand(const QString &path) const;
     QString readCommand(const QString &fn, const QString &marker) const override;
+    QString exactReadCommand(const QString &fn, const QString &marker) const override;
     QString binaryReadCommand(const QString &fn, const QString &marker) const override;
     std::optional<QByteArray> binaryBytes(const QString &lines) const override;
     double binaryExpansion() const override { return 4.0 / 3.0 + 3.0 / binaryBlock; }

@@ -36,12 +36,31 @@ QString commandName(quint8 command)
         return QStringLiteral("FLASH_BEGIN");
     case RomProtocol::CommandFlashData:
         return QStringLiteral("FLASH_DATA");
+    case RomProtocol::CommandFlashEnd:
+        return QStringLiteral("FLASH_END");
     default:
         return QStringLiteral("0x") + hexByte(command);
     }
 }
 
 } // namespace
+
+QString OffsetRefusal(const TFlashSettings &settings, quint32 &offset)
+{
+    const std::optional<quint32> value = OffsetFromText(settings.offset);
+    if (!value)
+        return QStringLiteral("Invalid flash offset \"%1\": write a decimal number, or a "
+                              "hexadecimal one after 0x.")
+            .arg(settings.offset);
+    if (*value % RomProtocol::FlashSectorSize != 0 && !settings.anyOffset)
+        return QStringLiteral("Flash offset %1 is not a multiple of 4096, the flash's erase "
+                              "unit: the bytes before it in its sector would be erased. The "
+                              "nearest aligned offset is 0x%2.")
+            .arg(settings.offset)
+            .arg(QString::number(NearestSectorOffset(*value), 16).toUpper());
+    offset = *value;
+    return QString();
+}
 
 void TFlashJob::synchronous(const std::function<void()> &step)
 {
@@ -131,12 +150,17 @@ void TFlashJob::FlashStream(QByteArray image, quint32 offset, const TFlashSettin
     else if (begun == TWaitResult::Refused)
         reportRefusal(RomProtocol::CommandFlashBegin);
 
-    if (offset == 0) {
+    if (offset == 0 && image.startsWith(RomProtocol::ImageMagic)) {
         // The header's mode and size bytes; an image too short to hold them keeps its bytes.
         if (size > 2)
             image[2] = char(SpiModeCode(settings.spiMode));
         if (size > 3)
             image[3] = char(FlashSizeSpeedCode(settings.flashSize, settings.flashSpeed));
+    } else if (offset == 0) {
+        queued([this] {
+            log(QStringLiteral("Warning: the image does not start with the firmware header "
+                               "(0xE9); it is written unchanged, without flash mode and size."));
+        });
     }
 
     // Images under 100 bytes show their progress after every block.
@@ -168,6 +192,19 @@ void TFlashJob::FlashStream(QByteArray image, quint32 offset, const TFlashSettin
     }
     if (size > 0)
         sendProgress(position, size, true);
+    if (BurnOK)
+        return;
+    // The chip stays in its loader: the user resets the board into the new firmware.
+    expectAnswer(RomProtocol::CommandFlashEnd);
+    fPort->write(EncodeFrame(FlashEndPacket(true)));
+    const TWaitResult ended = waitForAnswer();
+    if (ended == TWaitResult::TimedOut)
+        synchronous([this] {
+            log(QStringLiteral("Error: End of flash write timeout."));
+            FinishJob(-3, QStringLiteral("End of flash write timeout."));
+        });
+    else if (ended == TWaitResult::Refused)
+        reportRefusal(RomProtocol::CommandFlashEnd);
 }
 
 void TFlashJob::sendProgress(qint64 position, qint64 size, bool roundUp)
@@ -232,10 +269,5 @@ QString TFlashJob::LoadImage(const TFlashSettings &settings, QByteArray &image,
         return QStringLiteral("Cannot read image file \"%1\".").arg(path);
     if (image.isEmpty())
         return QStringLiteral("Image file \"%1\" is empty.").arg(path);
-    // A mistyped offset would write the image over whatever lies at 0: refused.
-    const std::optional<quint32> value = OffsetFromText(settings.offset);
-    if (!value || !IsHexOffsetText(settings.offset))
-        return QStringLiteral("Invalid flash offset \"%1\".").arg(settings.offset);
-    offset = *value;
-    return QString();
+    return OffsetRefusal(settings, offset);
 }

@@ -253,6 +253,9 @@ void TFlashJob::answerReceived(const TRomAnswer &answer)
     case RomProtocol::CommandReadReg:
         fMacs.store(CurrentAddress, answer.value);
         break;
+    case RomProtocol::CommandFlashEnd:
+        log(QStringLiteral("Flash write ended; the chip stays in its loader."));
+        break;
     default:
         break;
     }

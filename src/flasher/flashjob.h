@@ -25,7 +25,15 @@ struct TFlashSettings {
     QString spiMode = QStringLiteral("DIO");
     QString path = QStringLiteral("INTERNAL://NODEMCU");
     QString offset = QStringLiteral("0x00000");
+    // An offset inside an erase sector is written as asked (the loader then wipes the
+    // sector's bytes before the image); else it is refused.
+    bool anyOffset = false;
 };
+
+// Why settings.offset cannot be written to, empty when it can; offset then holds its value.
+// A mistyped offset would write the image over whatever lies elsewhere: it is refused, as is
+// one inside an erase sector unless settings.anyOffset.
+QString OffsetRefusal(const TFlashSettings &settings, quint32 &offset);
 
 // Where a job shows what it does: the flasher window, or the command line. Called on the
 // user-interface thread only.

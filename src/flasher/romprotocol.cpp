@@ -167,48 +167,46 @@ QByteArray FlashDataPacket(QByteArray block, quint32 sequence)
     return packet(RomProtocol::CommandFlashData, checksumField, payload);
 }
 
+QByteArray FlashEndPacket(bool stayInLoader)
+{
+    QByteArray payload;
+    appendU32(payload, stayInLoader ? 1 : 0);
+    return packet(RomProtocol::CommandFlashEnd, fixedChecksum, payload);
+}
+
 namespace
 {
 
-// The offset's digits: "0x" (any case) removed, upper case, one trailing "H" removed.
-QString offsetDigits(const QString &text)
+bool isDigitOf(QChar c, int base)
 {
-    QString digits = text;
-    digits.remove(QStringLiteral("0x"), Qt::CaseInsensitive);
-    digits = digits.toUpper();
-    if (digits.endsWith(QLatin1Char('H')))
-        digits.chop(1);
-    return digits;
-}
-
-int hexDigit(QChar c)
-{
-    if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
-        return c.unicode() - '0';
-    if (c >= QLatin1Char('A') && c <= QLatin1Char('F'))
-        return c.unicode() - 'A' + 10;
-    return -1;
+    const char16_t u = c.unicode();
+    return (u >= '0' && u <= '9') ||
+           (base == 16 && ((u >= 'a' && u <= 'f') || (u >= 'A' && u <= 'F')));
 }
 
 } // namespace
 
 std::optional<quint32> OffsetFromText(const QString &text)
 {
-    if (text.isEmpty())
+    const bool hexadecimal =
+        text.startsWith(QLatin1String("0x")) || text.startsWith(QLatin1String("0X"));
+    const QString digits = hexadecimal ? text.mid(2) : text;
+    const int base = hexadecimal ? 16 : 10;
+    // Digits only: toUInt alone would also take blanks and a sign.
+    if (digits.isEmpty() ||
+        !std::all_of(digits.begin(), digits.end(), [&](QChar c) { return isDigitOf(c, base); }))
         return std::nullopt;
-    quint32 value = 0;
-    for (const QChar c : offsetDigits(text)) {
-        const int digit = hexDigit(c);
-        if (digit < 0)
-            return 0u;
-        value = (value << 4) | quint32(digit);
-    }
+    bool ok = false;
+    const quint32 value = digits.toUInt(&ok, base);
+    if (!ok)
+        return std::nullopt;
     return value;
 }
 
-bool IsHexOffsetText(const QString &text)
+quint32 NearestSectorOffset(quint32 offset)
 {
-    const QString digits = offsetDigits(text);
-    return !digits.isEmpty() && digits.size() <= 8 &&
-           std::all_of(digits.begin(), digits.end(), [](QChar c) { return hexDigit(c) >= 0; });
+    const quint32 below = offset - offset % RomProtocol::FlashSectorSize;
+    const bool up = offset % RomProtocol::FlashSectorSize >= RomProtocol::FlashSectorSize / 2 &&
+                    below <= 0xFFFFFFFFu - RomProtocol::FlashSectorSize;
+    return up ? below + RomProtocol::FlashSectorSize : below;
 }

@@ -1,3 +1,5 @@
+#include "dialects/myesplanguage.h"
+#include "support/exactbytesfiles.h"
 #include "support/ptypeer.h"
 #include "support/realisticscripts.h"
 #include "support/testfolders.h"
@@ -133,6 +135,8 @@ private slots:
     void interruptedUploadKeepsTheOldFile();
     void binaryRoundTrip_data();
     void binaryRoundTrip();
+    void exactBytesBothWays_data();
+    void exactBytesBothWays();
     void largeFilesAtRealSpeed_data();
     void largeFilesAtRealSpeed();
     void utf8WithTheLocalesCodePage();
@@ -147,6 +151,16 @@ private slots:
     void folderCommandsRefused_data();
     void folderCommandsRefused();
     void nodemcuNameWithASlashIsOneName();
+    void temporaryFileIsNoUserFile_data();
+    void temporaryFileIsNoUserFile();
+    void namesThatAreNotUtf8_data();
+    void namesThatAreNotUtf8();
+    void namesLikeOptions_data();
+    void namesLikeOptions();
+    void removeNamesWithASlash_data();
+    void removeNamesWithASlash();
+    void longPythonLine();
+    void secondProgramOnABusyPort();
 };
 
 // The desktop's code page follows the locale: a UTF-8 locale, as on most desktops.
@@ -228,19 +242,13 @@ void TestCli::roundTrip()
     QCOMPARE(cli.run({QStringLiteral("ls")}).out, QByteArray());
 }
 
-// What cannot come back byte for byte comes back as the firmware keeps it: LF line ends, in
-// the code page the firmware speaks, without a byte-order mark.
+// Text in the desktop's code page comes back in the code page the firmware speaks.
 void TestCli::textComesBackInTheFirmwaresCodePage_data()
 {
     QTest::addColumn<TVirtualBoard::Firmware>("firmware");
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<QByteArray>("expected");
 
-    for (const auto firmware : {TVirtualBoard::NodeMCU, TVirtualBoard::MicroPython}) {
-        const QString board = firmwareName(firmware);
-        QTest::addRow("%s: UTF-8 with byte-order mark", qPrintable(board))
-            << firmware << QByteArray("\xEF\xBB\xBFx = 1\n") << QByteArray("x = 1\n");
-    }
     QTest::newRow("nodemcu: UTF-8 becomes windows-1252")
         << TVirtualBoard::NodeMCU << QByteArray("-- Grüße\n") << latin1252("-- Grüße\n");
     QTest::newRow("micropython: windows-1252 becomes UTF-8")
@@ -639,7 +647,8 @@ void TestCli::silentBoard_data()
         << "error: cannot list the board's files: the board does not answer";
     QTest::newRow("board falls silent during an upload")
         << QStringList{"--mute-after", "2"} << QStringList{"--firmware", "nodemcu", "put", "LOCAL"}
-        << "error: cannot upload up.lua: the board does not answer";
+        << "error: cannot upload up.lua: the board did not answer line 2 of 3 in time: the "
+           "board does not answer";
 }
 
 void TestCli::silentBoard()
@@ -864,7 +873,8 @@ void TestCli::interruptedUploadKeepsTheOldFile()
               {QStringLiteral("--port"), cli.board.portPath(), QStringLiteral("--firmware"),
                firmwareName(firmware), QStringLiteral("put"), cli.localFile(QStringLiteral("big")),
                QStringLiteral("init.lua")});
-    const QString temporary = cli.flashFile(QStringLiteral("~upload.tmp"));
+    const QString temporary =
+        cli.flashFile(TMyESPLanguage::temporaryName(QStringLiteral("init.lua")));
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(temporary).size() > 20000, 60000);
     cli.board.stop();
     QVERIFY(put.waitForFinished(60000));
@@ -910,6 +920,36 @@ void TestCli::binaryRoundTrip()
     QCOMPARE(readFileBytes(cli.flashFile(name)), content);
     QVERIFY_SUCCESS(cli.run(QStringList{QStringLiteral("get")} + binary +
                             QStringList{name, cli.localFile(QStringLiteral("back"))}));
+    QCOMPARE(readFileBytes(cli.localFile(QStringLiteral("back"))), content);
+}
+
+// Files that look like text but hold bytes a text transfer would change, on boards paced like
+// the real line: the board holds the file's bytes, the old file is replaced only by them, and
+// get gives them back.
+void TestCli::exactBytesBothWays_data()
+{
+    QTest::addColumn<TVirtualBoard::Firmware>("firmware");
+    QTest::addColumn<QByteArray>("content");
+    forBothBoards([](TVirtualBoard::Firmware firmware, const QString &board) {
+        for (const auto &[tag, content] : exactBytesFiles())
+            QTest::addRow("%s: %s", qPrintable(board), tag) << firmware << content;
+    });
+}
+
+void TestCli::exactBytesBothWays()
+{
+    QFETCH(TVirtualBoard::Firmware, firmware);
+    QFETCH(QByteArray, content);
+    TCliBoard cli(firmware, {QStringLiteral("--baud"), QStringLiteral("115200")});
+    QVERIFY2(cli.isReady(), qPrintable(cli.board.error()));
+    writeTextFile(cli.flashFile(QStringLiteral("f.txt")), victim);
+    writeTextFile(cli.localFile(QStringLiteral("original")), content);
+
+    QVERIFY_SUCCESS(cli.run({QStringLiteral("put"), cli.localFile(QStringLiteral("original")),
+                             QStringLiteral("f.txt")}));
+    QCOMPARE(readFileBytes(cli.flashFile(QStringLiteral("f.txt"))), content);
+    QVERIFY_SUCCESS(cli.run(
+        {QStringLiteral("get"), QStringLiteral("f.txt"), cli.localFile(QStringLiteral("back"))}));
     QCOMPARE(readFileBytes(cli.localFile(QStringLiteral("back"))), content);
 }
 
@@ -1377,6 +1417,183 @@ void TestCli::nodemcuNameWithASlashIsOneName()
     QCOMPARE(cat.out, QByteArray("print('flat')\n"));
     QVERIFY_SUCCESS(cli.run({"rm", "lib/a.lua"}));
     QCOMPARE(cli.run({"ls"}).out, QByteArray());
+}
+
+void TestCli::temporaryFileIsNoUserFile_data()
+{
+    QTest::addColumn<TVirtualBoard::Firmware>("firmware");
+    forBothBoards([](TVirtualBoard::Firmware firmware, const QString &board) {
+        QTest::addRow("%s", qPrintable(board)) << firmware;
+    });
+}
+
+// User files named like temporary files stay; a leftover of an interrupted upload goes only
+// when its own target is uploaded again.
+void TestCli::temporaryFileIsNoUserFile()
+{
+    QFETCH(TVirtualBoard::Firmware, firmware);
+    TCliBoard cli(firmware);
+    QVERIFY2(cli.isReady(), qPrintable(cli.board.error()));
+    const QString leftover = TMyESPLanguage::temporaryName(QStringLiteral("init.lua"));
+    QVERIFY(leftover.toUtf8().size() <= 31);
+    const QList<QPair<QString, QByteArray>> userFiles{{"~upload.tmp", "mine\n"},
+                                                      {"~upload2.tmp", "mine too\n"}};
+    for (const auto &[name, content] : userFiles)
+        writeTextFile(cli.flashFile(name), content);
+    writeTextFile(cli.flashFile(leftover), "half an upload");
+    writeTextFile(cli.localFile(QStringLiteral("new")), "print('new')\n");
+
+    QVERIFY_SUCCESS(cli.run({"put", cli.localFile("new"), "other.lua"}));
+    QVERIFY_SUCCESS(cli.run({"put", cli.localFile("new"), "~upload.tmp"}));
+    QCOMPARE(readFileBytes(cli.flashFile("~upload.tmp")), QByteArray("print('new')\n"));
+    QCOMPARE(readFileBytes(cli.flashFile("~upload2.tmp")), userFiles.at(1).second);
+    QCOMPARE(readFileBytes(cli.flashFile(leftover)), QByteArray("half an upload"));
+
+    QVERIFY_SUCCESS(cli.run({"put", cli.localFile("new"), "init.lua"}));
+    QVERIFY(!QFile::exists(cli.flashFile(leftover)));
+    QCOMPARE(QDir(cli.board.flashFolder()).entryList(QDir::Files),
+             (QStringList{"init.lua", "other.lua", "~upload.tmp", "~upload2.tmp"}));
+}
+
+void TestCli::namesThatAreNotUtf8_data()
+{
+    QTest::addColumn<TVirtualBoard::Firmware>("firmware");
+    forBothBoards([](TVirtualBoard::Firmware firmware, const QString &board) {
+        QTest::addRow("%s", qPrintable(board)) << firmware;
+    });
+}
+
+// Two names that differ only in bytes that are not UTF-8 never become one board file: they
+// are refused with a message, and the board keeps what it had.
+void TestCli::namesThatAreNotUtf8()
+{
+    QFETCH(TVirtualBoard::Firmware, firmware);
+    TCliBoard cli(firmware);
+    QVERIFY2(cli.isReady(), qPrintable(cli.board.error()));
+    writeTextFile(cli.localFile("good.txt"), "x = 1\n");
+    // The shell hands the names over byte for byte, as a terminal does.
+    for (const char *byte : {"\\200", "\\201"}) {
+        QProcess shell;
+        shell.setWorkingDirectory(cli.local.path());
+        shell.start(QStringLiteral("/bin/sh"),
+                    {QStringLiteral("-c"),
+                     QStringLiteral("exec \"$0\" --port \"$1\" --firmware \"$2\" put good.txt "
+                                    "\"$(printf 'n%1x.txt')\"")
+                         .arg(QLatin1String(byte)),
+                     QStringLiteral(ZARVEX_CLI), cli.board.portPath(), firmwareName(firmware)});
+        QVERIFY(shell.waitForFinished(60000));
+        const QByteArray err = shell.readAllStandardError();
+        QCOMPARE(shell.exitCode(), exitOperationFailed);
+        QVERIFY2(err.contains("holds bytes that are not characters"), err.constData());
+    }
+    QCOMPARE(QDir(cli.board.flashFolder()).entryList(QDir::Files), QStringList());
+}
+
+void TestCli::namesLikeOptions_data()
+{
+    QTest::addColumn<TVirtualBoard::Firmware>("firmware");
+    forBothBoards([](TVirtualBoard::Firmware firmware, const QString &board) {
+        QTest::addRow("%s", qPrintable(board)) << firmware;
+    });
+}
+
+// After "--" a name is a name: a board file called "--binary" or "-r" is uploaded, read,
+// printed and deleted; before it, --binary stays the option.
+void TestCli::namesLikeOptions()
+{
+    QFETCH(TVirtualBoard::Firmware, firmware);
+    TCliBoard cli(firmware);
+    QVERIFY2(cli.isReady(), qPrintable(cli.board.error()));
+    writeTextFile(cli.localFile("a.lua"), "print(1)\n");
+    QVERIFY_SUCCESS(cli.run({"put", cli.localFile("a.lua"), "--binary"}));
+    QCOMPARE(QDir(cli.board.flashFolder()).entryList(QDir::Files), QStringList{"a.lua"});
+    for (const QString name : {"--binary", "-r"}) {
+        QVERIFY_SUCCESS(cli.run({"put", cli.localFile("a.lua"), "--", name}));
+        QCOMPARE(readFileBytes(cli.flashFile(name)), QByteArray("print(1)\n"));
+        const TCliResult cat = cli.run({"cat", "--", name});
+        QVERIFY_SUCCESS(cat);
+        QCOMPARE(cat.out, QByteArray("print(1)\n"));
+        QVERIFY_SUCCESS(cli.run({"get", "--binary", "--", name, cli.localFile("back")}));
+        QCOMPARE(readFileBytes(cli.localFile("back")), QByteArray("print(1)\n"));
+        QVERIFY_SUCCESS(cli.run({"rm", "--", name}));
+        QVERIFY(!QFile::exists(cli.flashFile(name)));
+    }
+    QCOMPARE(QDir(cli.board.flashFolder()).entryList(QDir::Files), QStringList{"a.lua"});
+}
+
+void TestCli::removeNamesWithASlash_data()
+{
+    QTest::addColumn<TVirtualBoard::Firmware>("firmware");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("nodemcu: a/b.lua") << TVirtualBoard::NodeMCU << "a/b.lua";
+    QTest::newRow("nodemcu: a/b/c.lua") << TVirtualBoard::NodeMCU << "a/b/c.lua";
+    QTest::newRow("micropython: a/b.py") << TVirtualBoard::MicroPython << "a/b.py";
+}
+
+// rm of a name holding "/" deletes that file and nothing else, and a name that is not there
+// fails with a message.
+void TestCli::removeNamesWithASlash()
+{
+    QFETCH(TVirtualBoard::Firmware, firmware);
+    QFETCH(QString, name);
+    TCliBoard cli(firmware);
+    QVERIFY2(cli.isReady(), qPrintable(cli.board.error()));
+    writeTextFile(cli.localFile("f"), "x = 1\n");
+    QVERIFY_SUCCESS(cli.run({"put", cli.localFile("f"), name}));
+    QVERIFY_SUCCESS(cli.run({"put", cli.localFile("f"), "keep.txt"}));
+    QVERIFY_SUCCESS(cli.run({"rm", name}));
+    const TCliResult ls = cli.run({"ls"});
+    QVERIFY_SUCCESS(ls);
+    QVERIFY2(ls.out.startsWith("keep.txt\t6\n") || ls.out.endsWith("keep.txt\t6\n"),
+             ls.out.constData());
+    QVERIFY2(!ls.out.contains(name.section('/', -1).toUtf8() + '\t'), ls.out.constData());
+    const TCliResult again = cli.run({"rm", name});
+    QCOMPARE(again.exitCode, exitOperationFailed);
+    QVERIFY2(again.err.contains(name.toUtf8()), again.err.constData());
+}
+
+// A single line of 100 KB reaches a MicroPython board paced like the real line, as text.
+void TestCli::longPythonLine()
+{
+    TCliBoard cli(TVirtualBoard::MicroPython, {QStringLiteral("--baud"), QStringLiteral("115200")});
+    QVERIFY2(cli.isReady(), qPrintable(cli.board.error()));
+    QByteArray line = "data = [";
+    for (int i = 0; line.size() < 100 * 1024; ++i)
+        line += QByteArray::number(i) + (i % 3 ? ", " : ", 'é\\'\\\\', ");
+    line += "0]\n";
+    writeTextFile(cli.localFile("long.py"), line);
+    QVERIFY_SUCCESS(cli.run({"put", cli.localFile("long.py")}));
+    QCOMPARE(readFileBytes(cli.flashFile("long.py")), line);
+}
+
+// A second program on a port that the first one holds is told that the port is in use, and
+// by which process.
+void TestCli::secondProgramOnABusyPort()
+{
+    TCliBoard cli(TVirtualBoard::MicroPython);
+    QVERIFY2(cli.isReady(), qPrintable(cli.board.error()));
+    writeTextFile(cli.flashFile("loop.py"),
+                  "import time\nfor i in range(40):\n    print('tick', i)\n    time.sleep(0.25)\n");
+    QProcess first;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("ZARVEX_PORTS_ONLY"), QStringLiteral("1"));
+    first.setProcessEnvironment(environment);
+    first.start(QStringLiteral(ZARVEX_CLI),
+                {QStringLiteral("--port"), cli.board.portPath(), QStringLiteral("--firmware"),
+                 QStringLiteral("micropython"), QStringLiteral("run"), QStringLiteral("loop.py")});
+    QVERIFY(first.waitForStarted());
+    QByteArray printed;
+    QTRY_VERIFY_WITH_TIMEOUT((printed += first.readAllStandardOutput()).contains("tick"), 30000);
+
+    const TCliResult second = cli.run({QStringLiteral("ls")});
+    QCOMPARE(second.exitCode, exitPortProblem);
+    const QByteArray expected = QStringLiteral("the port is in use by process %1 (zarvex-cli)")
+                                    .arg(first.processId())
+                                    .toUtf8();
+    QVERIFY2(second.err.contains(expected), second.err.constData());
+    QVERIFY(!second.err.contains("permission"));
+    QVERIFY(first.waitForFinished(60000));
+    QCOMPARE(first.exitCode(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestCli)

@@ -15,6 +15,7 @@
 #include "platform/progressform.h"
 #include "platform/settingsvalues.h"
 #include "shell/sessionsettings.h"
+#include "support/exactbytesfiles.h"
 #include "support/listedport.h"
 #include "support/realisticscripts.h"
 #include "support/scriptedanswerer.h"
@@ -207,6 +208,8 @@ private slots:
     void unusualNamesThroughTheWindow();
     void largeAndBinaryFilesAtRealSpeed_data();
     void largeAndBinaryFilesAtRealSpeed();
+    void exactBytesThroughTheWindow_data();
+    void exactBytesThroughTheWindow();
     void busyBoards_data();
     void busyBoards();
     void rescueThroughTheEspMenu_data();
@@ -988,6 +991,44 @@ void TestDeviceFilesOnBoard::largeAndBinaryFilesAtRealSpeed()
     QCOMPARE(views.size(), 1);
     QVERIFY(views.first()->text().startsWith(QStringLiteral("00000000  00 25 4A 6F")));
     QVERIFY2(answerer.shown.isEmpty(), qPrintable(answerer.texts().join('\n')));
+}
+
+void TestDeviceFilesOnBoard::exactBytesThroughTheWindow_data()
+{
+    firmwares();
+}
+
+// Upload any files, then Download... into a folder, on a board paced like the real line: each
+// file replaces its old one with exactly its bytes and comes back as it went.
+void TestDeviceFilesOnBoard::exactBytesThroughTheWindow()
+{
+    QFETCH(TVirtualBoard::Firmware, firmware);
+    TBoardWindow window(firmware, {QStringLiteral("--baud"), QStringLiteral("115200")});
+    QVERIFY2(window.start(), qPrintable(window.why()));
+    TScriptedAnswerer answerer;
+    const QList<QPair<const char *, QByteArray>> files = exactBytesFiles();
+    QStringList locals;
+    QStringList names;
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        names.append(QStringLiteral("f%1.txt").arg(i));
+        writeTextFile(window.flashFile(names.last()), "old\n");
+        locals.append(window.makeLocal(names.last(), files.at(i).second));
+    }
+    answerer.fileAnswers = {locals};
+    window.trigger(window.uploads().actUploadFilesToESP);
+    QVERIFY2(answerer.shown.isEmpty(), qPrintable(answerer.texts().join('\n')));
+    for (qsizetype i = 0; i < files.size(); ++i)
+        QVERIFY2(readFileBytes(window.flashFile(names.at(i))) == files.at(i).second,
+                 files.at(i).first);
+
+    const QString folder = window.folders.root() + "/down";
+    QDir().mkpath(folder);
+    answerer.fileAnswers = {{folder}};
+    window.main().fileDownloads()->espDownloadFilesSaveAsDialog(names, false);
+    QVERIFY2(answerer.shown.isEmpty(), qPrintable(answerer.texts().join('\n')));
+    for (qsizetype i = 0; i < files.size(); ++i)
+        QVERIFY2(readFileBytes(folder + '/' + names.at(i)) == files.at(i).second,
+                 files.at(i).first);
 }
 
 #include "tst_devicefilesonboard.moc"

@@ -54,13 +54,40 @@ QString write(const QString &text)
     return QStringLiteral("_v[==[") + text + QStringLiteral("]==]");
 }
 
-const QString luaOpen = QStringLiteral(
-    "file.remove(\"~upload.tmp\") assert(file.open(\"~upload.tmp\",\"w+\"),\"cannot open\") "
-    "_w=function(s) assert(file.writeline(s),\"cannot write\") end "
-    "_v=function(s) assert(file.write(s),\"cannot write\") end");
-const QString luaClose = QStringLiteral(
-    "file.close() _w,_v=nil file.remove(\"t.lua\") assert(file.rename(\"~upload.tmp\","
-    "\"t.lua\"),\"cannot rename\") print(file.list()[\"t.lua\"])");
+// The temporary file of board file t, as a string literal of both firmwares.
+QString temporaryLiteral(const QString &name)
+{
+    return '"' + TMyESPLanguage::temporaryName(name) + '"';
+}
+
+QString luaOpen()
+{
+    const QString temporary = temporaryLiteral(QStringLiteral("t.lua"));
+    return QStringLiteral("file.remove(") + temporary + QStringLiteral(") assert(file.open(") +
+           temporary +
+           QStringLiteral(",\"w+\"),\"cannot open\") "
+                          "_w=function(s) assert(file.writeline(s),\"cannot write\") end "
+                          "_v=function(s) assert(file.write(s),\"cannot write\") end");
+}
+
+// The rename happens only when the temporary file holds size bytes.
+QString luaClose(qint64 size)
+{
+    return QStringLiteral("file.close() _w,_v=nil local t,n,l=") +
+           temporaryLiteral(QStringLiteral("t.lua")) +
+           QStringLiteral(",\"t.lua\",file.list local s=l()[t] if s==%1 then file.remove(n) "
+                          "assert(file.rename(t,n),\"cannot rename\") s=l()[n] else "
+                          "file.remove(t) end print(s)")
+               .arg(size);
+}
+
+QString pythonClose(const QString &temporary, const QString &name, qint64 size)
+{
+    return QStringLiteral("f.close();import os;_s=os.stat('%1')[6];(os.rename('%1','%2') if "
+                          "_s==%3 else os.remove('%1'));print(os.stat('%2')[6] if _s==%3 else _s)")
+        .arg(temporary, name)
+        .arg(size);
+}
 
 } // namespace
 
@@ -115,7 +142,10 @@ void TestDialectCommands::luaUpload()
     const TLuaLanguage lua(fHost);
     const QStringList commands =
         lua.uploadCommands(QStringLiteral("t.lua"), {lines, finalLineBreak});
-    QCOMPARE(commands, QStringList{luaOpen} + middle + QStringList{luaClose});
+    qint64 size = finalLineBreak ? lines.size() : lines.size() - 1;
+    for (const QString &line : lines)
+        size += line.toUtf8().size();
+    QCOMPARE(commands, QStringList{luaOpen()} + middle + QStringList{luaClose(size)});
 }
 
 void TestDialectCommands::pythonUpload_data()
@@ -144,10 +174,10 @@ void TestDialectCommands::pythonUpload()
     QFETCH(QString, command);
     const TPythonLanguage python(fHost);
     const QStringList commands = python.uploadCommands(QStringLiteral("t.py"), {{line}, true});
-    QCOMPARE(commands,
-             (QStringList{QStringLiteral("f=open('~upload.tmp','w')"), command,
-                          QStringLiteral("f.close();import os;os.rename('~upload.tmp','t.py');"
-                                         "print(os.stat('t.py')[6])")}));
+    const QString temporary = TMyESPLanguage::temporaryName(QStringLiteral("t.py"));
+    QCOMPARE(commands, (QStringList{QStringLiteral("f=open('%1','w')").arg(temporary), command,
+                                    pythonClose(temporary, QStringLiteral("t.py"),
+                                                line.toUtf8().size() + 1)}));
 }
 
 void TestDialectCommands::pythonUploadOfManyLines()
@@ -160,18 +190,17 @@ void TestDialectCommands::pythonUploadOfManyLines()
         text += lines.last() + QStringLiteral("\\n");
     }
     const QStringList commands = python.uploadCommands(QStringLiteral("big.py"), {lines, true});
-    // Whole lines, grouped into writes the board's editor takes, nothing lost; a line longer
-    // than a group goes alone.
+    // Lines grouped into writes the board's editor takes, nothing lost; a line longer than a
+    // write goes in pieces.
     QString written;
     for (const QString &command : commands.mid(1, commands.size() - 2)) {
         QVERIFY(command.startsWith(QStringLiteral("f.write('")) &&
-                command.endsWith(QStringLiteral("\\n')")));
-        QVERIFY2(command.size() <= 230 || command.count(QStringLiteral("\\n")) == 1,
-                 qPrintable(command));
+                command.endsWith(QStringLiteral("')")));
+        QVERIFY2(command.size() <= 230, qPrintable(command));
         written += command.mid(9, command.size() - 11);
     }
     QCOMPARE(written, text);
-    QVERIFY(commands.size() < 100);
+    QVERIFY(commands.size() < 120);
     const QStringList noBreak = python.uploadCommands(QStringLiteral("t.py"), {{"a", "b"}, false});
     QCOMPARE(noBreak.at(1), QStringLiteral("f.write('a\\nb')"));
 }
@@ -188,16 +217,15 @@ void TestDialectCommands::pythonUploadIntoAFolder()
 {
     QFETCH(bool, binary);
     const TPythonLanguage python(fHost);
-    const QString name = QStringLiteral("lib/drivers/~upload.tmp");
+    const QString name = QStringLiteral("lib/drivers/d.py");
+    const QString temporary =
+        QStringLiteral("lib/drivers/") + TMyESPLanguage::temporaryName(QStringLiteral("d.py"));
     const QStringList commands = binary ? python.binaryUploadCommands(name, "x")
                                         : python.uploadCommands(name, {{"x"}, true});
     QCOMPARE(commands.first(), python.makeFolderCommand(QStringLiteral("lib/drivers")));
-    QVERIFY2(commands.at(1).contains(QStringLiteral("f=open('lib/drivers/~upload2.tmp','w")),
+    QVERIFY2(commands.at(1).contains(QStringLiteral("f=open('%1','w").arg(temporary)),
              qPrintable(commands.at(1)));
-    QCOMPARE(commands.last(),
-             QStringLiteral("f.close();import os;os.rename('lib/drivers/~upload2.tmp',"
-                            "'lib/drivers/~upload.tmp');print(os.stat('lib/drivers/~upload.tmp')"
-                            "[6])"));
+    QCOMPARE(commands.last(), pythonClose(temporary, name, binary ? 1 : 2));
     // A file in the root makes no folder.
     QVERIFY(python.uploadCommands(QStringLiteral("t.py"), {{"x"}, true})
                 .first()
@@ -321,7 +349,9 @@ void TestDialectCommands::textOrBinary_data()
     QTest::newRow("CR LF line ends") << QByteArray("a\r\nb\r\n") << "a.txt" << 65001 << false;
     QTest::newRow("compiled Lua") << QByteArray("abc") << "a.lc" << 65001 << false;
     QTest::newRow("a picture") << QByteArray("abc") << "A.PNG" << 65001 << false;
-    QTest::newRow("byte-order mark") << QByteArray("\xEF\xBB\xBFx\r\n") << "a.lua" << 1252 << true;
+    QTest::newRow("UTF-8 mark") << QByteArray("\xEF\xBB\xBFx\n") << "a.lua" << 65001 << false;
+    QTest::newRow("UTF-16 LE mark") << QByteArray("\xFF\xFEx\n") << "a.lua" << 65001 << false;
+    QTest::newRow("UTF-16 BE mark") << QByteArray("\xFE\xFFx\n") << "a.lua" << 65001 << false;
     QTest::newRow("tab and form feed") << QByteArray("a\tb\f\n") << "a.lua" << 65001 << true;
 }
 

@@ -235,7 +235,10 @@ void TestDialectsOnBoard::silentBoardFailsTheUpload()
     for (int i = 0; i < 10; ++i)
         content += QByteArray(90, 'a' + i) + "\n";
     QVERIFY(!session.upload(QStringLiteral("cut.txt"), content));
-    QCOMPARE(answerer.texts(), QStringList{QStringLiteral("Cannot upload file \"cut.txt\".")});
+    // The message says where the board fell silent.
+    QCOMPARE(answerer.texts(), QStringList{QStringLiteral("Cannot upload file \"cut.txt\".\nthe "
+                                                          "board did not answer line 4 of 7 in "
+                                                          "time")});
     QVERIFY(session.host.recordedLog.comLines.contains(
         QStringLiteral("WD Error. ESP is not responding")));
     QVERIFY(!session.host.serial.hiddenConversation);

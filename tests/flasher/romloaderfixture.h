@@ -67,12 +67,17 @@ public:
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
-    // An image file of size bytes, no two neighbouring blocks alike; its path.
-    QString writeImage(qsizetype size, const QString &name = QStringLiteral("image.bin"))
+    // An image file of size bytes, no two neighbouring blocks alike; its path. A firmware
+    // image starts with the header's 0xE9, a data image does not.
+    enum TImageKind { Firmware, Data };
+    QString writeImage(qsizetype size, const QString &name = QStringLiteral("image.bin"),
+                       TImageKind kind = Firmware)
     {
         fImage.resize(size);
         for (qsizetype i = 0; i < size; ++i)
             fImage[i] = char((i * 7 + i / 1024) & 0xFF);
+        if (size > 0 && kind == Firmware)
+            fImage[0] = char(0xE9);
         const QString path = fFolder.filePath(name);
         QFile file(path);
         if (file.open(QIODevice::WriteOnly))

@@ -59,7 +59,8 @@ private slots:
         QTest::addColumn<int>("offset");
         QTest::addColumn<QStringList>("loaderOptions");
         QTest::newRow("1 MB at 0") << 1024 * 1024 << "0x00000" << 0 << QStringList();
-        QTest::newRow("1025 bytes at 3A000H") << 1025 << "3A000H" << 0x3A000 << QStringList();
+        QTest::newRow("1025 bytes at 0x3A000") << 1025 << "0x3A000" << 0x3A000 << QStringList();
+        QTest::newRow("decimal offset") << 100 << "65536" << 0x10000 << QStringList();
         QTest::newRow("noise between answers, answers split and joined")
             << 50000 << "0x3C000" << 0x3C000 << QStringList{"--noise"};
         QTest::newRow("3 bytes at 0: header byte 3 lies beyond")
@@ -103,7 +104,8 @@ private slots:
                                 "SEND:C0 00 0A 04 00 07 07 12 20 5C 00 F0 3F C0 ",
                                 "Set base address success."};
         expectedLog += sentBytesLines(size);
-        expectedLog << "Note:Serial port disconnected.";
+        expectedLog << "Flash write ended; the chip stays in its loader."
+                    << "Note:Serial port disconnected.";
         QCOMPARE(run.logWithout(ack), expectedLog);
         QCOMPARE(run.view.progress.first(), 0);
         QCOMPARE(run.view.progress.last(), 100);
@@ -250,10 +252,15 @@ private slots:
                                  << "Image file \"%1\" not found.";
         QTest::newRow("empty") << 0 << "0x00000"
                                << "Image file \"%1\" is empty.";
-        QTest::newRow("offset not hexadecimal") << 100 << "0xG1"
-                                                << "Invalid flash offset \"0xG1\".";
-        QTest::newRow("offset empty") << 100 << ""
-                                      << "Invalid flash offset \"\".";
+        const QString invalid = QStringLiteral(
+            "Invalid flash offset \"%1\": write a decimal number, or a hexadecimal one after 0x.");
+        QTest::newRow("offset not hexadecimal") << 100 << "0xG1" << invalid.arg("0xG1");
+        QTest::newRow("offset empty") << 100 << "" << invalid.arg("");
+        QTest::newRow("a second 0x") << 100 << "0x10x00" << invalid.arg("0x10x00");
+        QTest::newRow("offset inside a sector")
+            << 100 << "0x1001"
+            << "Flash offset 0x1001 is not a multiple of 4096, the flash's erase unit: the bytes "
+               "before it in its sector would be erased. The nearest aligned offset is 0x1000.";
     }
     void imageThatCannotBeWritten()
     {

@@ -156,6 +156,29 @@ private slots:
         QCOMPARE(fAnswerer->shown.size(), 2);
     }
 
+    // The address box reads its offset as the command line does: typed in, an offset inside
+    // an erase sector is refused with the nearest aligned one, and nothing is written.
+    void addressBoxRefusesAnOffsetInsideASector()
+    {
+        TRomLoaderFixture loader;
+        QVERIFY(loader.isReady());
+        bool inPreflash = false;
+        TFormMain form(&inPreflash);
+        form.ComboBoxSerialPortA->setEditText(loader.portPath());
+        form.ComboBoxPath->setEditText(loader.writeImage(1000));
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QLineEdit *address = form.ComboBoxOffset->lineEdit();
+        address->selectAll();
+        QTest::keyClicks(address, QStringLiteral("0x800"));
+        form.job().ActionBurnExecute(TFlashJob::TSender::None);
+        const QString refusal = QStringLiteral(
+            "Flash offset 0x800 is not a multiple of 4096, the flash's erase unit: the bytes "
+            "before it in its sector would be erased. The nearest aligned offset is 0x1000.");
+        QTRY_VERIFY_WITH_TIMEOUT(fAnswerer->texts().contains(refusal), 30000);
+        QVERIFY(loader.flash().startsWith(QByteArray(8192, char(0xFF))));
+    }
+
     void startWithoutAPortEndsTheWindow()
     {
         bool inPreflash = false;

@@ -197,30 +197,53 @@ private slots:
         QCOMPARE(int(FlashSizeSpeedCode(size, speed)), code);
     }
 
+    // Numbers as C writes them: hexadecimal after 0x, else decimal; anything else is none.
     void offsets_data()
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<qint64>("offset"); // -1: none
-        QTest::addColumn<bool>("valid");
-        QTest::newRow("trailing H") << "10000H" << qint64(0x10000) << true;
-        QTest::newRow("0x") << "0x1FC000" << qint64(0x1FC000) << true;
-        QTest::newRow("upper 0X, lower digits") << "0Xfe000" << qint64(0xFE000) << true;
-        QTest::newRow("not hexadecimal") << "0xG1" << qint64(0) << false;
-        QTest::newRow("zero") << "0x00000" << qint64(0) << true;
-        QTest::newRow("only 0x") << "0x" << qint64(0) << false;
-        QTest::newRow("blank inside") << "0x10 00" << qint64(0) << false;
-        QTest::newRow("empty") << "" << qint64(-1) << false;
+        QTest::newRow("decimal") << "4096" << qint64(4096);
+        QTest::newRow("0x") << "0x1FC000" << qint64(0x1FC000);
+        QTest::newRow("upper 0X, lower digits") << "0Xfe000" << qint64(0xFE000);
+        QTest::newRow("zero") << "0x00000" << qint64(0);
+        QTest::newRow("decimal zero") << "0" << qint64(0);
+        QTest::newRow("largest") << "0xFFFFFFFF" << qint64(0xFFFFFFFF);
+        QTest::newRow("beyond 32 bits") << "0x100000000" << qint64(-1);
+        QTest::newRow("a second 0x") << "0x10x00" << qint64(-1);
+        QTest::newRow("hexadecimal digits without 0x") << "1F000" << qint64(-1);
+        QTest::newRow("trailing H") << "10000H" << qint64(-1);
+        QTest::newRow("not hexadecimal") << "0xG1" << qint64(-1);
+        QTest::newRow("only 0x") << "0x" << qint64(-1);
+        QTest::newRow("blank inside") << "0x10 00" << qint64(-1);
+        QTest::newRow("leading blank") << " 4096" << qint64(-1);
+        QTest::newRow("sign") << "+4096" << qint64(-1);
+        QTest::newRow("empty") << "" << qint64(-1);
     }
     void offsets()
     {
         QFETCH(QString, text);
         QFETCH(qint64, offset);
-        QFETCH(bool, valid);
-        QCOMPARE(IsHexOffsetText(text), valid);
         const std::optional<quint32> value = OffsetFromText(text);
         QCOMPARE(value.has_value(), offset >= 0);
         if (value)
             QCOMPARE(qint64(*value), offset);
+    }
+
+    void nearestSectorOffsets_data()
+    {
+        QTest::addColumn<qint64>("offset");
+        QTest::addColumn<qint64>("nearest");
+        QTest::newRow("aligned") << qint64(0x3000) << qint64(0x3000);
+        QTest::newRow("just above") << qint64(0x1001) << qint64(0x1000);
+        QTest::newRow("the middle") << qint64(0x800) << qint64(0x1000);
+        QTest::newRow("just below") << qint64(0xFFF) << qint64(0x1000);
+        QTest::newRow("at the top") << qint64(0xFFFFFFFF) << qint64(0xFFFFF000);
+    }
+    void nearestSectorOffsets()
+    {
+        QFETCH(qint64, offset);
+        QFETCH(qint64, nearest);
+        QCOMPARE(qint64(NearestSectorOffset(quint32(offset))), nearest);
     }
 
     // A stream of answers gives the same answers however the line cuts it: at every single
@@ -251,8 +274,7 @@ private slots:
             << SyncFrame() + hex("C0010A0200C0") + hex("C001080200070712200000FFC0") + begin
             << QList<TRomAnswer>{{RomProtocol::CommandFlashBegin, 0, 0, 0}};
         QTest::newRow("an overlong frame hides nothing after it")
-            << hex("C0") + QByteArray(300, 'x') + sync
-            << QList<TRomAnswer>{syncOk};
+            << hex("C0") + QByteArray(300, 'x') + sync << QList<TRomAnswer>{syncOk};
     }
     void answersInAnyChunking()
     {
@@ -286,8 +308,8 @@ private slots:
         QTest::newRow("escaped C0 and DB")
             << readRegAnswer(0xC0DBC0DB).mid(1).chopped(1) << true << qint64(0xC0DBC0DB);
         QTest::newRow("cut short") << hex("010A020078563412") << false << qint64(0);
-        QTest::newRow("longer than its length") << hex("010A0200785634120000FF") << false
-                                                << qint64(0);
+        QTest::newRow("longer than its length")
+            << hex("010A0200785634120000FF") << false << qint64(0);
         QTest::newRow("a request") << hex("000A0400070712205000F03F") << false << qint64(0);
         QTest::newRow("empty") << QByteArray() << false << qint64(0);
     }
