@@ -218,6 +218,16 @@ void TDeviceConsole::setLink(TSerialCommunication *link)
     connect(link, &TSerialCommunication::AvailablePortChanged, this,
             &TDeviceConsole::AvailablePortChanged);
     connect(link, &TSerialCommunication::ConnectedChanged, this, &TDeviceConsole::ConnectedChanged);
+    // The log says it each time; the window asks for attention once per reason, after the
+    // attempt has returned.
+    connect(link, &TSerialCommunication::PortRefused, this, [this](const QString &hint) {
+        if (fRefusalsShown.contains(hint))
+            return;
+        fRefusalsShown.insert(hint);
+        QTimer::singleShot(0, this, [hint] {
+            MyMessageDlg(hint, TMsgDlgType::Warning, TMsgDlgButtons::OK);
+        });
+    });
 }
 
 void TDeviceConsole::setDeviceItemsEnabled(bool enabled)

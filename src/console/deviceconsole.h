@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <functional>
 
@@ -115,6 +116,7 @@ private:
     QTimer *fRefreshTimer;
     QList<QAction *> fDeviceItems;
     QList<QAction *> fIdleOnlyItems;
+    QSet<QString> fRefusalsShown; // the port refusals already shown in a message box
     bool fDeviceItemsEnabled = false;
 
     QString lastPortsText = QStringLiteral("n/a");

@@ -5,8 +5,8 @@
 #include "serialports.h"
 
 #include <QElapsedTimer>
-#include <QFileSystemWatcher>
 #include <QEventLoop>
+#include <QFileSystemWatcher>
 #include <QSerialPort>
 #include <QTimer>
 
@@ -117,8 +117,11 @@ void TSerialCommunication::setConnected(bool open)
     CommPortDriver->setStopBits(QSerialPort::OneStop);
     CommPortDriver->setFlowControl(QSerialPort::NoFlowControl);
     if (!CommPortDriver->open(QIODevice::ReadWrite)) {
-        if (CommPortDriver->error() == QSerialPort::PermissionError)
-            logLine(portPermissionHint(fDevicePath));
+        if (CommPortDriver->error() == QSerialPort::PermissionError) {
+            const QString hint = portPermissionHint(fDevicePath);
+            logLine(hint);
+            emit PortRefused(hint);
+        }
         return;
     }
     // A pseudo-terminal has no modem lines: these fail there, which is no fault of the link.

@@ -112,6 +112,9 @@ public:
 signals:
     void AvailablePortChanged();
     void ConnectedChanged(bool state);
+    // The port could not be opened for lack of rights (or another program holds it): what the
+    // user can do about it, as logged.
+    void PortRefused(const QString &hint);
 
 private:
     bool exchange(const QString &s, const QString &waitfor, int wait, bool atLineStart);

@@ -29,10 +29,22 @@ TEditorDisplayOptions TEditorDisplayOptions::load(const TIniFile &ini)
     options.zeroStart = ini.ReadBool(editorSection, zeroStartKey, options.zeroStart);
     const int mask = ini.ReadInteger(editorSection, optionsKey, defaultOptionsMask);
     options.specialChars = (mask & showSpecialCharsBit) != 0;
-    // At start-up "HighlightText" decides, and only the text "1" switches it on.
-    options.highlightText =
-        ini.ReadString(mainSection, highlightTextKey, QStringLiteral("1")) == QLatin1String("1");
+    options.highlightText = readHighlightText(ini, options.highlightText);
     return options;
+}
+
+// At start-up "HighlightText" decides, and only the text "1" switches it on.
+bool TEditorDisplayOptions::readHighlightText(const TIniFile &ini, bool fallback)
+{
+    return ini.ReadString(mainSection, highlightTextKey,
+                          fallback ? QStringLiteral("1") : QStringLiteral("0")) ==
+           QLatin1String("1");
+}
+
+void TEditorDisplayOptions::writeHighlightText(TIniFile &ini, bool on)
+{
+    ini.WriteBool(additionalSection, highlightVisibleKey, on);
+    ini.WriteBool(mainSection, highlightTextKey, on);
 }
 
 void TEditorDisplayOptions::save(TIniFile &ini) const
@@ -44,8 +56,7 @@ void TEditorDisplayOptions::save(TIniFile &ini) const
     ini.WriteBool(editorSection, leadingZerosKey, leadingZeros);
     ini.WriteBool(editorSection, lineNumbersKey, lineNumbers);
     ini.WriteBool(editorSection, zeroStartKey, zeroStart);
-    ini.WriteBool(additionalSection, highlightVisibleKey, highlightText);
-    ini.WriteBool(mainSection, highlightTextKey, highlightText);
+    writeHighlightText(ini, highlightText);
 }
 
 QString TEditorDisplayOptions::lineNumberText(int line, int lineCount) const

@@ -30,6 +30,12 @@ struct TEditorDisplayOptions {
     // Writes the switches; the other bits of "Options" stay as they are.
     void save(TIniFile &ini) const;
 
+    // The highlight switch, the one place that reads and writes its two keys: reading takes
+    // "HighlightText" of "main" (on only for the text "1"; fallback when it is missing),
+    // writing sets both.
+    static bool readHighlightText(const TIniFile &ini, bool fallback);
+    static void writeHighlightText(TIniFile &ini, bool on);
+
     // The gutter's text for line (counted from 1) of a document with lineCount lines.
     QString lineNumberText(int line, int lineCount) const;
     // True when the control's own line numbers cannot show what is asked.

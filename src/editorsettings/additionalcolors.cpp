@@ -1,5 +1,6 @@
 #include "additionalcolors.h"
 
+#include "editor/editordisplayoptions.h"
 #include "platform/inifile.h"
 
 namespace
@@ -10,8 +11,6 @@ const QString boxKey = QStringLiteral("colorTextSelect.Box");
 const QString foregroundKey = QStringLiteral("colorTextSelect.Foreground");
 const QString backgroundKey = QStringLiteral("colorTextSelect.Background");
 const QString visibleKey = QStringLiteral("colorTextSelect.Visible");
-const QString mainSection = QStringLiteral("main");
-const QString highlightTextKey = QStringLiteral("HighlightText");
 
 } // namespace
 
@@ -28,14 +27,11 @@ void TAdditionalColors::write(TIniFile &ini) const
     ini.WriteInteger(section, boxKey, box);
     ini.WriteInteger(section, foregroundKey, foreground);
     ini.WriteInteger(section, backgroundKey, background);
-    ini.WriteBool(section, visibleKey, visible);
-    ini.WriteString(mainSection, highlightTextKey,
-                    visible ? QStringLiteral("1") : QStringLiteral("0"));
+    // The switch is the editors' own: their one writer sets both of its keys.
+    TEditorDisplayOptions::writeHighlightText(ini, visible);
 }
 
 bool TAdditionalColors::readHighlightText(const TIniFile &ini, bool current)
 {
-    return ini.ReadString(mainSection, highlightTextKey,
-                          current ? QStringLiteral("1") : QStringLiteral("0")) ==
-           QLatin1String("1");
+    return TEditorDisplayOptions::readHighlightText(ini, current);
 }

@@ -51,7 +51,7 @@ public:
 TColorBox::TColorBox(QWidget *parent) : QComboBox(parent)
 {
     for (const ColorValues::TNamedColor &color : ColorValues::namedColors())
-        addItem(color.name, color.value);
+        addItem(color.label, color.value);
     setItemDelegate(new TColorEntryDelegate(this));
     setMaxVisibleItems(16);
     connect(this, &QComboBox::currentIndexChanged, this, &TColorBox::colorChosen);
@@ -74,7 +74,7 @@ void TColorBox::setColorValue(int value)
         setCurrentIndex(index);
         return;
     }
-    addItem(QStringLiteral("$%1").arg(uint(value), 8, 16, QLatin1Char('0')).toUpper(), value);
+    addItem(ColorValues::colorLabel(value), value);
     setCurrentIndex(count() - 1);
 }
 

@@ -73,7 +73,8 @@ enum TSystemColor {
 };
 
 struct TNamedColor {
-    QString name;
+    QString name;  // as the settings files and schemes know it ("clWindow")
+    QString label; // as the user reads it ("Window background")
     int value;
 };
 
@@ -82,5 +83,7 @@ struct TNamedColor {
 const QList<TNamedColor> &namedColors();
 // The entry of the list holding value; 0 (the first) for a colour the list lacks.
 int namedColorIndex(int value);
+// A colour of no name as the user reads it: "#RRGGBB".
+QString colorLabel(int value);
 
 } // namespace ColorValues

@@ -114,6 +114,12 @@ QString TLexerAttributes::languageOf(const QsciLexer &lexer)
     return language;
 }
 
+QString TLexerAttributes::displayNameOf(const QsciLexer &lexer)
+{
+    const QString language = QLatin1String(lexer.language());
+    return language == QLatin1String("C++") ? QStringLiteral("C/C++") : language;
+}
+
 QList<TLexerAttribute> TLexerAttributes::of(const QsciLexer &lexer)
 {
     if (qobject_cast<const QsciLexerLua *>(&lexer))

@@ -20,6 +20,8 @@ class TLexerAttributes
 public:
     // The language name of the settings section ("Lua", "Python", "CandCPlusPlus", ...).
     static QString languageOf(const QsciLexer &lexer);
+    // The name a user reads ("Lua", "C/C++", "CSS"): the settings' names are kept for the files.
+    static QString displayNameOf(const QsciLexer &lexer);
     static QList<TLexerAttribute> of(const QsciLexer &lexer);
     // The attributes with the lexer's own colours and styles; backgrounds are none.
     static TSyntaxColors defaults(const QsciLexer &lexer);

@@ -76,8 +76,11 @@ TPropertiesForm::TPropertiesForm(QsciScintilla *currentEditor, const QString &fi
     TCommandsDataModule::LoadEditorFromIni(*SynEditor, &settings);
     PageControl1->setCurrentIndex(0);
     EditorPages->setCurrentIndex(0);
-    for (QsciLexer *lexer : std::as_const(fHighlighters))
-        cbxHighlighterSelect->addTab(TLexerAttributes::languageOf(*lexer));
+    // Each tab reads as the user knows the language and keeps its settings name as data.
+    for (QsciLexer *lexer : std::as_const(fHighlighters)) {
+        const int tab = cbxHighlighterSelect->addTab(TLexerAttributes::displayNameOf(*lexer));
+        cbxHighlighterSelect->setTabData(tab, TLexerAttributes::languageOf(*lexer));
+    }
 
     // Without a document a fresh editor with the stored look lends its gutter.
     if (!currentEditor) {
@@ -130,7 +133,8 @@ void TPropertiesForm::fillControls()
     cbTemplates->addItems(TColorSchemes::list());
     cbTemplates->setCurrentIndex(0);
     for (int i = 0; i < cbxHighlighterSelect->count(); ++i) {
-        if (cbxHighlighterSelect->tabText(i).compare(ActiveLang, Qt::CaseInsensitive) == 0)
+        if (cbxHighlighterSelect->tabData(i).toString().compare(ActiveLang, Qt::CaseInsensitive) ==
+            0)
             cbxHighlighterSelect->setCurrentIndex(i);
     }
     inSet = false;
@@ -186,9 +190,10 @@ void TPropertiesForm::fillFromPreview()
 
 QsciLexer *TPropertiesForm::shownHighlighter() const
 {
-    const QString caption = cbxHighlighterSelect->tabText(cbxHighlighterSelect->currentIndex());
+    const QString language =
+        cbxHighlighterSelect->tabData(cbxHighlighterSelect->currentIndex()).toString();
     for (QsciLexer *lexer : fHighlighters) {
-        if (TLexerAttributes::languageOf(*lexer) == caption)
+        if (TLexerAttributes::languageOf(*lexer) == language)
             return lexer;
     }
     return nullptr;

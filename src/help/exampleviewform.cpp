@@ -2,6 +2,7 @@
 
 #include "dialects/myesplanguage.h"
 #include "editor/editor.h"
+#include "editor/editorlook.h"
 #include "editor/editordisplayoptions.h"
 #include "editor/editorlexer.h"
 #include "editor/editorstatus.h"
@@ -88,6 +89,8 @@ void TExampleViewForm::openFile(const QString &path)
     editor->setModified(false);
     editor->setLexer(
         createEditorLexer(THighlighterChoice::GetHighlighterForFile(path), font, editor));
+    // Font, colours and the Found colours as every editor of the program has them.
+    applyStoredLook(*editor);
     // The gutter, special characters and the other occurrences' frames as the user set them.
     const TEditorDisplayOptions &options = fDisplayOptions;
     QFont gutterFont(font);

@@ -63,13 +63,33 @@ TModalResult resultFor(int button)
     }
 }
 
+// The window a dialog belongs to: the active one; when none is active (a file dialog has just
+// closed), a window that stays on top (a viewer), so that the dialog never opens behind it;
+// else any visible window.
+QWidget *dialogParent()
+{
+    if (QWidget *active = QApplication::activeWindow())
+        return active;
+    QWidget *visible = nullptr;
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (!window->isVisible() || window->windowType() == Qt::ToolTip ||
+            window->windowType() == Qt::Popup)
+            continue;
+        if (window->windowFlags() & Qt::WindowStaysOnTopHint)
+            return window;
+        if (!visible)
+            visible = window;
+    }
+    return visible;
+}
+
 } // namespace
 
 TModalResult TWidgetAnswerer::messageDlg(const QString &text, TMsgDlgType kind,
                                          TMsgDlgButtons buttons)
 {
     QMessageBox box(iconFor(kind), messageTitle(kind), text, buttonsFor(buttons),
-                    QApplication::activeWindow());
+                    dialogParent());
     fOpenBoxes.append(&box);
     const int result = box.exec();
     fOpenBoxes.removeAll(&box);
@@ -94,14 +114,14 @@ void TWidgetAnswerer::withdrawOpenQuestions()
 void TWidgetAnswerer::showMessage(const QString &text)
 {
     QMessageBox box(QMessageBox::NoIcon, QApplication::applicationName(), text, QMessageBox::Ok,
-                    QApplication::activeWindow());
+                    dialogParent());
     box.exec();
 }
 
 bool TWidgetAnswerer::inputQuery(const QString &caption, const QString &prompt, QString &value,
                                  bool selectAll)
 {
-    TMyInputQueryForm form(caption, prompt, value, selectAll, QApplication::activeWindow());
+    TMyInputQueryForm form(caption, prompt, value, selectAll, dialogParent());
     if (form.exec() != QDialog::Accepted)
         return false;
     value = form.value();
@@ -110,7 +130,7 @@ bool TWidgetAnswerer::inputQuery(const QString &caption, const QString &prompt, 
 
 QStringList TWidgetAnswerer::fileDialog(const TFileDialogRequest &request)
 {
-    QFileDialog dialog(QApplication::activeWindow(), request.title, request.folder);
+    QFileDialog dialog(dialogParent(), request.title, request.folder);
     switch (request.kind) {
     case TFileDialogRequest::Kind::Open:
         dialog.setAcceptMode(QFileDialog::AcceptOpen);

@@ -547,8 +547,10 @@ bool TMainForm::uploadFileAs(const QString &fileName, const QString &boardName,
 
 bool TMainForm::espRunFile(const QString &fn)
 {
-    // What the program prints is what the user wants to see now.
-    fConsole->setCurrentWidget(fConsole->outputPage());
+    // What the program prints is what the user wants to see now: the Build page gives way to
+    // the output (the Plotter, which shows the same lines, stays).
+    if (fConsole->currentWidget() != fPlotter)
+        fConsole->setCurrentWidget(fConsole->outputPage());
     const TDeviceActivity::Scope operation;
     return ESPLanguage && ESPLanguage->espRunFile(fn);
 }

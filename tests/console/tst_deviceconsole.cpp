@@ -16,6 +16,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QToolButton>
+#include <QProcess>
 #include <QtTest>
 
 namespace
@@ -105,6 +106,7 @@ private slots:
     void portAppearing_data();
     void portAppearing();
     void unpluggedBoardIsReportedOnce();
+    void portHeldByAnotherProgramIsShownOnce();
     void machinePortsWithoutADeviceAreLeftAlone();
     void virtualBoardFromTheMenu_data();
     void virtualBoardFromTheMenu();
@@ -429,6 +431,34 @@ void TestDeviceConsole::unpluggedBoardIsReportedOnce()
     QCOMPARE(controls(*form), withoutPorts);
     QCOMPARE(form->deviceConsole()->comName()->currentText(), QString());
     QCOMPARE(form->deviceConsole()->comName()->count(), 0);
+}
+
+// Another program holds the port: each attempt to connect logs why, and the window says it
+// once in a message box.
+void TestDeviceConsole::portHeldByAnotherProgramIsShownOnce()
+{
+    TVirtualBoard board;
+    QVERIFY2(board.isReady(), qPrintable(board.error()));
+    QProcess holder;
+    holder.start(ZARVEX_CLI, {QStringLiteral("--port"), board.portPath(), QStringLiteral("monitor")});
+    QVERIFY(holder.waitForStarted());
+    QTest::qWait(500); // it has the port
+    TListedPort listed(board.portPath());
+    TStartedMainForm form(*fFolders, settings(false, 1));
+    QVERIFY(form.waitStarted());
+    const QString inUse =
+        QStringLiteral("the port is in use by process %1 (zarvex-cli)").arg(holder.processId());
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        QTRY_VERIFY(form->deviceConsole()->actConnectDisconnect->isEnabled());
+        form->deviceConsole()->actConnectDisconnect->trigger();
+        QTRY_COMPARE(form.log().join('\n').count(inUse), attempt + 1);
+    }
+    QTest::qWait(200);
+    QCOMPARE(fAnswerer->texts().join('\n').count(inUse), 1);
+    QVERIFY(!form->serialCommunication()->connected());
+    fAnswerer->shown.clear();
+    holder.terminate();
+    QVERIFY(holder.waitForFinished(5000));
 }
 
 void TestDeviceConsole::virtualBoardFromTheMenu_data()

@@ -112,7 +112,9 @@ void TestEditorForm::encodingInTheStatusBar_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("name");
-    QTest::newRow("7-bit") << QByteArray("print(1)\r\n") << "ANSI";
+    // A plain ASCII file is UTF-8 where the system's code page is UTF-8, else ANSI.
+    QTest::newRow("7-bit") << QByteArray("print(1)\r\n")
+                           << (TEditor::ansiCodePage == 65001 ? "UTF8" : "ANSI");
     QTest::newRow("UTF-8 without mark") << QByteArray("s = \"\xc3\xa4\"\r\n") << "UTF8";
     QTest::newRow("UTF-8 with mark") << QByteArray("\xef\xbb\xbfx = 1\r\n") << "UTF8";
     QTest::newRow("UTF-16 LE") << QByteArray::fromHex("fffe78003d000d000a00") << "UTF16LE";

@@ -77,6 +77,13 @@ void TestEditorSettingsStore::namedColorsInTheirOrder()
     QCOMPARE(colors.last().name, QStringLiteral("clNone"));
     QCOMPARE(namedColorIndex(clNone), 41);
     QCOMPARE(namedColorIndex(rgb(1, 2, 3)), 0); // a colour the list lacks: the first entry
+    // What the colour boxes show: names a user reads, and a shade as #RRGGBB.
+    QCOMPARE(colors.first().label, QStringLiteral("Black"));
+    QCOMPARE(colors.at(21).name, QStringLiteral("clWindow"));
+    QCOMPARE(colors.at(21).label, QStringLiteral("Window background"));
+    QCOMPARE(colors.last().label, QStringLiteral("None"));
+    QCOMPARE(colorLabel(0x0030231D), QStringLiteral("#1D2330"));
+    QCOMPARE(colorLabel(rgb(1, 2, 3)), QStringLiteral("#010203"));
 }
 
 void TestEditorSettingsStore::editorSectionRead_data()

@@ -212,7 +212,10 @@ void TestPropertiesForm::tabOfTheCurrentFile()
         const int css = dialog.cbxHighlighterSelect->count() > 1 ? 1 : 0;
         QTest::mouseClick(dialog.cbxHighlighterSelect, Qt::LeftButton, {},
                           dialog.cbxHighlighterSelect->tabRect(css).center());
-        QCOMPARE(dialog.cbxHighlighterSelect->tabText(css), QStringLiteral("CascadingStyleSheet"));
+        // The tab reads "CSS"; its settings keep their section name.
+        QCOMPARE(dialog.cbxHighlighterSelect->tabText(css), QStringLiteral("CSS"));
+        QCOMPARE(dialog.cbxHighlighterSelect->tabData(css).toString(),
+                 QStringLiteral("CascadingStyleSheet"));
         QVERIFY(dialog.SynEditor->text().contains("body.status"));
         QVERIFY(!dialog.cbxAttrSelect->findItems("Comment", Qt::MatchExactly).isEmpty());
     }));

@@ -9,6 +9,7 @@
 #include "support/scriptedanswerer.h"
 #include "support/startedmainform.h"
 
+#include <Qsci/qscilexer.h>
 #include <Qsci/qsciscintilla.h>
 
 #include <QDir>
@@ -76,7 +77,7 @@ private slots:
     void saveAsMyProject();
 
 private:
-    void start(int language);
+    void start(int language, const QByteArray &moreSettings = {});
     // Chooses the entry at path ("web/server") through the menu's popups.
     TExampleViewForm *choose(QMenu &menu, const QStringList &path);
 
@@ -105,9 +106,9 @@ void TestExamples::cleanup()
     fFolders.reset();
 }
 
-void TestExamples::start(int language)
+void TestExamples::start(int language, const QByteArray &moreSettings)
 {
-    fForm = std::make_unique<TStartedMainForm>(*fFolders, helpSettings(language));
+    fForm = std::make_unique<TStartedMainForm>(*fFolders, helpSettings(language) + moreSettings);
     QVERIFY(fForm->waitStarted());
     (*fForm)->show();
     QVERIFY(QTest::qWaitForWindowExposed(fForm->get()));
@@ -180,7 +181,8 @@ void TestExamples::openingAnExample()
     QFETCH(QStringList, path);
     QFETCH(QString, caption);
     QFETCH(QStringList, tabs);
-    start(1);
+    // The editors' stored look: a dark background (0x00BBGGRR).
+    start(1, "[Editor]\nColor=1971210\n");
     TExampleViewForm *viewer = choose(*(*fForm)->examples()->luaMenu(), path);
     QVERIFY(viewer);
     QTRY_VERIFY(viewer->isVisible());
@@ -193,6 +195,7 @@ void TestExamples::openingAnExample()
     auto *editor = qobject_cast<QsciScintilla *>(viewer->pages()->currentWidget());
     QVERIFY(editor->isReadOnly());
     QVERIFY(editor->lexer()); // coloured as Lua
+    QCOMPARE(editor->lexer()->paper(0), QColor(0x0A, 0x14, 0x1E)); // with the editors' look
     QTest::keyClick(editor, Qt::Key_X);
     QCOMPARE(editor->text(), QString::fromUtf8(readFileBytes(viewer->files().first().first)));
     QTRY_COMPARE(viewer->stateText(), QStringLiteral("Read only"));

@@ -20,6 +20,7 @@ private slots:
     void inputQuery_data();
     void inputQuery();
     void progressWindow();
+    void boxBelongsToAWindowThatStaysOnTop();
 
 private:
     TWidgetAnswerer fAnswerer;
@@ -84,6 +85,26 @@ void TestDialogs::messageBoxTitlesAndAnswers()
     QCOMPARE(int(result), answer);
     QVERIFY(shownWhileUp);
     QVERIFY(!modalMessageShown);
+}
+
+// With no window active (a file dialog has just closed) a question belongs to the viewer that
+// stays on top, so that it never opens behind it.
+void TestDialogs::boxBelongsToAWindowThatStaysOnTop()
+{
+    QWidget plain;
+    plain.show();
+    QWidget viewer(nullptr, Qt::Window | Qt::WindowStaysOnTopHint);
+    viewer.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&viewer));
+    QApplication::setActiveWindow(nullptr);
+    QWidget *parent = nullptr;
+    whenShown<QMessageBox>([&](QMessageBox *box) {
+        parent = box->parentWidget();
+        box->button(QMessageBox::Yes)->click();
+    });
+    MyMessageDlg(QStringLiteral("Open the project?"), TMsgDlgType::Confirmation,
+                 TMsgDlgButtons::YesNo);
+    QCOMPARE(parent, &viewer);
 }
 
 void TestDialogs::inputQuery_data()

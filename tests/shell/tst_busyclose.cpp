@@ -95,7 +95,9 @@ void TestBusyClose::closingDuringAnUploadEndsItThenCloses()
     QVERIFY(!closedAtOnce);
     // The waits were cancelled: the upload failed and said so; the window closes afterwards.
     QVERIFY(!uploaded);
-    QVERIFY(answerer.texts().contains("Cannot upload file \"big.lua\"."));
+    // The message names the file, then why (the line the board did not answer).
+    QVERIFY2(answerer.texts().join('\n').startsWith("Cannot upload file \"big.lua\"."),
+             qPrintable(answerer.texts().join('\n')));
     QVERIFY(QTest::qWaitFor([&] { return !(*fForm)->isVisible(); }, 5000));
     QCOMPARE((*fForm)->serialCommunication(), nullptr);
     QCOMPARE((*fForm)->currentESPLanguage(), nullptr);
