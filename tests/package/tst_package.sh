@@ -108,6 +108,16 @@ output=$("$root/usr/bin/zarvex-cli" --port "$work/mpy" exec 'import machine; pri
     true
 [ "$output" = 42 ] && pass "the MicroPython board answers" ||
     fail "the MicroPython board: $output $(cat "$work/board.out")"
+# Completion after --port offers the ports zarvex-cli lists, the board's among them.
+ports=$(ZARVEX_PORTS=$work/mpy bash -c '
+    source /usr/share/bash-completion/bash_completion
+    source "$1/usr/share/bash-completion/completions/zarvex-cli"
+    COMP_WORDS=("$1/usr/bin/zarvex-cli" --port "")
+    COMP_CWORD=2 COMP_LINE="${COMP_WORDS[*]}" COMP_POINT=${#COMP_LINE}
+    _zarvex_cli "${COMP_WORDS[0]}" "" --port
+    echo "${COMPREPLY[*]}"' - "$root" 2>&1)
+[[ " $ports " == *" $work/mpy "* ]] && pass "completion after --port lists the ports" ||
+    fail "completion after --port: $ports"
 node_line=$(ps -o args= --ppid "$board_pid" || true)
 [[ $node_line == *"$root/usr/share/zarvex/mpboard/mpboard.js"* ]] &&
     pass "the board runs the shipped mpboard.js" || fail "the board runs: $node_line"
