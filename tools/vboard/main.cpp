@@ -66,7 +66,8 @@ private:
     bool temporary_ = false;
 };
 
-// Where mpboard.js lives: --mpboard, $ZARVEX_MPBOARD, beside this program, the source tree.
+// Where mpboard.js lives: --mpboard, $ZARVEX_MPBOARD, beside this program, the installed
+// program's data folder (bin/../share/zarvex/mpboard), the source tree.
 fs::path mpboardFolder(const Options &options)
 {
     if (!options.mpboard.empty())
@@ -74,9 +75,14 @@ fs::path mpboardFolder(const Options &options)
     if (const char *env = std::getenv("ZARVEX_MPBOARD"); env && *env)
         return env;
     std::error_code error;
-    const fs::path beside = fs::read_symlink("/proc/self/exe", error).parent_path() / "mpboard";
-    if (!error && fs::exists(beside / "mpboard.js", error))
-        return beside;
+    const fs::path programFolder = fs::read_symlink("/proc/self/exe", error).parent_path();
+    if (!error) {
+        for (const fs::path &candidate :
+             {programFolder / "mpboard", programFolder / "../share/zarvex/mpboard"}) {
+            if (fs::exists(candidate / "mpboard.js", error))
+                return candidate.lexically_normal();
+        }
+    }
     return ZARVEX_MPBOARD_SOURCE_DIR;
 }
 
