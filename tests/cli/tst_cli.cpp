@@ -1077,6 +1077,24 @@ void TestCli::busyBoards()
 }
 
 // stop: the program a board runs on its own is stopped and named; once stopped, nothing runs.
+namespace
+{
+
+// True when the board says nothing for 1.5 s; the end of the last command's prompt, which may
+// still be on the line when the command has ended, does not count.
+bool staysSilent(const QString &portPath)
+{
+    QSerialPort port(portPath);
+    if (!port.open(QIODevice::ReadOnly))
+        return false;
+    QTest::qWait(300);
+    port.readAll();
+    QTest::qWait(1500);
+    return port.readAll().isEmpty();
+}
+
+} // namespace
+
 void TestCli::stopsTheBoardsProgram_data()
 {
     QTest::addColumn<TVirtualBoard::Firmware>("firmware");
@@ -1117,10 +1135,7 @@ void TestCli::stopsTheBoardsProgram()
     QCOMPARE(second.out, stoppedAgain);
 
     // Nothing prints any more.
-    QSerialPort port(board.portPath());
-    QVERIFY(port.open(QIODevice::ReadOnly));
-    QTest::qWait(500);
-    QCOMPARE(port.readAll(), QByteArray());
+    QVERIFY(staysSilent(board.portPath()));
 }
 
 using TBoardFiles = QList<QPair<QString, QByteArray>>;
@@ -1201,12 +1216,7 @@ void TestCli::rescuesAnUnreachableBoard()
     const TCliResult ls = runCli({QStringLiteral("--port"), board.portPath(), QStringLiteral("ls")});
     QVERIFY_SUCCESS(ls);
     QVERIFY(ls.out.contains(filesAfter.last().first.toUtf8() + '\t'));
-    QSerialPort port(board.portPath());
-    QVERIFY(port.open(QIODevice::ReadOnly));
-    QTest::qWait(300); // the end of ls's prompt may still be on the line
-    port.readAll();
-    QTest::qWait(1500);
-    QCOMPARE(port.readAll(), QByteArray());
+    QVERIFY(staysSilent(board.portPath()));
 }
 
 namespace
