@@ -207,7 +207,8 @@ bool TMySynCompletionProposal::takesParameters(const QString &itemText)
 {
     static const QString italic = QStringLiteral("\\style{+I}");
     const qsizetype start = itemText.indexOf(italic);
-    return start >= 0 && !itemText.mid(start + italic.size()).startsWith(QLatin1String("\\style{-I}"));
+    return start >= 0 &&
+           !itemText.mid(start + italic.size()).startsWith(QLatin1String("\\style{-I}"));
 }
 
 void TMySynCompletionProposal::complete()

@@ -224,9 +224,8 @@ void TDeviceConsole::setLink(TSerialCommunication *link)
         if (fRefusalsShown.contains(hint))
             return;
         fRefusalsShown.insert(hint);
-        QTimer::singleShot(0, this, [hint] {
-            MyMessageDlg(hint, TMsgDlgType::Warning, TMsgDlgButtons::OK);
-        });
+        QTimer::singleShot(
+            0, this, [hint] { MyMessageDlg(hint, TMsgDlgType::Warning, TMsgDlgButtons::OK); });
     });
 }
 

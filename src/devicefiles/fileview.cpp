@@ -4,8 +4,8 @@
 #include "common/textfilecodec.h"
 #include "editor/documentdialogs.h"
 #include "editor/editorlexer.h"
-#include "editor/editorstatus.h"
 #include "editor/editorlook.h"
+#include "editor/editorstatus.h"
 #include "editor/selectionhighlight.h"
 #include "platform/messages.h"
 

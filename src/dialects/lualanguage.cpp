@@ -164,9 +164,9 @@ bool TLuaLanguage::rescueBoard()
     while (!outcome.hasMatch() && clock.elapsed() < rescueMs && fHost.link().connected()) {
         // The answer to a line sent in an earlier round may come late, after a restart.
         QString heard;
-        listen(QByteArray(), 1000, [&](const QString &text) {
-            return prompted(text) || answered(text);
-        }, heard);
+        listen(
+            QByteArray(), 1000,
+            [&](const QString &text) { return prompted(text) || answered(text); }, heard);
         if (!answered(heard))
             listen(command, 1500, answered, heard);
         outcome = answerLine.match(heard);
@@ -190,12 +190,15 @@ bool TLuaLanguage::rescueBoard()
         return false;
     }
     if (renamed.isEmpty()) {
-        fRescueReport = QStringLiteral("The board answers. It has no init.lua: nothing was renamed.");
+        fRescueReport =
+            QStringLiteral("The board answers. It has no init.lua: nothing was renamed.");
     } else {
         addToComWindow(QStringLiteral("Rescue: init.lua renamed to %1").arg(renamed));
-        fRescueReport = QStringLiteral(
-            "init.lua was renamed to %1: the board starts without it now and answers again.\n"
-            "Mend it, then rename it back to init.lua (or upload a new init.lua).").arg(renamed);
+        fRescueReport =
+            QStringLiteral(
+                "init.lua was renamed to %1: the board starts without it now and answers again.\n"
+                "Mend it, then rename it back to init.lua (or upload a new init.lua).")
+                .arg(renamed);
     }
     return true;
 }

@@ -22,9 +22,9 @@ TCodePageDlg::TCodePageDlg(int ansiCodePage, QWidget *parent) : QDialog(parent)
     // The page used until the user chooses is the one shown, listed or not.
     int ansiEntry = cpCombo->findData(ansiCodePage);
     if (ansiEntry < 0) {
-        cpCombo->insertItem(0, QString::number(ansiCodePage) +
-                                   QStringLiteral(" - the system's code page"),
-                            ansiCodePage);
+        cpCombo->insertItem(
+            0, QString::number(ansiCodePage) + QStringLiteral(" - the system's code page"),
+            ansiCodePage);
         ansiEntry = 0;
     }
     cpCombo->setCurrentIndex(ansiEntry);

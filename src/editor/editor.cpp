@@ -286,9 +286,10 @@ void TEditor::setEncodingAndBreak(TSynEncoding encoding, const QString &lineBrea
     seEncoding = encoding;
     fLineBreak = lineBreak;
     if (fForm)
-        fForm->SynEditor->setEolMode(lineBreak == QLatin1String("\n")   ? QsciScintilla::EolUnix
-                                     : lineBreak == QLatin1String("\r") ? QsciScintilla::EolMac
-                                                                        : QsciScintilla::EolWindows);
+        fForm->SynEditor->setEolMode(lineBreak == QLatin1String("\n") ? QsciScintilla::EolUnix
+                                     : lineBreak == QLatin1String("\r")
+                                         ? QsciScintilla::EolMac
+                                         : QsciScintilla::EolWindows);
 }
 
 void TEditor::CheckOutsideChange()

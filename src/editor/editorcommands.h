@@ -85,8 +85,7 @@ public:
         *actFileCloseAll;
     QAction *actEditUndo, *actEditRedo, *actEditCut, *actEditCopy, *actEditPaste, *actEditDelete,
         *actEditSelectAll, *actBlockIdent, *actBlockUnident, *actGotoLineNumber;
-    QAction *actSearchFind, *actSearchFindNext, *actSearchFindPrev,
-        *actSearchReplace;
+    QAction *actSearchFind, *actSearchFindNext, *actSearchFindPrev, *actSearchReplace;
 
 private:
     QAction *makeAction(const char *name, const QString &caption, const QKeySequence &shortcut);

@@ -2,9 +2,9 @@
 
 #include "dialects/myesplanguage.h"
 #include "editor/editor.h"
-#include "editor/editorlook.h"
 #include "editor/editordisplayoptions.h"
 #include "editor/editorlexer.h"
+#include "editor/editorlook.h"
 #include "editor/editorstatus.h"
 #include "editor/linenumbergutter.h"
 #include "editor/selectionhighlight.h"

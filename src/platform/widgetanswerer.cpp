@@ -88,8 +88,7 @@ QWidget *dialogParent()
 TModalResult TWidgetAnswerer::messageDlg(const QString &text, TMsgDlgType kind,
                                          TMsgDlgButtons buttons)
 {
-    QMessageBox box(iconFor(kind), messageTitle(kind), text, buttonsFor(buttons),
-                    dialogParent());
+    QMessageBox box(iconFor(kind), messageTitle(kind), text, buttonsFor(buttons), dialogParent());
     fOpenBoxes.append(&box);
     const int result = box.exec();
     fOpenBoxes.removeAll(&box);

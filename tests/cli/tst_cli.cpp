@@ -1213,7 +1213,8 @@ void TestCli::rescuesAnUnreachableBoard()
     }
 
     // The board answers with its firmware recognised, and nothing of the old program runs.
-    const TCliResult ls = runCli({QStringLiteral("--port"), board.portPath(), QStringLiteral("ls")});
+    const TCliResult ls =
+        runCli({QStringLiteral("--port"), board.portPath(), QStringLiteral("ls")});
     QVERIFY_SUCCESS(ls);
     QVERIFY(ls.out.contains(filesAfter.last().first.toUtf8() + '\t'));
     QVERIFY(staysSilent(board.portPath()));

@@ -245,7 +245,8 @@ void TstCodeCompletion::enterInsertsTheChosenMember()
     QTest::keyClick(control, Qt::Key_Return);
     QCOMPARE(control->text(), QStringLiteral("node.restart()"));
     QVERIFY(!parts->scpDemo->isActive());
-    // restart() takes no parameters: the caret stands after it. A key that leaves the word closes the popup without inserting.
+    // restart() takes no parameters: the caret stands after it. A key that leaves the word closes
+    // the popup without inserting.
     QTest::keyClick(control, Qt::Key_Return);
     QTest::keyClicks(control, QStringLiteral("gpio."));
     QTRY_VERIFY(parts->scpDemo->isActive());

@@ -15,8 +15,8 @@
 #include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QToolButton>
 #include <QProcess>
+#include <QToolButton>
 #include <QtTest>
 
 namespace
@@ -440,7 +440,8 @@ void TestDeviceConsole::portHeldByAnotherProgramIsShownOnce()
     TVirtualBoard board;
     QVERIFY2(board.isReady(), qPrintable(board.error()));
     QProcess holder;
-    holder.start(ZARVEX_CLI, {QStringLiteral("--port"), board.portPath(), QStringLiteral("monitor")});
+    holder.start(ZARVEX_CLI,
+                 {QStringLiteral("--port"), board.portPath(), QStringLiteral("monitor")});
     QVERIFY(holder.waitForStarted());
     QTest::qWait(500); // it has the port
     TListedPort listed(board.portPath());

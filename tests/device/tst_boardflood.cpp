@@ -59,7 +59,8 @@ void TestBoardFlood::floodKeepsLogBounded()
 // levels off at its limit, however long the board goes on.
 void TestBoardFlood::idleChatterIsNotHoarded()
 {
-    TVirtualBoard board(TVirtualBoard::NodeMCU, {QStringLiteral("--baud"), QStringLiteral("115200")},
+    TVirtualBoard board(TVirtualBoard::NodeMCU,
+                        {QStringLiteral("--baud"), QStringLiteral("115200")},
                         {{QStringLiteral("init.lua"),
                           "tmr.create():alarm(5, tmr.ALARM_AUTO, function() print(('sensor "
                           "reading '):rep(5) .. tmr.now()) end)\n"}});
@@ -79,7 +80,8 @@ void TestBoardFlood::idleChatterIsNotHoarded()
         most = qMax(most, link.Lines().size());
     }
     QVERIFY(log.lineCount() > TSerialLogView::MaxLines / 2); // the board did print
-    QVERIFY2(most <= TSerialCommunication::DefaultIdleAnswerLimit, qPrintable(QString::number(most)));
+    QVERIFY2(most <= TSerialCommunication::DefaultIdleAnswerLimit,
+             qPrintable(QString::number(most)));
     QVERIFY(most >= TSerialCommunication::DefaultIdleAnswerLimit / 2);
 }
 

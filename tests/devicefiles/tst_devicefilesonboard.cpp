@@ -1,7 +1,7 @@
 #include "console/deviceconsole.h"
+#include "device/consolepanel.h"
 #include "device/exchange.h"
 #include "device/serialcommunication.h"
-#include "device/consolepanel.h"
 #include "devicefiles/boarddownload.h"
 #include "devicefiles/filedownloads.h"
 #include "devicefiles/filesmanager.h"
@@ -815,19 +815,21 @@ void TestDeviceFilesOnBoard::rescueThroughTheEspMenu_data()
     QTest::addColumn<TVirtualBoard::Firmware>("firmware");
     QTest::addColumn<QString>("program");
     QTest::addColumn<QByteArray>("programText");
-    QTest::addColumn<QString>("report");    // how the rescue's report starts
+    QTest::addColumn<QString>("report");     // how the rescue's report starts
     QTest::addColumn<QString>("programNow"); // where the program is afterwards
     QTest::newRow("MicroPython: main.py catches KeyboardInterrupt")
         << TVirtualBoard::MicroPython << "main.py"
         << QByteArray("import time\nwhile True:\n    try:\n        print('busy')\n"
                       "        time.sleep_ms(100)\n    except KeyboardInterrupt:\n"
                       "        print('not now')\n")
-        << "main.py was running: interrupted\nThe board was reset" << "main.py";
+        << "main.py was running: interrupted\nThe board was reset"
+        << "main.py";
     QTest::newRow("NodeMCU: init.lua restarts the board every second")
         << TVirtualBoard::NodeMCU << "init.lua"
         << QByteArray("print('busy')\ntmr.create():alarm(1000, tmr.ALARM_SINGLE, function() "
                       "node.restart() end)\n")
-        << "init.lua was renamed to init.lua.off" << "init.lua.off";
+        << "init.lua was renamed to init.lua.off"
+        << "init.lua.off";
 }
 
 // A board that starts its troublesome program after a restart: the ESP menu's Rescue asks,
@@ -861,7 +863,7 @@ void TestDeviceFilesOnBoard::rescueThroughTheEspMenu()
              qPrintable(answerer.texts().join('\n') + window.why()));
     QCOMPARE(answerer.shown.at(0).kind, TMsgDlgType::Confirmation);
     QVERIFY(answerer.shown.at(0).text.contains(isPython(firmware) ? "boot.py and main.py"
-                                                                   : "init.lua.off"));
+                                                                  : "init.lua.off"));
     QCOMPARE(answerer.shown.at(1).kind, TMsgDlgType::Information);
     QVERIFY2(answerer.shown.at(1).text.startsWith(report), qPrintable(answerer.shown.at(1).text));
     QCOMPARE(readFileBytes(window.flashFile(programNow)), programText);

@@ -8,11 +8,11 @@
 
 #include <QAbstractItemView>
 #include <QAction>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QToolBar>
-#include <QHeaderView>
 #include <QTreeView>
 #include <QtTest>
 

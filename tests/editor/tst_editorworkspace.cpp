@@ -11,10 +11,10 @@
 
 #include <QAction>
 #include <QDir>
-#include <QMenu>
-#include <Qsci/qscilexer.h>
 #include <QLabel>
+#include <QMenu>
 #include <QStatusBar>
+#include <Qsci/qscilexer.h>
 #include <QtTest>
 
 namespace
@@ -395,10 +395,9 @@ void TestEditorWorkspace::contextMenu()
     QStringList captions;
     for (QAction *item : editorAt(0)->HostForm()->pmnuEditor->actions())
         captions.append(item->isSeparator() ? QStringLiteral("-") : item->text());
-    QCOMPARE(captions,
-             (QStringList{"&Close", "-", "&Undo", "&Redo", "-", "Cu&t", "&Copy", "&Paste", "-",
-                          "&Find...", "&Replace...", "-", "Convert to", "-", "Toggle boo&kmarks",
-                          "&Goto bookmark"}));
+    QCOMPARE(captions, (QStringList{"&Close", "-", "&Undo", "&Redo", "-", "Cu&t", "&Copy", "&Paste",
+                                    "-", "&Find...", "&Replace...", "-", "Convert to", "-",
+                                    "Toggle boo&kmarks", "&Goto bookmark"}));
 
     // Opening it puts "Save to ESP" and the send commands on top and hands the selection and the
     // line under the pointer to the main window; without a board both stay disabled.

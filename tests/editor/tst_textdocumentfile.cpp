@@ -455,22 +455,25 @@ void TestTextDocumentFile::savedBackUnedited_data()
         << QByteArray::fromHex("636166c3a9206e61ef7665") << 1252 << seAnsi << false;
     QTest::newRow("UTF-8 mark, invalid byte late")
         << QByteArray("\xEF\xBB\xBF\xC3\xA9 \xEF!") << 1252 << seUTF8 << true;
-    QTest::newRow("UTF-16 LE, odd length") << bytes("\xFF\xFE" "a\0b\0c", 7) << 1252 << seUTF16LE
-                                           << true;
-    QTest::newRow("UTF-16 BE, odd length") << bytes("\xFE\xFF\0a\0", 5) << 1252 << seUTF16BE
-                                           << true;
-    QTest::newRow("UTF-16 LE, lone surrogate") << bytes("\xFF\xFE\x00\xD8" "a\0", 6) << 1252
-                                               << seUTF16LE << true;
-    QTest::newRow("932, double-byte") << QByteArray("\x93\xFA\x96\x7B\r\n") << 932 << seAnsi
-                                      << false;
-    QTest::newRow("932, trailing lead byte") << QByteArray("\x93\xFA\x96\x7B\r\n\x82") << 932
-                                             << seAnsi << true;
-    QTest::newRow("936, trailing lead byte") << QByteArray("\xC4\xE3\xBA\xC3\xC4") << 936
-                                             << seAnsi << true;
-    QTest::newRow("936, invalid pair") << QByteArray("\xC4\xE3\x81\x20x") << 936 << seAnsi
-                                       << true;
-    QTest::newRow("1251, every byte kept") << QByteArray("\x98\xCF\xF0\x81\n") << 1251 << seAnsi
-                                           << false;
+    QTest::newRow("UTF-16 LE, odd length") << bytes("\xFF\xFE"
+                                                    "a\0b\0c",
+                                                    7)
+                                           << 1252 << seUTF16LE << true;
+    QTest::newRow("UTF-16 BE, odd length")
+        << bytes("\xFE\xFF\0a\0", 5) << 1252 << seUTF16BE << true;
+    QTest::newRow("UTF-16 LE, lone surrogate") << bytes("\xFF\xFE\x00\xD8"
+                                                        "a\0",
+                                                        6)
+                                               << 1252 << seUTF16LE << true;
+    QTest::newRow("932, double-byte")
+        << QByteArray("\x93\xFA\x96\x7B\r\n") << 932 << seAnsi << false;
+    QTest::newRow("932, trailing lead byte")
+        << QByteArray("\x93\xFA\x96\x7B\r\n\x82") << 932 << seAnsi << true;
+    QTest::newRow("936, trailing lead byte")
+        << QByteArray("\xC4\xE3\xBA\xC3\xC4") << 936 << seAnsi << true;
+    QTest::newRow("936, invalid pair") << QByteArray("\xC4\xE3\x81\x20x") << 936 << seAnsi << true;
+    QTest::newRow("1251, every byte kept")
+        << QByteArray("\x98\xCF\xF0\x81\n") << 1251 << seAnsi << false;
 }
 
 void TestTextDocumentFile::savedBackUnedited()
@@ -499,7 +502,9 @@ void TestTextDocumentFile::savedBackUnedited()
 
 void TestTextDocumentFile::warningNamesTheFileAndTheChange()
 {
-    const QByteArray odd = bytes("\xFF\xFE" "a\0b\0c", 7);
+    const QByteArray odd = bytes("\xFF\xFE"
+                                 "a\0b\0c",
+                                 7);
     QCOMPARE(savingLossWarning("/w/a.txt", odd, decodeTextFileContent(odd, 1252), 1252),
              QStringLiteral("The file \"/w/a.txt\" holds bytes that UTF16LE cannot keep: when it "
                             "is saved, its last byte, left over from the pairs of bytes, is "

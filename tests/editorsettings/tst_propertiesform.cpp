@@ -17,13 +17,13 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontDialog>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
 #include <QToolBar>
-#include <QFontDialog>
 #include <QtTest>
 
 namespace

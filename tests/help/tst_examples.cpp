@@ -194,7 +194,7 @@ void TestExamples::openingAnExample()
     QCOMPARE(shown, tabs);
     auto *editor = qobject_cast<QsciScintilla *>(viewer->pages()->currentWidget());
     QVERIFY(editor->isReadOnly());
-    QVERIFY(editor->lexer()); // coloured as Lua
+    QVERIFY(editor->lexer());                                      // coloured as Lua
     QCOMPARE(editor->lexer()->paper(0), QColor(0x0A, 0x14, 0x1E)); // with the editors' look
     QTest::keyClick(editor, Qt::Key_X);
     QCOMPARE(editor->text(), QString::fromUtf8(readFileBytes(viewer->files().first().first)));

@@ -152,8 +152,8 @@ void TestStartup::windowShowsAfterStartup()
         if (menu->isVisible())
             captions.append(menu->text());
     }
-    QCOMPARE(captions, (QStringList{"&File", "&Edit", "&Search", "&View", "E&SP", "&Tools", "Examples LUA",
-                                    "&Help"}));
+    QCOMPARE(captions, (QStringList{"&File", "&Edit", "&Search", "&View", "E&SP", "&Tools",
+                                    "Examples LUA", "&Help"}));
     QVERIFY(answerer.shown.isEmpty());
 }
 
