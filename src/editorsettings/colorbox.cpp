@@ -3,6 +3,8 @@
 #include "editorsettings/colorvalues.h"
 #include "editorsettings/qtcolors.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QPainter>
 #include <QStylePainter>
 #include <QStyledItemDelegate>
@@ -36,10 +38,14 @@ public:
     void paint(QPainter *painter, const QStyleOptionViewItem &option,
                const QModelIndex &index) const override
     {
+        // The style draws the entry's background and selection; the name comes after the
+        // swatch (QStyledItemDelegate::paint would fill in the text again).
         QStyleOptionViewItem plain(option);
         initStyleOption(&plain, index);
         plain.text.clear();
-        QStyledItemDelegate::paint(painter, plain, index);
+        const QWidget *view = option.widget;
+        QStyle *style = view ? view->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &plain, painter, view);
         const bool selected = option.state & QStyle::State_Selected;
         drawEntry(*painter, option.rect, index.data().toString(), index.data(Qt::UserRole).toInt(),
                   option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
@@ -54,6 +60,12 @@ TColorBox::TColorBox(QWidget *parent) : QComboBox(parent)
         addItem(color.label, color.value);
     setItemDelegate(new TColorEntryDelegate(this));
     setMaxVisibleItems(16);
+    // The open list is wide enough for the longest name, whatever the box's own width.
+    int widest = 0;
+    for (int i = 0; i < count(); ++i)
+        widest = qMax(widest, fontMetrics().horizontalAdvance(itemText(i)));
+    view()->setMinimumWidth(TextLeft + widest +
+                            2 * style()->pixelMetric(QStyle::PM_ScrollBarExtent));
     connect(this, &QComboBox::currentIndexChanged, this, &TColorBox::colorChosen);
 }
 

@@ -78,11 +78,20 @@ void TEditorAppearance::apply(QsciScintilla &control, const TEditorSettings &set
     if (activeLine.isValid())
         control.setCaretLineBackgroundColor(activeLine);
     const QColor selectionBack = QtColors::toColor(settings.selectedBackground);
+    const QColor selectionText = QtColors::toColor(settings.selectedForeground);
+    // The widget's palette carries the selection colours too: the completion list and other
+    // popups of this editor read them there.
+    QPalette own = control.palette();
+    own.setColor(QPalette::Highlight,
+                 selectionBack.isValid() ? selectionBack : palette.color(QPalette::Highlight));
+    own.setColor(QPalette::HighlightedText, selectionText.isValid()
+                                                ? selectionText
+                                                : palette.color(QPalette::HighlightedText));
+    control.setPalette(own);
     if (selectionBack.isValid())
         control.setSelectionBackgroundColor(selectionBack);
     else
         control.resetSelectionBackgroundColor();
-    const QColor selectionText = QtColors::toColor(settings.selectedForeground);
     if (selectionText.isValid())
         control.setSelectionForegroundColor(selectionText);
     else

@@ -281,6 +281,8 @@ QWidget *TPropertiesForm::createBottomBar()
     BottomBar->setMouseTracking(true);
     BottomBar->installEventFilter(this);
     auto *row = new QHBoxLayout(BottomBar);
+    // The dialog's own margin is the bar's bottom edge: a second one would leave an empty strip.
+    row->setContentsMargins(0, row->contentsMargins().top(), 0, 0);
     btnSaveScheme = new QPushButton(QStringLiteral("Save As..."));
     btnSaveScheme->setObjectName(QStringLiteral("btnSaveScheme"));
     btnSaveScheme->hide();

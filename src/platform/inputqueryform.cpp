@@ -23,6 +23,8 @@ TMyInputQueryForm::TMyInputQueryForm(const QString &caption, const QString &prom
     layout->addWidget(fEdit);
     layout->addWidget(buttons);
     setMinimumWidth(360);
+    // Its height is what the three rows need: taller, it shows an empty strip under the buttons.
+    setFixedHeight(sizeHint().height());
 }
 
 QString TMyInputQueryForm::value() const

@@ -4,6 +4,8 @@
 #include "codeintel/proposalhelpform.h"
 #include "codeintel/scankeywordthread.h"
 #include "editor/editorform.h"
+#include "editorsettings/colorvalues.h"
+#include "editorsettings/editorappearance.h"
 #include "platform/apppaths.h"
 #include "support/editorworkspacefixture.h"
 
@@ -28,6 +30,7 @@ private slots:
     void enterInsertsTheChosenMember();
     void namesOfTheTextJoinTheKeywords();
     void helpShowsBesideThePopupAfterASecond();
+    void popupTakesTheEditorsSelectionColours();
     void pythonIndentsAfterAColon_data();
     void pythonIndentsAfterAColon();
 
@@ -293,6 +296,23 @@ void TstCodeCompletion::helpShowsBesideThePopupAfterASecond()
 }
 
 // A block opens four columns in from its line, whatever the editor's tab width.
+// The list marks its chosen entry with the selection colours the editors are set to, not with
+// the desktop's.
+void TstCodeCompletion::popupTakesTheEditorsSelectionColours()
+{
+    QsciScintilla *control = openEditor(QStringLiteral("colours.lua"));
+    TEditorSettings look = TEditorAppearance::current(*control);
+    look.selectedBackground = ColorValues::rgb(0x12, 0x34, 0x56);
+    look.selectedForeground = ColorValues::rgb(0xfe, 0xdc, 0xba);
+    TEditorAppearance::apply(*control, look);
+    QTest::keyClicks(control, QStringLiteral("gpio."));
+    TMySynCompletionProposal *popup = completion()->scpDemo;
+    QTRY_VERIFY(popup->isActive());
+    QCOMPARE(popup->palette().color(QPalette::Highlight), QColor(0x12, 0x34, 0x56));
+    QCOMPARE(popup->palette().color(QPalette::HighlightedText), QColor(0xfe, 0xdc, 0xba));
+    QTest::keyClick(control, Qt::Key_Escape);
+}
+
 void TstCodeCompletion::pythonIndentsAfterAColon_data()
 {
     QTest::addColumn<QStringList>("lines"); // typed, each followed by Enter but the last

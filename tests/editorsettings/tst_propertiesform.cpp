@@ -63,6 +63,8 @@ private slots:
     void saveAsShowsOnlyWithItsKeys();
     void saveAsWritesAScheme();
     void chosenFontKeepsItsStyle();
+    void colourListsReadAsNames_data();
+    void colourListsReadAsNames();
 
 private:
     TSettingsCommand &command() { return *(*fForm)->settingsCommand(); }
@@ -130,6 +132,44 @@ void TestPropertiesForm::chosenFontKeepsItsStyle()
     const TIniFile settings(appPaths().mainIniFile);
     QCOMPARE(settings.ReadInteger("Editor", "Font.Size", 0), 12);
     QCOMPARE(settings.ReadInteger("Editor", "Font.Style", 0), int(fsItalic));
+}
+
+void TestPropertiesForm::colourListsReadAsNames_data()
+{
+    QTest::addColumn<QString>("scheme");
+    QTest::addColumn<QString>("background"); // what the editor colour's list shows
+    QTest::newRow("DEFAULT") << "DEFAULT" << "Window background";
+    QTest::newRow("Midnight") << "Midnight" << "#1D2330";
+}
+
+// The colour lists name their colours as a user reads them, never by their stored form. With
+// ZARVEX_SCREENSHOT_DIR set, the dialog and its open colour list are saved there as
+// settings-<scheme>.png and settings-<scheme>-list.png (the README's pictures).
+void TestPropertiesForm::colourListsReadAsNames()
+{
+    QFETCH(QString, scheme);
+    QFETCH(QString, background);
+    QVERIFY(withDialog([&](TPropertiesForm &dialog) {
+        chooseScheme(dialog, scheme);
+        QCOMPARE(dialog.cbColor->currentText(), background);
+        dialog.EditorPages->setCurrentIndex(2); // Syntax
+        dialog.cbForeground->setFocus();
+        dialog.cbForeground->showPopup();
+        QAbstractItemView *list = dialog.cbForeground->view();
+        QTRY_VERIFY(list->isVisible());
+        for (int row = 0; row < dialog.cbForeground->count(); ++row) {
+            const QString name = dialog.cbForeground->itemText(row);
+            QVERIFY2(!name.startsWith(QLatin1String("cl")) && !name.startsWith('$'),
+                     qPrintable(name));
+        }
+        const QString folder = qEnvironmentVariable("ZARVEX_SCREENSHOT_DIR");
+        if (!folder.isEmpty()) {
+            const QString stem = folder + "/settings-" + scheme.toLower();
+            QVERIFY(dialog.grab().save(stem + ".png"));
+            QVERIFY(list->window()->grab().save(stem + "-list.png"));
+        }
+        dialog.cbForeground->hidePopup();
+    }));
 }
 
 void TestPropertiesForm::chooseScheme(TPropertiesForm &dialog, const QString &name)
