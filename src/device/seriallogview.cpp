@@ -1,6 +1,7 @@
 #include "seriallogview.h"
 
 #include "common/stringroutines.h"
+#include "look/apppalette.h"
 
 #include <QAction>
 #include <QMenu>
@@ -14,7 +15,10 @@ namespace
 class TNumberHighlighter final : public QSyntaxHighlighter
 {
 public:
-    using QSyntaxHighlighter::QSyntaxHighlighter;
+    explicit TNumberHighlighter(QPlainTextEdit &view)
+        : QSyntaxHighlighter(view.document()), fView(view)
+    {
+    }
 
 protected:
     void highlightBlock(const QString &text) override
@@ -22,8 +26,10 @@ protected:
         // Numbers that stand apart: the digits of a word ("esp8266", "0x3FF") are no number.
         static const QRegularExpression number(
             QStringLiteral("(?<![\\w.])\\d+(?:\\.\\d+)?(?!\\w|\\.\\d)"));
+        // Yellow as the log always had it, darkened where the background is light.
         QTextCharFormat yellow;
-        yellow.setForeground(Qt::yellow);
+        yellow.setForeground(
+            TAppPalette::readableOn(Qt::yellow, fView.palette().color(QPalette::Base)));
         auto matches = number.globalMatch(text);
         while (matches.hasNext()) {
             const auto match = matches.next();
@@ -31,6 +37,9 @@ protected:
                       static_cast<int>(match.capturedLength()), yellow);
         }
     }
+
+private:
+    QPlainTextEdit &fView;
 };
 
 } // namespace
@@ -47,11 +56,8 @@ TSerialLogView::TSerialLogView(QWidget *parent)
     font.setStyleHint(QFont::Monospace);
     font.setPixelSize(13);
     setFont(font);
-    QPalette colours = palette();
-    colours.setColor(QPalette::Base, Qt::black);
-    colours.setColor(QPalette::Text, Qt::white);
-    setPalette(colours);
-    new TNumberHighlighter(document());
+    // The log takes the window's palette, which the colour scheme gives.
+    fNumbers = new TNumberHighlighter(*this);
 
     mnuClearLog->setObjectName(QStringLiteral("mnuClearLog"));
     connect(mnuClearLog, &QAction::triggered, this, &TSerialLogView::clearLog);
@@ -61,6 +67,13 @@ TSerialLogView::TSerialLogView(QWidget *parent)
         menu.addAction(mnuClearLog);
         menu.exec(mapToGlobal(at));
     });
+}
+
+void TSerialLogView::changeEvent(QEvent *event)
+{
+    QPlainTextEdit::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        fNumbers->rehighlight();
 }
 
 void TSerialLogView::appendReceived(const QString &text)

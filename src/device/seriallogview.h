@@ -5,10 +5,12 @@
 #include <QPlainTextEdit>
 
 class QAction;
+class QSyntaxHighlighter;
 
-// The output log: what the board sends and the program's own lines, white on black, numbers in
-// yellow. It keeps at most 500 lines; a board that never ends its line gets a break every
-// MaxLineLength characters so that the view stays quick.
+// The output log: what the board sends and the program's own lines in the window's text and
+// base colours, numbers in a yellow kept readable on that base. It keeps at most 500 lines; a board
+// that never ends its line gets a break every MaxLineLength characters so that the view stays
+// quick.
 class TSerialLogView : public QPlainTextEdit, public IOutputLog
 {
     Q_OBJECT
@@ -33,8 +35,12 @@ public:
     int lineCount() const;
     QStringList lines() const;
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
     QAction *mnuClearLog;
+    QSyntaxHighlighter *fNumbers;
 
     void insertWrapped(QTextCursor &cursor, const QString &line);
     void caretToEnd();

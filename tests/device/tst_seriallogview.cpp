@@ -1,4 +1,5 @@
 #include "device/seriallogview.h"
+#include "look/apppalette.h"
 
 #include <QTextBlock>
 #include <QTextLayout>
@@ -56,10 +57,12 @@ void TestSerialLogView::numbersStandApart()
     QFETCH(QStringList, coloured);
     TSerialLogView log;
     log.addToComWindow(line);
+    const QColor numberColour =
+        TAppPalette::readableOn(Qt::yellow, log.palette().color(QPalette::Base));
     QStringList found;
     const QTextBlock block = log.document()->firstBlock();
     for (const QTextLayout::FormatRange &range : block.layout()->formats()) {
-        if (range.format.foreground().color() == QColor(Qt::yellow))
+        if (range.format.foreground().color() == numberColour)
             found << block.text().mid(range.start, range.length);
     }
     QCOMPARE(found, coloured);
