@@ -3,16 +3,21 @@
 #include "look/apppalette.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 
 namespace
 {
 
-QColor shade(const QColor &base, const QColor &text, const QColor &written)
+// The written colour's distance from white, taken from the base: darker than a light base,
+// lighter than a dark one; on a white base the colour as written.
+QColor shade(const QColor &base, const QColor &written)
 {
-    const double amount = (255 - written.lightness()) / 255.0;
-    return QColor::fromRgbF(float(base.redF() + (text.redF() - base.redF()) * amount),
-                            float(base.greenF() + (text.greenF() - base.greenF()) * amount),
-                            float(base.blueF() + (text.blueF() - base.blueF()) * amount));
+    const int towards = base.lightness() < 128 ? 1 : -1;
+    const auto channel = [towards](int from, int writtenChannel) {
+        return std::clamp(from + towards * (255 - writtenChannel), 0, 255);
+    };
+    return QColor(channel(base.red(), written.red()), channel(base.green(), written.green()),
+                  channel(base.blue(), written.blue()));
 }
 
 } // namespace
@@ -23,7 +28,6 @@ QString HelpStyleSheet::forPalette(const QString &css, const QPalette &palette)
     static const QRegularExpression hexColour(
         QStringLiteral("#[0-9A-Fa-f]{6}\\b|#[0-9A-Fa-f]{3}\\b"));
     const QColor base = palette.color(QPalette::Base);
-    const QColor text = palette.color(QPalette::Text);
     QString result;
     qsizetype copied = 0;
     auto declarations = declaration.globalMatch(css);
@@ -42,7 +46,7 @@ QString HelpStyleSheet::forPalette(const QString &css, const QPalette &palette)
             const QRegularExpressionMatch colour = colours.next();
             const QColor written(colour.captured());
             const QColor shown =
-                isText ? TAppPalette::readableOn(written, base) : shade(base, text, written);
+                isText ? TAppPalette::readableOn(written, base) : shade(base, written);
             adjusted += value.mid(from, colour.capturedStart() - from) + shown.name();
             from = colour.capturedEnd();
         }
