@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ansitext.h"
 #include "outputlog.h"
 
 #include <QPlainTextEdit>
@@ -8,7 +9,8 @@ class QAction;
 class QSyntaxHighlighter;
 
 // The output log: what the board sends and the program's own lines in the window's text and
-// base colours, numbers in a yellow kept readable on that base. It keeps at most 500 lines; a board
+// base colours, numbers in yellow and the board's ANSI colours, each kept readable on that base
+// (adjusted again when the palette changes). It keeps at most 500 lines; a board
 // that never ends its line gets a break every MaxLineLength characters so that the view stays
 // quick.
 class TSerialLogView : public QPlainTextEdit, public IOutputLog
@@ -41,6 +43,9 @@ protected:
 private:
     QAction *mnuClearLog;
     QSyntaxHighlighter *fNumbers;
+    TAnsiText fBoardColours;
+
+    void recolourBoardText();
 
     void insertWrapped(QTextCursor &cursor, const QString &line);
     void caretToEnd();
