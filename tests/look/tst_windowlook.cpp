@@ -3,6 +3,8 @@
 #include "editorsettings/colorschemes.h"
 #include "editorsettings/propertiesform.h"
 #include "editorsettings/settingscommand.h"
+#include "help/helpcommands.h"
+#include "help/helpform.h"
 #include "look/apppalette.h"
 #include "look/tintedsvgiconengine.h"
 #include "platform/apppaths.h"
@@ -15,6 +17,7 @@
 #include <QComboBox>
 #include <QPushButton>
 #include <QTextBlock>
+#include <QTextBrowser>
 #include <QTextLayout>
 #include <QToolBar>
 #include <QtTest>
@@ -56,6 +59,7 @@ private slots:
     void chosenSchemeGivesTheWholeWindow();
     void storedSchemeAppliesAtStart_data();
     void storedSchemeAppliesAtStart();
+    void helpPageFollowsTheScheme();
 
 private:
     TSettingsCommand &command() { return *(*fForm)->settingsCommand(); }
@@ -63,6 +67,7 @@ private:
     void copyShippedSchemes();
     static QByteArray shippedScheme(const QString &name);
     void verifyWindow(bool dark);
+    bool chooseAndSave(const QString &scheme);
 };
 
 void TestWindowLook::init()
@@ -157,17 +162,46 @@ void TestWindowLook::chosenSchemeGivesTheWholeWindow()
     verifyLook("files list at start", (*fForm)->filesManager()->FilesList()->palette(), !dark);
     copyShippedSchemes();
     qputenv("GTK_THEME", gtkTheme);
-    QVERIFY(withDialog([&](TPropertiesForm &dialog) {
+    QVERIFY(chooseAndSave(scheme));
+    verifyWindow(dark);
+}
+
+// The scheme chosen with the keys, saved with the mouse.
+bool TestWindowLook::chooseAndSave(const QString &scheme)
+{
+    bool chosen = false;
+    const bool ran = withDialog([&](TPropertiesForm &dialog) {
         dialog.PageControl1->setCurrentIndex(1);
         dialog.cbTemplates->setFocus();
         QTest::keyClick(dialog.cbTemplates, Qt::Key_Home);
         for (int i = 0;
              i < dialog.cbTemplates->count() && dialog.cbTemplates->currentText() != scheme; ++i)
             QTest::keyClick(dialog.cbTemplates, Qt::Key_Down);
-        QCOMPARE(dialog.cbTemplates->currentText(), scheme);
+        chosen = dialog.cbTemplates->currentText() == scheme;
         QTest::mouseClick(dialog.btnSave, Qt::LeftButton);
-    }));
-    verifyWindow(dark);
+    });
+    return ran && chosen;
+}
+
+// The page shown takes the new scheme's colours at once.
+void TestWindowLook::helpPageFollowsTheScheme()
+{
+    QVERIFY(start());
+    copyShippedSchemes();
+    const QString style = fFolders->root() + QStringLiteral("/page.css");
+    writeTextFile(style, "body { color: #222222; background-color: #ffffff; }\n");
+    THelpForm *help = (*fForm)->help()->helpForm();
+    QVERIFY(help);
+    help->SetHTML("<link rel=\"stylesheet\" href=\"" + style + "\"><p>tmr.create()</p>");
+    const QTextBrowser *view = help->findChild<QTextBrowser *>(QStringLiteral("HelpView"));
+    QVERIFY(view);
+    QVERIFY(view->document()->defaultStyleSheet().contains("background-color: #ffffff"));
+    QVERIFY(chooseAndSave(QStringLiteral("Midnight")));
+    const QString dark = view->document()->defaultStyleSheet();
+    QVERIFY2(dark.contains("background-color: " + view->palette().color(QPalette::Base).name()),
+             qPrintable(dark));
+    QVERIFY(isDark(view->palette().color(QPalette::Base)));
+    QCOMPARE(view->toPlainText(), QStringLiteral("tmr.create()"));
 }
 
 void TestWindowLook::storedSchemeAppliesAtStart_data()
