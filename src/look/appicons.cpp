@@ -21,6 +21,7 @@ const TIconName names[] = {
     {TAppIcons::NewFolder, "folder-new"},    {TAppIcons::Flash, "media-flash"},
     {TAppIcons::Folder, "folder"},           {TAppIcons::FolderOpen, "folder-open"},
     {TAppIcons::Document, "text-x-generic"},
+    {TAppIcons::Question, "dialog-question"},
 };
 
 } // namespace

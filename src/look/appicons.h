@@ -26,6 +26,7 @@ public:
         Folder,
         FolderOpen,
         Document,
+        Question,
     };
 
     static QIcon icon(TIcon which);
