@@ -20,8 +20,7 @@ const TIconName names[] = {
     {TAppIcons::UploadAndRun, "system-run"}, {TAppIcons::UploadFiles, "document-open"},
     {TAppIcons::NewFolder, "folder-new"},    {TAppIcons::Flash, "media-flash"},
     {TAppIcons::Folder, "folder"},           {TAppIcons::FolderOpen, "folder-open"},
-    {TAppIcons::Document, "text-x-generic"},
-    {TAppIcons::Question, "dialog-question"},
+    {TAppIcons::Document, "text-x-generic"}, {TAppIcons::Question, "dialog-question"},
 };
 
 } // namespace
