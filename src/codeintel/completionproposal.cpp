@@ -2,6 +2,7 @@
 
 #include "codeintel/prettytext.h"
 #include "codeintel/proposalhelpform.h"
+#include "look/apppalette.h"
 
 #include <Qsci/qsciscintilla.h>
 
@@ -47,9 +48,10 @@ public:
             font.setBold(run.bold);
             font.setItalic(run.italic);
             painter->setFont(font);
-            painter->setPen(selected               ? option.palette.highlightedText().color()
-                            : run.colour.isValid() ? run.colour
-                                                   : option.palette.text().color());
+            painter->setPen(selected ? option.palette.highlightedText().color()
+                            : run.colour.isValid()
+                                ? TAppPalette::readableOn(run.colour, option.palette.base().color())
+                                : option.palette.text().color());
             const QFontMetrics metrics(font);
             painter->drawText(QPoint(x, option.rect.top() + metrics.ascent() + 1), run.text);
             x += metrics.horizontalAdvance(run.text);

@@ -10,6 +10,7 @@
 #include "device/serialports.h"
 #include "devicefiles/fileview.h"
 #include "dialects/myesplanguage.h"
+#include "look/appicons.h"
 #include "platform/apppaths.h"
 #include "platform/messages.h"
 #include "platform/progress.h"
@@ -91,7 +92,7 @@ void TDeviceConsole::createActions()
     actNodeRestart =
         action(QStringLiteral("actNodeRestart"), QStringLiteral("Restart"),
                QStringLiteral("Restart the node"), &TDeviceConsole::actNodeRestartExecute);
-    actNodeRestart->setIcon(fWindow->style()->standardIcon(QStyle::SP_BrowserReload));
+    actNodeRestart->setIcon(TAppIcons::icon(TAppIcons::Restart));
     actStopProgram =
         action(QStringLiteral("actStopProgram"), QStringLiteral("Stop the Program on the Board"),
                QStringLiteral("Stop what the board runs on its own"),

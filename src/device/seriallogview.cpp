@@ -1,12 +1,14 @@
 #include "seriallogview.h"
 
 #include "common/stringroutines.h"
+#include "look/apppalette.h"
 
 #include <QAction>
 #include <QMenu>
 #include <QRegularExpression>
 #include <QSyntaxHighlighter>
 #include <QTextBlock>
+#include <QTextCharFormat>
 
 namespace
 {
@@ -14,7 +16,10 @@ namespace
 class TNumberHighlighter final : public QSyntaxHighlighter
 {
 public:
-    using QSyntaxHighlighter::QSyntaxHighlighter;
+    explicit TNumberHighlighter(QPlainTextEdit &view)
+        : QSyntaxHighlighter(view.document()), fView(view)
+    {
+    }
 
 protected:
     void highlightBlock(const QString &text) override
@@ -22,8 +27,10 @@ protected:
         // Numbers that stand apart: the digits of a word ("esp8266", "0x3FF") are no number.
         static const QRegularExpression number(
             QStringLiteral("(?<![\\w.])\\d+(?:\\.\\d+)?(?!\\w|\\.\\d)"));
+        // Yellow as the log always had it, darkened where the background is light.
         QTextCharFormat yellow;
-        yellow.setForeground(Qt::yellow);
+        yellow.setForeground(
+            TAppPalette::readableOn(Qt::yellow, fView.palette().color(QPalette::Base)));
         auto matches = number.globalMatch(text);
         while (matches.hasNext()) {
             const auto match = matches.next();
@@ -31,7 +38,25 @@ protected:
                       static_cast<int>(match.capturedLength()), yellow);
         }
     }
+
+private:
+    QPlainTextEdit &fView;
 };
+
+// Where a piece of board text keeps its ANSI colour, to be adjusted again on another palette.
+constexpr int ansiColourProperty = QTextFormat::UserProperty + 1;
+
+QColor ansiColour(int index)
+{
+    static const QColor colours[16] = {
+        QColor(0x00, 0x00, 0x00), QColor(0xCD, 0x00, 0x00), QColor(0x00, 0xCD, 0x00),
+        QColor(0xCD, 0xCD, 0x00), QColor(0x00, 0x00, 0xEE), QColor(0xCD, 0x00, 0xCD),
+        QColor(0x00, 0xCD, 0xCD), QColor(0xE5, 0xE5, 0xE5), QColor(0x7F, 0x7F, 0x7F),
+        QColor(0xFF, 0x00, 0x00), QColor(0x00, 0xFF, 0x00), QColor(0xFF, 0xFF, 0x00),
+        QColor(0x5C, 0x5C, 0xFF), QColor(0xFF, 0x00, 0xFF), QColor(0x00, 0xFF, 0xFF),
+        QColor(0xFF, 0xFF, 0xFF)};
+    return colours[index & 15];
+}
 
 } // namespace
 
@@ -47,11 +72,8 @@ TSerialLogView::TSerialLogView(QWidget *parent)
     font.setStyleHint(QFont::Monospace);
     font.setPixelSize(13);
     setFont(font);
-    QPalette colours = palette();
-    colours.setColor(QPalette::Base, Qt::black);
-    colours.setColor(QPalette::Text, Qt::white);
-    setPalette(colours);
-    new TNumberHighlighter(document());
+    // The log takes the window's palette, which the colour scheme gives.
+    fNumbers = new TNumberHighlighter(*this);
 
     mnuClearLog->setObjectName(QStringLiteral("mnuClearLog"));
     connect(mnuClearLog, &QAction::triggered, this, &TSerialLogView::clearLog);
@@ -63,18 +85,65 @@ TSerialLogView::TSerialLogView(QWidget *parent)
     });
 }
 
+void TSerialLogView::changeEvent(QEvent *event)
+{
+    QPlainTextEdit::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange) {
+        recolourBoardText();
+        fNumbers->rehighlight();
+    }
+}
+
+void TSerialLogView::recolourBoardText()
+{
+    struct TColouredPiece {
+        int start, end, colour;
+    };
+    QList<TColouredPiece> pieces;
+    for (QTextBlock block = document()->firstBlock(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (fragment.charFormat().hasProperty(ansiColourProperty))
+                pieces.append({fragment.position(), fragment.position() + fragment.length(),
+                               fragment.charFormat().intProperty(ansiColourProperty)});
+        }
+    }
+    const QColor base = palette().color(QPalette::Base);
+    QTextCursor cursor(document());
+    cursor.beginEditBlock();
+    for (const TColouredPiece &piece : pieces) {
+        QTextCharFormat recoloured;
+        recoloured.setForeground(TAppPalette::readableOn(ansiColour(piece.colour), base));
+        cursor.setPosition(piece.start);
+        cursor.setPosition(piece.end, QTextCursor::KeepAnchor);
+        cursor.mergeCharFormat(recoloured);
+    }
+    cursor.endEditBlock();
+}
+
 void TSerialLogView::appendReceived(const QString &text)
 {
     QTextCursor cursor(document());
     cursor.movePosition(QTextCursor::End);
     cursor.beginEditBlock();
-    const QStringList pieces = QString(text)
-                                   .replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
-                                   .split(QLatin1Char('\n'));
-    for (qsizetype i = 0; i < pieces.size(); ++i) {
-        if (i > 0)
-            cursor.insertBlock();
-        insertWrapped(cursor, pieces.at(i));
+    const QColor base = palette().color(QPalette::Base);
+    const auto runs =
+        fBoardColours.feed(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    for (const TAnsiText::TRun &run : runs) {
+        QTextCharFormat format;
+        if (run.colour != TAnsiText::DefaultColour) {
+            format.setForeground(TAppPalette::readableOn(ansiColour(run.colour), base));
+            format.setProperty(ansiColourProperty, run.colour);
+        }
+        if (run.bold)
+            format.setFontWeight(QFont::Bold);
+        cursor.setCharFormat(format);
+        const QStringList pieces = run.text.split(QLatin1Char('\n'));
+        for (qsizetype i = 0; i < pieces.size(); ++i) {
+            if (i > 0)
+                cursor.insertBlock();
+            insertWrapped(cursor, pieces.at(i));
+        }
     }
     cursor.endEditBlock();
     removeLinesFromSerialLog();
@@ -88,6 +157,8 @@ void TSerialLogView::addToComWindow(const QString &text)
         return;
     QTextCursor cursor(document());
     cursor.movePosition(QTextCursor::End);
+    // The program's own lines in the plain text colour, whatever the board chose last.
+    cursor.setCharFormat(QTextCharFormat());
     cursor.beginEditBlock();
     if (!cursor.block().text().isEmpty())
         cursor.insertBlock();

@@ -1,14 +1,18 @@
 #pragma once
 
+#include "ansitext.h"
 #include "outputlog.h"
 
 #include <QPlainTextEdit>
 
 class QAction;
+class QSyntaxHighlighter;
 
-// The output log: what the board sends and the program's own lines, white on black, numbers in
-// yellow. It keeps at most 500 lines; a board that never ends its line gets a break every
-// MaxLineLength characters so that the view stays quick.
+// The output log: what the board sends and the program's own lines in the window's text and
+// base colours, numbers in yellow and the board's ANSI colours, each kept readable on that base
+// (adjusted again when the palette changes). It keeps at most 500 lines; a board
+// that never ends its line gets a break every MaxLineLength characters so that the view stays
+// quick.
 class TSerialLogView : public QPlainTextEdit, public IOutputLog
 {
     Q_OBJECT
@@ -33,8 +37,15 @@ public:
     int lineCount() const;
     QStringList lines() const;
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
     QAction *mnuClearLog;
+    QSyntaxHighlighter *fNumbers;
+    TAnsiText fBoardColours;
+
+    void recolourBoardText();
 
     void insertWrapped(QTextCursor &cursor, const QString &line);
     void caretToEnd();

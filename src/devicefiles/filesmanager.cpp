@@ -10,6 +10,7 @@
 #include "filedroptarget.h"
 #include "filelistmodel.h"
 #include "filelistselection.h"
+#include "look/appicons.h"
 #include "platform/apppaths.h"
 #include "platform/inifile.h"
 #include "platform/messages.h"
@@ -26,7 +27,6 @@
 #include <QListView>
 #include <QMenu>
 #include <QStackedWidget>
-#include <QStyle>
 #include <QTimer>
 #include <QToolBar>
 #include <QTreeView>
@@ -122,7 +122,6 @@ TFilesManager::~TFilesManager()
 
 void TFilesManager::createActions()
 {
-    QStyle *style = QApplication::style();
     auto make = [this](const char *name, const QString &caption, const QString &hint,
                        const QIcon &icon, const QKeySequence &key, void (TFilesManager::*run)()) {
         auto *action = new QAction(icon, caption, this);
@@ -137,30 +136,26 @@ void TFilesManager::createActions()
         return action;
     };
     mnuRun = make("mnuRun", QStringLiteral("Run"), QStringLiteral("Run script"),
-                  style->standardIcon(QStyle::SP_MediaPlay), QKeySequence(Qt::Key_F9),
-                  &TFilesManager::Run);
-    mnuView =
-        make("mnuView", QStringLiteral("View"), QStringLiteral("View the selected file(s)"),
-             style->standardIcon(QStyle::SP_FileDialogContentsView), {}, &TFilesManager::View);
+                  TAppIcons::icon(TAppIcons::Run), QKeySequence(Qt::Key_F9), &TFilesManager::Run);
+    mnuView = make("mnuView", QStringLiteral("View"), QStringLiteral("View the selected file(s)"),
+                   TAppIcons::icon(TAppIcons::View), {}, &TFilesManager::View);
     mnuCompile = make("mnuCompile", QStringLiteral("Compile"), QStringLiteral("Compile file(s)"),
-                      style->standardIcon(QStyle::SP_BrowserReload),
-                      QKeySequence(Qt::CTRL | Qt::Key_F9), &TFilesManager::Compile);
+                      TAppIcons::icon(TAppIcons::Compile), QKeySequence(Qt::CTRL | Qt::Key_F9),
+                      &TFilesManager::Compile);
     mnuDelete = make("mnuDelete", QStringLiteral("Delete..."), QStringLiteral("Delete file(s)"),
-                     style->standardIcon(QStyle::SP_TrashIcon), QKeySequence(Qt::Key_Delete),
+                     TAppIcons::icon(TAppIcons::Delete), QKeySequence(Qt::Key_Delete),
                      &TFilesManager::Delete);
-    actDownloadFiles =
-        make("actDownloadFiles", QStringLiteral("Download..."),
-             QStringLiteral("Download selected file(s)"), style->standardIcon(QStyle::SP_ArrowDown),
-             {}, &TFilesManager::Download);
-    mnuNewFolder =
-        make("mnuNewFolder", QStringLiteral("New Folder..."),
-             QStringLiteral("Make a folder in the folder shown"),
-             style->standardIcon(QStyle::SP_FileDialogNewFolder), {}, &TFilesManager::NewFolder);
+    actDownloadFiles = make("actDownloadFiles", QStringLiteral("Download..."),
+                            QStringLiteral("Download selected file(s)"),
+                            TAppIcons::icon(TAppIcons::Download), {}, &TFilesManager::Download);
+    mnuNewFolder = make("mnuNewFolder", QStringLiteral("New Folder..."),
+                        QStringLiteral("Make a folder in the folder shown"),
+                        TAppIcons::icon(TAppIcons::NewFolder), {}, &TFilesManager::NewFolder);
     mnuHexView = make("mnuHexView", QStringLiteral("Hex View"), QString(), QIcon(), {},
                       &TFilesManager::HexView);
     mnuFormat = make("mnuFormat", QStringLiteral("Format..."), QStringLiteral("Format"), QIcon(),
                      {}, &TFilesManager::Format);
-    actFilesList = new QAction(style->standardIcon(QStyle::SP_BrowserReload),
+    actFilesList = new QAction(TAppIcons::icon(TAppIcons::Refresh),
                                QStringLiteral("Refresh Files List"), this);
     actFilesList->setObjectName(QStringLiteral("actFilesList"));
     actFilesList->setToolTip(QStringLiteral("Refresh files list"));

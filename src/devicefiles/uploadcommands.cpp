@@ -10,6 +10,7 @@
 #include "editor/editorfactory.h"
 #include "editor/highlighterchoice.h"
 #include "filesmanager.h"
+#include "look/appicons.h"
 #include "platform/filefilters.h"
 #include "platform/messages.h"
 
@@ -19,7 +20,6 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QMenu>
-#include <QStyle>
 #include <QTimer>
 #include <QToolBar>
 
@@ -44,17 +44,16 @@ TUploadCommands::TUploadCommands(IBoardOperations &board, TEditorCommands &edito
       fRefreshTimer(new QTimer(this))
 {
     setObjectName(QStringLiteral("UploadCommands"));
-    QStyle *style = QApplication::style();
     actFileUploadToESP = makeAction("actFileUploadToESP", QStringLiteral("Save to ESP"),
                                     QStringLiteral("Save current file to ESP"));
     actFileUploadToESP->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_U));
-    actFileUploadToESP->setIcon(style->standardIcon(QStyle::SP_ArrowUp));
+    actFileUploadToESP->setIcon(TAppIcons::icon(TAppIcons::Upload));
     connect(actFileUploadToESP, &QAction::triggered, this, &TUploadCommands::FileUploadToESP);
     actFileUploadToESPandRun =
         makeAction("actFileUploadToESPandRun", QStringLiteral("Save to ESP and Run"),
                    QStringLiteral("Save and Run Current file"));
     actFileUploadToESPandRun->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
-    actFileUploadToESPandRun->setIcon(style->standardIcon(QStyle::SP_MediaPlay));
+    actFileUploadToESPandRun->setIcon(TAppIcons::icon(TAppIcons::UploadAndRun));
     connect(actFileUploadToESPandRun, &QAction::triggered, this,
             &TUploadCommands::FileUploadToESPandRun);
     actFileUploadAllToESP = makeAction("actFileUploadAllToESP",
@@ -63,7 +62,7 @@ TUploadCommands::TUploadCommands(IBoardOperations &board, TEditorCommands &edito
     actUploadFilesToESP =
         makeAction("actUploadFilesToESP", QStringLiteral("Upload any files to ESP..."),
                    QStringLiteral("Upload files from computer to ESP..."));
-    actUploadFilesToESP->setIcon(style->standardIcon(QStyle::SP_DialogOpenButton));
+    actUploadFilesToESP->setIcon(TAppIcons::icon(TAppIcons::UploadFiles));
     connect(actUploadFilesToESP, &QAction::triggered, this, &TUploadCommands::UploadFilesToESP);
 
     fRefreshTimer->setInterval(RefreshInterval);

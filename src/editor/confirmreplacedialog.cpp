@@ -1,9 +1,10 @@
 #include "confirmreplacedialog.h"
 
+#include "look/appicons.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QStyle>
 #include <QVBoxLayout>
 
 TConfirmReplaceDialog::TConfirmReplaceDialog(QWidget *parent) : QDialog(parent)
@@ -17,7 +18,7 @@ TConfirmReplaceDialog::TConfirmReplaceDialog(QWidget *parent) : QDialog(parent)
     auto *layout = new QVBoxLayout(this);
     auto *question = new QHBoxLayout;
     auto *icon = new QLabel(this);
-    icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxQuestion).pixmap(32, 32));
+    icon->setPixmap(TAppIcons::icon(TAppIcons::Question).pixmap(32, 32));
     icon->setAlignment(Qt::AlignTop);
     lblConfirmation = new QLabel(this);
     lblConfirmation->setObjectName(QStringLiteral("lblConfirmation"));

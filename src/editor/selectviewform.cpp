@@ -1,5 +1,7 @@
 #include "selectviewform.h"
 
+#include "look/appicons.h"
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QListWidget>
@@ -31,7 +33,7 @@ TSelectViewForm::TSelectViewForm(QTabWidget &pages, const QPoint &topLeft)
     layout->setContentsMargins(1, 1, 1, 1);
     layout->addWidget(fList);
 
-    const QIcon icon = style()->standardIcon(QStyle::SP_FileIcon);
+    const QIcon icon = TAppIcons::icon(TAppIcons::Document);
     QString longest;
     for (int i = 0; i < pages.count(); ++i) {
         const QString caption = pages.tabText(i);

@@ -3,6 +3,7 @@
 #include "editorsettings/commandsdatamodule.h"
 #include "editorsettings/propertiesform.h"
 #include "editorsettings/settingshost.h"
+#include "editorsettings/windowlook.h"
 #include "platform/settingsvalues.h"
 
 #include <QAction>
@@ -40,6 +41,8 @@ void TSettingsCommand::execute()
     fDialog = nullptr;
     if (!saved)
         return;
+    // The palette first: the editors' colours of the desktop's palette resolve against it.
+    TWindowLook::applyStored();
     fLook.loadFromSettings();
     for (QsciScintilla *control : fHost.openEditorControls())
         fLook.applyStoredLook(*control);

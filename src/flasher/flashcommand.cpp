@@ -5,6 +5,7 @@
 #include "device/serialcommunication.h"
 #include "editor/documentdialogs.h"
 #include "formmain.h"
+#include "look/appicons.h"
 #include "platform/apppaths.h"
 #include "platform/settingsvalues.h"
 
@@ -12,7 +13,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
-#include <QStyle>
 #include <memory>
 
 namespace
@@ -29,7 +29,7 @@ TFlashCommand::TFlashCommand(TDeviceConsole &console, IOutputLog &log, bool &inP
     actFlashIt = new QAction(QStringLiteral("Flash It (upload BIN file)..."), this);
     actFlashIt->setObjectName(QStringLiteral("actFlashIt"));
     // The tool button shows its picture only.
-    actFlashIt->setIcon(QApplication::style()->standardIcon(QStyle::SP_DriveHDIcon));
+    actFlashIt->setIcon(TAppIcons::icon(TAppIcons::Flash));
     actFlashIt->setToolTip(QStringLiteral("Upload New Firmware "));
     actFlashIt->setStatusTip(actFlashIt->toolTip());
     // Port discovery enables the connect command exactly while ports exist.

@@ -4,8 +4,11 @@
 #include "helphost.h"
 #include "helpindex.h"
 #include "helppaths.h"
+#include "helpstylesheet.h"
+#include "look/appicons.h"
 #include "platform/progress.h"
 
+#include <QEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -123,8 +126,8 @@ void THelpForm::showFolderImage(QTreeWidgetItem *item)
 {
     if (item->data(0, folderRole).toInt() != 1)
         return;
-    item->setIcon(0, style()->standardIcon(item->isExpanded() ? QStyle::SP_DirOpenIcon
-                                                              : QStyle::SP_DirClosedIcon));
+    item->setIcon(0,
+                  TAppIcons::icon(item->isExpanded() ? TAppIcons::FolderOpen : TAppIcons::Folder));
 }
 
 void THelpForm::ShowHelp(const QString &word)
@@ -201,8 +204,23 @@ void THelpForm::SetHTML(const QString &html)
         if (file.open(QIODevice::ReadOnly))
             style = QString::fromUtf8(file.readAll());
     }
-    fView->document()->setDefaultStyleSheet(style);
-    fView->setHtml(match.hasMatch() ? html.mid(match.capturedLength()) : html);
+    fPageStyle = style;
+    fPage = match.hasMatch() ? html.mid(match.capturedLength()) : html;
+    showPage();
+}
+
+void THelpForm::showPage()
+{
+    fView->document()->setDefaultStyleSheet(HelpStyleSheet::forPalette(fPageStyle, palette()));
+    fView->setHtml(fPage);
+}
+
+void THelpForm::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    // A new colour scheme: the page shown takes its colours at once.
+    if (event->type() == QEvent::PaletteChange && !fPage.isEmpty())
+        showPage();
 }
 
 QString THelpForm::statusText() const

@@ -52,11 +52,14 @@ signals:
 protected:
     void resizeEvent(QResizeEvent *event) override;
     void moveEvent(QMoveEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void addNodes(const THelpNode &node, QTreeWidgetItem *item);
     void TreeChangedTimerTimer();
     void showFolderImage(QTreeWidgetItem *item);
+    // The page in the palette's colours.
+    void showPage();
 
     IHelpHost &fHost;
     QTreeWidget *fTree;
@@ -65,5 +68,7 @@ private:
     QTimer *TreeChangedTimer;
     QTimer *ResizeTimer;
     QString fCurrentFile;
+    QString fPage;           // the page shown, without its style sheet link
+    QString fPageStyle;      // its style sheet as written
     bool fSelecting = false; // the program selects a node: no page to load for it
 };

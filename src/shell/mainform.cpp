@@ -25,6 +25,7 @@
 #include "editor/viewswitches.h"
 #include "editorsettings/commandsdatamodule.h"
 #include "editorsettings/settingscommand.h"
+#include "editorsettings/windowlook.h"
 #include "flasher/flashcommand.h"
 #include "help/examplesmenus.h"
 #include "help/helpcommands.h"
@@ -109,6 +110,7 @@ TMainForm::TMainForm(const QStringList &arguments, QWidget *parent)
     if (paths.programFolder.isEmpty())
         paths.programFolder = findProgramFolder(QCoreApplication::applicationDirPath());
     forceCreateUsersFolder(paths);
+    TWindowLook::applyStored();
     inUpdateProcedure_dontSaveIniOnExit = true;
     firstInstance = IsFirstInstance(QLatin1String(ProgramName), true);
     setWindowTitle(QStringLiteral("Zarvex v0.78"));

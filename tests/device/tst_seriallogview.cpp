@@ -1,4 +1,5 @@
 #include "device/seriallogview.h"
+#include "look/apppalette.h"
 
 #include <QTextBlock>
 #include <QTextLayout>
@@ -16,7 +17,33 @@ private slots:
     void floodStaysWithinLimits();
     void numbersStandApart_data();
     void numbersStandApart();
+    void boardColoursStayReadable_data();
+    void boardColoursStayReadable();
 };
+
+namespace
+{
+
+void setBase(QWidget &view, const QColor &base)
+{
+    QPalette palette = view.palette();
+    palette.setColor(QPalette::Base, base);
+    view.setPalette(palette);
+}
+
+// The colour the board's text "word" is shown in.
+QColor wordColour(const TSerialLogView &log)
+{
+    for (QTextBlock block = log.document()->firstBlock(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            if (it.fragment().text() == QLatin1String("word"))
+                return it.fragment().charFormat().foreground().color();
+        }
+    }
+    return QColor();
+}
+
+} // namespace
 
 void TestSerialLogView::addToComWindow_data()
 {
@@ -56,13 +83,48 @@ void TestSerialLogView::numbersStandApart()
     QFETCH(QStringList, coloured);
     TSerialLogView log;
     log.addToComWindow(line);
+    const QColor numberColour =
+        TAppPalette::readableOn(Qt::yellow, log.palette().color(QPalette::Base));
     QStringList found;
     const QTextBlock block = log.document()->firstBlock();
     for (const QTextLayout::FormatRange &range : block.layout()->formats()) {
-        if (range.format.foreground().color() == QColor(Qt::yellow))
+        if (range.format.foreground().color() == numberColour)
             found << block.text().mid(range.start, range.length);
     }
     QCOMPARE(found, coloured);
+}
+
+void TestSerialLogView::boardColoursStayReadable_data()
+{
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QColor>("first");
+    QTest::addColumn<QColor>("then");
+    const QColor white(Qt::white), black(Qt::black), midnight(0x1D, 0x23, 0x30);
+    QTest::newRow("blue, white then midnight") << 34 << white << midnight;
+    QTest::newRow("yellow, white then black") << 33 << white << black;
+    QTest::newRow("bright white, black then white") << 97 << black << white;
+    QTest::newRow("black, midnight then white") << 30 << midnight << white;
+    QTest::newRow("red, midnight then white") << 31 << midnight << white;
+}
+
+// The board's ANSI colours, plain text around them, readable on the base, and again after the
+// palette changed.
+void TestSerialLogView::boardColoursStayReadable()
+{
+    QFETCH(int, code);
+    QFETCH(QColor, first);
+    QFETCH(QColor, then);
+    TSerialLogView log;
+    setBase(log, first);
+    log.appendReceived(QStringLiteral("> \x1b[%1mword\x1b[0m plain\r\n").arg(code));
+    log.addToComWindow(QStringLiteral("own line"));
+    QCOMPARE(log.lines(), (QStringList{"> word plain", "own line"}));
+    QVERIFY(TAppPalette::contrastRatio(wordColour(log), first) >= 4.5);
+    const QTextBlock own = log.document()->findBlockByNumber(1);
+    QVERIFY(!own.begin().fragment().charFormat().hasProperty(QTextFormat::ForegroundBrush));
+    setBase(log, then);
+    QVERIFY2(TAppPalette::contrastRatio(wordColour(log), then) >= 4.5,
+             qPrintable(wordColour(log).name()));
 }
 
 void TestSerialLogView::addToComWindow()

@@ -61,7 +61,7 @@ expect "a 48x48 icon is 48 pixels square" \
 
 # Its dependencies: the libraries it links, found by shlibdeps, and Node.js for the board.
 depends=$(dpkg-deb -f "$deb" Depends)
-for dependency in libqt6widgets6 libqt6serialport6 liblua5.3 libqscintilla2-qt6 nodejs; do
+for dependency in libqt6widgets6 libqt6serialport6 libqt6svg6 liblua5.3 libqscintilla2-qt6 nodejs; do
     [[ $depends == *"$dependency"* ]] && pass "depends on $dependency" ||
         fail "depends on $dependency: $depends"
 done
