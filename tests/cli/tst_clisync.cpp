@@ -91,8 +91,11 @@ void TestCliSync::verifiedUploads_data()
     // NodeMCU keeps text in the 8-bit code page: the digest is that of the bytes stored.
     QTest::newRow("nodemcu: text in code page 1252")
         << TVirtualBoard::NodeMCU << QStringList() << QStringList{"--codepage", "1252"}
-        << QByteArray("print('Gr\xc3\xbc\xc3\x9f" "e, caf\xc3\xa9')\n")
-        << QByteArray("print('Gr\xfc\xdf" "e, caf\xe9')\n") << QByteArray();
+        << QByteArray("print('Gr\xc3\xbc\xc3\x9f"
+                      "e, caf\xc3\xa9')\n")
+        << QByteArray("print('Gr\xfc\xdf"
+                      "e, caf\xe9')\n")
+        << QByteArray();
     forBothBoards([](TVirtualBoard::Firmware firmware, const QString &board) {
         const QByteArray digest =
             firmware == TVirtualBoard::NodeMCU ? "size and CRC-32" : "SHA-256";
