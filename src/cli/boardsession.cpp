@@ -14,6 +14,7 @@
 TBoardSession::TBoardSession(const TCliOptions &options)
     : fOptions(options), fHost(options.codePage, options.verbose)
 {
+    fHost.setVerifyUploads(options.verify);
 }
 
 TBoardSession::~TBoardSession()

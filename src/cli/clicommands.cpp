@@ -9,6 +9,7 @@
 #include "device/serialports.h"
 #include "devicefiles/boarddownload.h"
 #include "devicefiles/boardtree.h"
+#include "devicefiles/projectsync.h"
 #include "dialects/boardtext.h"
 #include "dialects/lualanguage.h"
 #include "dialects/myesplanguage.h"
@@ -68,6 +69,7 @@ void TCliCommands::run()
         {QStringLiteral("flash"), &TCliCommands::flash},
         {QStringLiteral("check"), &TCliCommands::check},
         {QStringLiteral("monitor"), &TCliCommands::monitor},
+        {QStringLiteral("sync"), &TCliCommands::sync},
     };
     for (const auto &[name, command] : commands) {
         if (name == fOptions.command) {
@@ -185,6 +187,26 @@ void TCliCommands::putFolder()
     QString error;
     if (!uploadLocalTree(session.dialect(), local, folder, fOptions.binary, false, &error))
         throw session.failure(error);
+}
+
+void TCliCommands::sync()
+{
+    const QString local = fOptions.arguments.at(0);
+    if (!QFileInfo(local).isDir())
+        throw TCliFailure{ExitCode::OperationFailed,
+                          QStringLiteral("no local folder %1").arg(local)};
+    QString folder;
+    if (fOptions.arguments.size() > 1) {
+        requireFolders(QStringLiteral("sync to a folder"));
+        folder = boardPath(fOptions.arguments.at(1));
+    }
+    TBoardSession &session = board();
+    session.beginOperation();
+    TProjectSync sync(session.dialect(), local, folder, {fOptions.deleteExtra, fOptions.dryRun});
+    const bool done =
+        sync.run([&](const TSyncStep &step) { printLine(syncStepText(step, fOptions.dryRun)); });
+    if (!done)
+        throw session.failure(sync.error());
 }
 
 void TCliCommands::get()

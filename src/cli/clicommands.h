@@ -33,6 +33,7 @@ private:
     void flash();
     void check();
     void monitor();
+    void sync();
 
     void putFolder();
     void getFolder();

@@ -24,6 +24,7 @@ public:
     int ansiCodePage() const override { return fAnsiCodePage; }
 
     TCliLog &cliLog() { return fLog; }
+    void setVerifyUploads(bool verify) { fUploadOptions.OnFileUpload_verify = verify; }
     TCliFileList &fileList() { return fFiles; }
 
 private:

@@ -19,7 +19,7 @@ constexpr TCommandShape commands[] = {
     {"ports", 0, 0},  {"info", 0, 0},     {"ls", 0, 1},      {"put", 1, 2},    {"get", 1, 1000},
     {"cat", 1, 1},    {"run", 1, 1},      {"rm", 1, 1},      {"mkdir", 1, 1},  {"compile", 1, 1},
     {"format", 0, 0}, {"restart", 0, 0},  {"stop", 0, 0},    {"rescue", 0, 0}, {"exec", 1, 1},
-    {"flash", 1, 12}, {"check", 1, 1000}, {"monitor", 0, 0},
+    {"flash", 1, 12}, {"check", 1, 1000}, {"monitor", 0, 0}, {"sync", 1, 2},
 };
 
 [[noreturn]] void usageError(const QString &message)
@@ -84,9 +84,11 @@ TCliOptions TCliOptions::parse(const QStringList &arguments)
     const QCommandLineOption verboseOption(QStringLiteral("verbose"));
     const QCommandLineOption binaryOption(QStringLiteral("binary"));
     const QCommandLineOption csvOption(QStringLiteral("csv"));
+    const QCommandLineOption noVerifyOption(QStringLiteral("no-verify"));
     const QCommandLineOption helpOption(QStringList{QStringLiteral("h"), QStringLiteral("help")});
     parser.addOptions({portOption, baudOption, firmwareOption, codePageOption, timeLimitOption,
-                       memoryLimitOption, verboseOption, binaryOption, csvOption, helpOption});
+                       memoryLimitOption, verboseOption, binaryOption, csvOption, noVerifyOption,
+                       helpOption});
     if (!parser.parse(QStringList{QStringLiteral("zarvex-cli")} + arguments))
         usageError(parser.errorText());
 
@@ -147,6 +149,15 @@ TCliOptions TCliOptions::parse(const QStringList &arguments)
     if (options.command == QLatin1String("monitor"))
         options.csv = positional.removeAll(QStringLiteral("--csv")) > 0;
     options.csv = options.csv || parser.isSet(csvOption);
+    // put and sync take --no-verify among their own arguments too; sync takes --delete and
+    // --dry-run there.
+    if (options.command == QLatin1String("put") || options.command == QLatin1String("sync"))
+        options.verify = positional.removeAll(QStringLiteral("--no-verify")) == 0;
+    options.verify = options.verify && !parser.isSet(noVerifyOption);
+    if (options.command == QLatin1String("sync")) {
+        options.deleteExtra = positional.removeAll(QStringLiteral("--delete")) > 0;
+        options.dryRun = positional.removeAll(QStringLiteral("--dry-run")) > 0;
+    }
     options.arguments = positional + literal;
     checkCommand(options);
     return options;
@@ -174,6 +185,16 @@ QString TCliOptions::usage()
         "  put -r [--binary] LOCALDIR [NAME]\n"
         "                    upload the folder LOCALDIR with everything in it as the board\n"
         "                    folder NAME (default: LOCALDIR's name), made when missing\n"
+        "  sync [--delete] [--dry-run] LOCALDIR [DIR]\n"
+        "                    upload only the files of LOCALDIR whose content the board's\n"
+        "                    folder DIR (default: the root) lacks, compared by size and the\n"
+        "                    board's digest; prints \"sent NAME\" or \"unchanged NAME\" per\n"
+        "                    file; --delete deletes the board's files and folders in DIR\n"
+        "                    that LOCALDIR lacks (\"deleted NAME\"); --dry-run sends and\n"
+        "                    deletes nothing and says \"would send\", \"would delete\". Names\n"
+        "                    starting with \".\" stay out. MicroPython gets LOCALDIR's\n"
+        "                    subfolders as folders; NodeMCU's flat file system takes a\n"
+        "                    folder of files only: a subfolder, or DIR, is refused there\n"
         "  get [--binary] NAME [LOCAL]\n"
         "                    save the board's file NAME as LOCAL (default: NAME's last part in\n"
         "                    the current folder; a folder as LOCAL receives the file under\n"
@@ -236,6 +257,7 @@ QString TCliOptions::usage()
         "  --time-limit S    check: the seconds a file's check may take (default 3)\n"
         "  --memory-limit MB check: the memory a file's check may take (default 512)\n"
         "  --csv             monitor: write CSV (see monitor)\n"
+        "  --no-verify       put, sync: skip the check of the stored file (see below)\n"
         "  --verbose         show the exchange, the program's log and its progress on standard\n"
         "                    error\n"
         "  -h, --help        show this text\n"
@@ -264,7 +286,11 @@ QString TCliOptions::usage()
         "put, rm and mkdir print nothing on success. An upload replaces the board's file only "
         "once\n"
         "every line was accepted and the board holds all its bytes; else put exits 1 with the\n"
-        "board's message. Errors go to standard error as one line.\n"
+        "board's message. Then the board computes a digest of the stored file (MicroPython:\n"
+        "SHA-256; NodeMCU: SHA-256 where the firmware has crypto, else the size and a\n"
+        "CRC-32) and put exits 1 when it differs from the local file's, the board's copy\n"
+        "then being damaged; --no-verify skips that check. Errors go to standard error as\n"
+        "one line.\n"
         "\n"
         "Exit codes:\n"
         "  0  success\n"

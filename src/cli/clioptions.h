@@ -17,6 +17,9 @@ struct TCliOptions {
     bool binary = false;        // put and get byte for byte
     bool recursive = false;     // put, get and rm of a folder with everything in it (-r)
     bool csv = false;           // monitor: only the lines of numbers, as CSV
+    bool verify = true;         // put and sync: compare the stored file's digest (--no-verify)
+    bool deleteExtra = false;   // sync: delete board files the local folder lacks (--delete)
+    bool dryRun = false;        // sync: only say what would be done (--dry-run)
     int checkTimeLimit = 3;     // check: seconds a file's check may take
     int checkMemoryLimit = 512; // check: megabytes of address space a check may take
 

@@ -39,7 +39,7 @@ bool walkBoardFolder(TMyESPLanguage &dialect, const QString &top, const QString 
     }
     for (const TBoardFileEntry &entry : *listed) {
         const QString path = boardPathIn(below, entry.name);
-        entries.append({path, entry.folder});
+        entries.append({path, entry.folder, entry.size});
         if (entry.folder && !walkBoardFolder(dialect, top, path, depth + 1, entries, error))
             return false;
     }

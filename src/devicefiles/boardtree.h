@@ -17,6 +17,7 @@ QString boardPathIn(const QString &folder, const QString &name);
 struct TTreeEntry {
     QString path;
     bool folder = false;
+    qint64 size = 0; // a board file's size, as its folder's list gives it
 };
 
 // How deep a board's folders may nest for a tree walk: a board answers what it likes, and a

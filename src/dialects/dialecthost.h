@@ -10,6 +10,8 @@ class TSerialCommunication;
 struct TUploadOptions {
     bool OnFileUpload_dontWait = false;
     bool OnFileUpload_hiddeConversation = true;
+    // After each upload the board's digest of the stored file is compared with the local one.
+    bool OnFileUpload_verify = true;
 };
 
 // What a dialect needs of the program around it: the link, the log, the progress window,

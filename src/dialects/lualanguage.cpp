@@ -45,6 +45,28 @@ TLuaLanguage::TLuaLanguage(IDialectHost &host) : TMyESPLanguage(host)
     can_format = true;
     language = lngLua;
     ImageIndex = 0;
+    // Another connection may be another board, built with other modules.
+    fConnectionWatch = QObject::connect(&host.link(), &TSerialCommunication::ConnectedChanged,
+                                        [this] { fHasCrypto.reset(); });
+}
+
+TLuaLanguage::~TLuaLanguage()
+{
+    QObject::disconnect(fConnectionWatch);
+}
+
+TDigestKind TLuaLanguage::digestKind()
+{
+    if (!fHasCrypto &&
+        hiddenSend(QStringLiteral("print(crypto~=nil and crypto.fhash~=nil)"), prompt, 200))
+        fHasCrypto = lastAnswer().trimmed().endsWith(QStringLiteral("true"));
+    return fHasCrypto.value_or(false) ? TDigestKind::Sha256 : TDigestKind::SizeCrc32;
+}
+
+QStringList TLuaLanguage::digestCommands(const QString &fn, TDigestKind kind) const
+{
+    return kind == TDigestKind::Sha256 ? luaCryptoDigestCommands(nameLiteral(fn))
+                                       : luaCrcDigestCommands(nameLiteral(fn));
 }
 
 bool TLuaLanguage::askEspInfo()

@@ -2,11 +2,14 @@
 
 #include "myesplanguage.h"
 
+#include <QMetaObject>
+
 // The NodeMCU firmware's Lua prompt ">".
 class TLuaLanguage : public TMyESPLanguage
 {
 public:
     explicit TLuaLanguage(IDialectHost &host);
+    ~TLuaLanguage() override;
 
     bool askEspInfo() override;
     bool formatFS() override;
@@ -46,6 +49,9 @@ public:
     std::optional<QByteArray> binaryBytes(const QString &lines) const override;
     double binaryExpansion() const override { return 2.0 + 2.0 / binaryBlock; }
     QString sizeCommand(const QString &fn) const override;
+    // SHA-256 where the firmware was built with crypto, else the size and a CRC-32.
+    TDigestKind digestKind() override;
+    QStringList digestCommands(const QString &fn, TDigestKind kind) const override;
     // The text read's bytes as they came on the line: uart.write sends the file unchanged.
     std::optional<QByteArray> espReadTextBytes(const QString &fn, qint64 size) override;
 
@@ -67,4 +73,9 @@ public:
     // text in a long bracket whose closing bracket text does not hold: level 2 unless the text
     // needs a higher one.
     static QString longString(const QString &text);
+
+private:
+    // Whether the firmware has crypto.fhash: asked once per connection.
+    std::optional<bool> fHasCrypto;
+    QMetaObject::Connection fConnectionWatch;
 };

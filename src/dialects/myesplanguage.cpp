@@ -84,8 +84,24 @@ bool TMyESPLanguage::uploadFileAs(const QString &fileName, const QString &boardN
         failUpload(name, refusal, showErrorDialog);
         return false;
     }
-    return runUpload(name, uploadCommands(name, file), textSize(file), showErrorDialog,
+    return runUpload(name, uploadCommands(name, file), textBytes(file), showErrorDialog,
                      refreshFileList);
+}
+
+std::optional<QByteArray> TMyESPLanguage::storedBytes(const QString &fileName,
+                                                      const QString &boardName) const
+{
+    QFile local(fileName);
+    if (!local.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray bytes = local.readAll();
+    if (local.error() != QFileDevice::NoError)
+        return std::nullopt;
+    if (!isBoardText(bytes, boardName, fHost.link().codePage(), fHost.ansiCodePage()))
+        return bytes;
+    TFileLines file;
+    readTextFileLines(fileName, fHost.ansiCodePage(), file);
+    return textBytes(file);
 }
 
 bool TMyESPLanguage::uploadBytesToESP(const QString &name, const QByteArray &bytes,
@@ -96,13 +112,15 @@ bool TMyESPLanguage::uploadBytesToESP(const QString &name, const QByteArray &byt
         failUpload(name, refusal, showErrorDialog);
         return false;
     }
-    return runUpload(name, binaryUploadCommands(name, bytes), bytes.size(), showErrorDialog,
+    return runUpload(name, binaryUploadCommands(name, bytes), bytes, showErrorDialog,
                      refreshFileList);
 }
 
 bool TMyESPLanguage::runUpload(const QString &name, const QStringList &commands,
-                               qint64 expectedBytes, bool showErrorDialog, bool refreshFileList)
+                               const QByteArray &content, bool showErrorDialog,
+                               bool refreshFileList)
 {
+    const qint64 expectedBytes = content.size();
     TSerialCommunication &link = fHost.link();
     const TUploadOptions &options = fHost.uploadOptions();
     const TBoardOperation operation(*this);
@@ -156,6 +174,14 @@ bool TMyESPLanguage::runUpload(const QString &name, const QStringList &commands,
                    showErrorDialog);
         return false;
     }
+    if (options.OnFileUpload_verify) {
+        if (const QString mismatch = TBoardDigest(*this).mismatch(name, content);
+            !mismatch.isEmpty()) {
+            setHidden(false);
+            failUpload(name, mismatch, showErrorDialog);
+            return false;
+        }
+    }
     if (refreshFileList)
         espFileList(QString());
     if (link.hiddenConversation) {
@@ -197,16 +223,16 @@ void TMyESPLanguage::failUpload(const QString &name, const QString &reason, bool
                      TMsgDlgType::Error, TMsgDlgButtons::OK);
 }
 
-qint64 TMyESPLanguage::textSize(const TFileLines &file) const
+QByteArray TMyESPLanguage::textBytes(const TFileLines &file) const
 {
     const TAnsiCodePage page(linkCodePage(fHost.link().codePage()));
-    qint64 size = 0;
+    QByteArray bytes;
     for (qsizetype i = 0; i < file.lines.size(); ++i) {
-        size += page.encode(file.lines.at(i)).size();
+        bytes += page.encode(file.lines.at(i));
         if (i + 1 < file.lines.size() || file.finalLineBreak)
-            ++size;
+            bytes += '\n';
     }
-    return size;
+    return bytes;
 }
 
 QString TMyESPLanguage::nameRefusal(const QString &name) const

@@ -2,6 +2,7 @@
 
 #include "device/esplanguage.h"
 
+#include "boarddigest.h"
 #include "boardfilelist.h"
 
 #include <QString>
@@ -111,6 +112,14 @@ public:
     virtual std::optional<QByteArray> espReadTextBytes(const QString &fn, qint64 size);
     // The size the board gives for fn; -1 when it has no such file.
     qint64 espFileSize(const QString &fn);
+    // The bytes an upload of local file fileName as board file boardName stores (a text's
+    // line ends and code page as the board gets them); nullopt when the file cannot be read.
+    std::optional<QByteArray> storedBytes(const QString &fileName, const QString &boardName) const;
+    // How this board computes a file's digest (it may have to ask the board, once per
+    // connection).
+    virtual TDigestKind digestKind() { return TDigestKind::Sha256; }
+    // The programs that print the digest of board file fn, of that kind, on their last line.
+    virtual QStringList digestCommands(const QString &fn, TDigestKind kind) const = 0;
     // What went wrong in the last operation that failed (refused name, the board's error
     // message, a size that differs); empty when it had nothing to say.
     QString lastError() const { return fLastError; }
@@ -169,6 +178,7 @@ public:
 protected:
     // One device operation, from its first exchange to its last; operations may nest. The
     // outermost one prepares the board (beginOperation) and lets it go again (endOperation).
+    friend class TBoardDigest;
     class TBoardOperation
     {
     public:
@@ -208,16 +218,18 @@ protected:
     // both came. The answer is then what came between the echo and the marker.
     virtual bool sendForData(const QString &command, const QString &marker, qint64 expectedBytes,
                              QString &answer);
-    // Sends an upload's commands, stops at the first answer that holds the firmware's error
-    // and compares the size the last one prints with expectedBytes.
-    bool runUpload(const QString &name, const QStringList &commands, qint64 expectedBytes,
+    // Sends an upload's commands, stops at the first answer that holds the firmware's error,
+    // compares the size the last one prints with content's and, unless the upload options
+    // say not to, the stored file's digest with content's.
+    bool runUpload(const QString &name, const QStringList &commands, const QByteArray &content,
                    bool showErrorDialog, bool refreshFileList);
     void failUpload(const QString &name, const QString &reason, bool showErrorDialog);
     // Lets the board finish what it was sent without waits: returns once it has been silent
     // for a moment, and drops what it said.
     void waitUntilQuiet();
     // The bytes a text upload stores on the board.
-    qint64 textSize(const TFileLines &file) const;
+    QByteArray textBytes(const TFileLines &file) const;
+    qint64 textSize(const TFileLines &file) const { return textBytes(file).size(); }
     // Resets the board through the link's modem lines; false, with the reason in lastError,
     // when it cannot be reset. The rescue's report starts empty.
     bool resetForRescue();

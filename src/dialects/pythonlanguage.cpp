@@ -429,6 +429,11 @@ QString TPythonLanguage::sizeCommand(const QString &fn) const
     return QStringLiteral("import os;print(os.stat(") + nameLiteral(fn) + QStringLiteral(")[6])");
 }
 
+QStringList TPythonLanguage::digestCommands(const QString &fn, TDigestKind) const
+{
+    return pythonDigestCommands(nameLiteral(fn));
+}
+
 QString TPythonLanguage::help_GetFileItemName(const QString &fn) const
 {
     // The caption is in the first lines: the module's reference, or a class with the module

@@ -44,6 +44,7 @@ public:
     std::optional<QByteArray> binaryBytes(const QString &lines) const override;
     double binaryExpansion() const override { return 4.0 / 3.0 + 3.0 / binaryBlock; }
     QString sizeCommand(const QString &fn) const override;
+    QStringList digestCommands(const QString &fn, TDigestKind kind) const override;
 
     QString help_GetFileItemName(const QString &fn) const override;
     void help_Parse(QStringList &sl, const QString &pathToHelp) const override;

@@ -12,6 +12,7 @@
 #include "device/virtualboardlauncher.h"
 #include "devicefiles/filedownloads.h"
 #include "devicefiles/filesmanager.h"
+#include "devicefiles/projectsynccommand.h"
 #include "devicefiles/uploadcommands.h"
 #include "dialects/lualanguage.h"
 #include "dialects/pythonlanguage.h"
@@ -265,6 +266,7 @@ void TMainForm::createDeviceFiles()
                                       [this] { return fSession->layout.fileManagerDblClick; }};
     fFilesManager = new TFilesManager(parts, fLeftPanel);
     fUploadCommands->setFilesPanel(fFilesManager);
+    createProjectSync();
     (new QHBoxLayout(fLeftPanel))->addWidget(fFilesManager);
     fLeftPanel->layout()->setContentsMargins(0, 0, 0, 0);
     fLeftPanel->setFixedWidth(TFilesManager::DefaultWidth);
@@ -278,9 +280,24 @@ void TMainForm::createDeviceFiles()
     fDialectHost->editorOpen = [this] { return fEditorCommands->CurrentEditor() != nullptr; };
 }
 
+// "Upload Changed Files" in the ESP menu after the upload commands and in the File menu, where
+// the projects are.
+void TMainForm::createProjectSync()
+{
+    fProjectSync = new TProjectSyncCommand(*this, *this);
+    fProjectSync->projectFile = [this] { return fProjects->currentProjectName(); };
+    fProjectSync->report = [this](const QString &message) { serialLog()->addToComWindow(message); };
+    fProjectSync->setFilesPanel(fFilesManager);
+    fProjectSync->placeIn(*fEspMenu, fEspUploadPlace);
+    auto *fileMenu = menuBar()->findChild<QMenu *>(QStringLiteral("mnuFile"));
+    fProjectSync->placeIn(*fileMenu,
+                          menuBar()->findChild<QAction *>(QStringLiteral("actFileExit")));
+}
+
 void TMainForm::createMenus()
 {
     QMenu *fileMenu = menuBar()->addMenu(QStringLiteral("&File"));
+    fileMenu->setObjectName(QStringLiteral("mnuFile"));
     QAction *exit = fileMenu->addAction(QStringLiteral("E&xit"), this, &QWidget::close);
     exit->setObjectName(QStringLiteral("actFileExit"));
     fEditorCommands->addFileMenuItems(*fileMenu, exit);

@@ -29,6 +29,7 @@ class TFlashCommand;
 class TFileDownloads;
 class TFilesManager;
 class TUploadCommands;
+class TProjectSyncCommand;
 class TIniFile;
 class TLanguageButton;
 class TMainSettingsHost;
@@ -101,6 +102,7 @@ public:
     // The board files: the files panel, the upload commands, downloads and viewers.
     TFilesManager *filesManager() const { return fFilesManager; }
     TUploadCommands *uploadCommands() const { return fUploadCommands; }
+    TProjectSyncCommand *projectSyncCommand() const { return fProjectSync; }
     TFileDownloads *fileDownloads() const { return fFileDownloads; }
     // The "E&SP" menu: the connect command, the upload commands (inserted before
     // espUploadPlace()), then the flasher's command at its end.
@@ -162,6 +164,7 @@ private:
     void createLayout();
     void createDeviceConsole();
     void createDeviceFiles();
+    void createProjectSync();
     void createCodeIntelligence();
     void createHelpAndExamples(QMenu &helpMenu);
     void createPlotter();
@@ -217,6 +220,7 @@ private:
     std::unique_ptr<TMainSettingsHost> fSettingsHost;
     TSettingsCommand *fSettingsCommand = nullptr;
     TUploadCommands *fUploadCommands = nullptr;
+    TProjectSyncCommand *fProjectSync = nullptr;
     TFileDownloads *fFileDownloads = nullptr;
     TFilesManager *fFilesManager = nullptr;
     QAction *fHelpEntry = nullptr;

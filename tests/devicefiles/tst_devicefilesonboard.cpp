@@ -6,6 +6,7 @@
 #include "devicefiles/filedownloads.h"
 #include "devicefiles/filesmanager.h"
 #include "devicefiles/fileview.h"
+#include "devicefiles/projectsynccommand.h"
 #include "devicefiles/uploadcommands.h"
 #include "editor/editor.h"
 #include "editor/editorcommands.h"
@@ -14,6 +15,7 @@
 #include "platform/filefilters.h"
 #include "platform/progressform.h"
 #include "platform/settingsvalues.h"
+#include "shell/projects.h"
 #include "shell/sessionsettings.h"
 #include "support/exactbytesfiles.h"
 #include "support/listedport.h"
@@ -214,6 +216,8 @@ private slots:
     void busyBoards();
     void rescueThroughTheEspMenu_data();
     void rescueThroughTheEspMenu();
+    void uploadChangedFilesFromTheMenus_data();
+    void uploadChangedFilesFromTheMenus();
 
 private:
     void firmwares();
@@ -1034,3 +1038,70 @@ void TestDeviceFilesOnBoard::exactBytesThroughTheWindow()
 }
 
 #include "tst_devicefilesonboard.moc"
+
+void TestDeviceFilesOnBoard::uploadChangedFilesFromTheMenus_data()
+{
+    QTest::addColumn<TVirtualBoard::Firmware>("firmware");
+    QTest::addColumn<QString>("menuName");
+    QTest::addColumn<QStringList>("boardArguments");
+    QTest::newRow("NodeMCU, ESP menu") << TVirtualBoard::NodeMCU << "mnuESP" << QStringList();
+    QTest::newRow("MicroPython, File menu")
+        << TVirtualBoard::MicroPython << "mnuFile" << QStringList();
+    QTest::newRow("MicroPython, a damaging flash")
+        << TVirtualBoard::MicroPython << "mnuESP" << QStringList{"--corrupt-writes"};
+}
+
+// With a project open, "Upload Changed Files" chosen with the keys in an open menu sends the
+// new and the changed file (same size: the digest tells), leaves the unchanged one and the
+// project file, logs each file and reloads the list. A board that stores a damaged copy
+// makes it stop with a message.
+void TestDeviceFilesOnBoard::uploadChangedFilesFromTheMenus()
+{
+    QFETCH(TVirtualBoard::Firmware, firmware);
+    QFETCH(QString, menuName);
+    QFETCH(QStringList, boardArguments);
+    const QByteArray same("print('same')\n");
+    TBoardWindow window(firmware, boardArguments,
+                        {{"same.py", same}, {"changed.py", "print('old')\n"}});
+    QVERIFY2(window.start(), qPrintable(window.why()));
+    TScriptedAnswerer answerer;
+    QAction *action = window.main().projectSyncCommand()->actUploadChangedFiles;
+    QMenu *menu = window.main().findChild<QMenu *>(menuName);
+    QVERIFY(menu && menu->actions().contains(action));
+    window.main().projectSyncCommand()->UpdateCommand();
+    QVERIFY(!action->isEnabled()); // no project yet
+
+    const QString folder = window.folders.root() + "/project";
+    QDir().mkpath(folder);
+    writeTextFile(folder + "/same.py", same);
+    writeTextFile(folder + "/changed.py", "print('new')\n");
+    writeTextFile(folder + "/added.py", "print('added')\n");
+    QVERIFY(window.main().projects()->SaveProject(folder + "/app.esp", false));
+
+    window.main().activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window.main()));
+    menu->popup(window.main().mapToGlobal(QPoint(40, 40)));
+    QVERIFY(QTest::qWaitForWindowExposed(menu));
+    for (int i = 0; i < menu->actions().size() && menu->activeAction() != action; ++i)
+        QTest::keyClick(menu, Qt::Key_Down);
+    QCOMPARE(menu->activeAction(), action);
+    QTest::keyClick(menu, Qt::Key_Return);
+
+    if (!boardArguments.isEmpty()) {
+        QVERIFY(QTest::qWaitFor([&] { return !answerer.shown.isEmpty(); }, 30000));
+        QVERIFY2(
+            answerer.shown.first().text.contains("the board's copy differs from the file sent"),
+            qPrintable(answerer.shown.first().text));
+        return;
+    }
+    QVERIFY2(window.form->waitForLog("Upload Changed Files: 2 sent, 1 unchanged.", 30000),
+             qPrintable(window.why()));
+    for (const QString &line : {"sent added.py", "sent changed.py", "unchanged same.py"})
+        QVERIFY2(window.form->logCount(line) == 1, qPrintable(line));
+    QCOMPARE(readFileBytes(window.flashFile("changed.py")), QByteArray("print('new')\n"));
+    QCOMPARE(readFileBytes(window.flashFile("added.py")), QByteArray("print('added')\n"));
+    QVERIFY(!QFile::exists(window.flashFile("app.esp")));
+    QVERIFY(
+        QTest::qWaitFor([&] { return window.panel().rowTexts(0).contains("added.py"); }, 10000));
+    QVERIFY(answerer.shown.isEmpty());
+}

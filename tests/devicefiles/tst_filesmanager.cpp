@@ -1,5 +1,6 @@
 #include "devicefiles/filedownloads.h"
 #include "devicefiles/filesmanager.h"
+#include "devicefiles/projectsynccommand.h"
 #include "devicefiles/uploadcommands.h"
 #include "editor/editorcommands.h"
 #include "platform/settingsvalues.h"
@@ -354,9 +355,10 @@ void TestFilesManager::placesOfTheCommands()
     const QList<QAction *> esp = (*fForm)->espMenu()->actions();
     const qsizetype at = esp.indexOf(uploads.actFileUploadToESP);
     QVERIFY(at > 0);
-    QCOMPARE(esp.mid(at, 5),
+    QCOMPARE(esp.mid(at, 6),
              QList<QAction *>({uploads.actFileUploadToESP, uploads.actFileUploadToESPandRun,
                                uploads.actFileUploadAllToESP, uploads.actUploadFilesToESP,
+                               (*fForm)->projectSyncCommand()->actUploadChangedFiles,
                                (*fForm)->espUploadPlace()}));
     const QList<QAction *> tools = (*fForm)->toolBar()->actions();
     const qsizetype place = tools.indexOf((*fForm)->toolUploadPlace());

@@ -238,6 +238,22 @@ void TestVboardPrompt::modules_data()
         << QByteArray("file.putcontents('a', 'x') print(file.rename('a', 'b'), file.exists('a'), "
                       "file.getcontents('b'))")
         << QByteArray("true\tfalse\tx");
+    // bit works on 32 bits and answers with signed 32-bit numbers, as the firmware does.
+    QTest::newRow("bit logic")
+        << QByteArray("=bit.band(0xF0F0, 0xFF00, 0xF000), bit.bor(1, 2, 4), bit.bxor(5, 3), "
+                      "bit.bnot(0), bit.bnot(-1)")
+        << QByteArray("61440\t7\t6\t-1\t0");
+    QTest::newRow("bit shifts")
+        << QByteArray("=bit.lshift(1, 31), bit.rshift(-1, 28), bit.arshift(-16, 2), "
+                      "bit.lshift(0x1FFFFFFFF, 4)")
+        << QByteArray("-2147483648\t15\t-4\t-16");
+    QTest::newRow("bit positions")
+        << QByteArray("=bit.bit(4), bit.set(1, 3, 5), bit.clear(255, 0, 7), bit.isset(8, 3), "
+                      "bit.isclear(8, 3)")
+        << QByteArray("16\t41\t126\ttrue\tfalse");
+    QTest::newRow("bit shift out of range")
+        << QByteArray("bit.lshift(1, 32)")
+        << QByteArray("stdin:1: bad argument #2 to 'lshift' (shift out of range)");
 }
 
 void TestVboardPrompt::modules()

@@ -1,6 +1,6 @@
 // mpboard.js: a virtual MicroPython ESP8266 board on stdin/stdout.
 //
-// Usage:  node mpboard.js --flash DIR [--fs-size BYTES] [--hard-reset]
+// Usage:  node mpboard.js --flash DIR [--fs-size BYTES] [--hard-reset] [--corrupt-writes]
 //
 // --hard-reset: the board starts after its reset pin was pulled (reset_cause() is
 // HARD_RESET); zarvex-vboard starts a fresh process with it when its reset line
@@ -43,7 +43,9 @@
 //   - should the interpreter itself fail, it prints "Fatal error" and reboots.
 //   - os.rename replaces a file, as littlefs does; ubinascii converts Base64 and
 //     hexadecimal text (str or bytes) as on the board. --fs-size BYTES limits
-//     the flash: a write past it fails with ENOSPC.
+//     the flash: a write past it fails with ENOSPC. --corrupt-writes models a
+//     failing flash: each file os.rename puts into place gets one byte changed,
+//     its size kept.
 //
 // Limits of the WebAssembly build:
 //   - running code notices Ctrl-C only while it prints, sleeps or reads the
@@ -365,8 +367,10 @@ function hostFolderFs(FS, hostRoot) {
       return newNode(parent, name, FS.isDir(mode));
     },
     rename(node, newParent, newName) {
-      onHost(() => fs.renameSync(hostPath(node), childPath(newParent, newName)));
+      const target = childPath(newParent, newName);
+      onHost(() => fs.renameSync(hostPath(node), target));
       node.name = newName;
+      if (corruptWrites && FS.isFile(node.mode)) onHost(() => flipMiddleByte(target));
     },
     unlink: (parent, name) => onHost(() => fs.unlinkSync(childPath(parent, name))),
     rmdir: (parent, name) => onHost(() => fs.rmdirSync(childPath(parent, name))),
@@ -410,6 +414,13 @@ function hostFolderFs(FS, hostRoot) {
   }
 
   return { mount: () => newNode(null, "/", true) };
+}
+
+function flipMiddleByte(file) {
+  const bytes = fs.readFileSync(file);
+  if (bytes.length === 0) return;
+  bytes[bytes.length >> 1] ^= 0x01;
+  fs.writeFileSync(file, bytes);
 }
 
 // Bytes in the flash folder's files, counted as the file system's use.
@@ -681,14 +692,17 @@ function pasteByte(byte) {
 
 let flashDir;
 let flashCapacity = 3 * 1024 * 1024;
+let corruptWrites = false;
 try {
   const { values } = parseArgs({
     options: {
       flash: { type: "string" },
       "fs-size": { type: "string" },
       "hard-reset": { type: "boolean" },
+      "corrupt-writes": { type: "boolean" },
     },
   });
+  corruptWrites = Boolean(values["corrupt-writes"]);
   if (values["hard-reset"]) board.resetCause = RESET_CAUSE.hard;
   if (!values.flash) throw new Error("--flash DIR is required");
   if (values["fs-size"] !== undefined) {
@@ -698,7 +712,7 @@ try {
   flashDir = path.resolve(values.flash);
   fs.mkdirSync(flashDir, { recursive: true });
 } catch (error) {
-  process.stderr.write(`mpboard: ${error.message}\nusage: node mpboard.js --flash DIR [--fs-size BYTES] [--hard-reset]\n`);
+  process.stderr.write(`mpboard: ${error.message}\nusage: node mpboard.js --flash DIR [--fs-size BYTES] [--hard-reset] [--corrupt-writes]\n`);
   process.exit(2);
 }
 

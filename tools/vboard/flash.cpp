@@ -100,7 +100,15 @@ bool Flash::rename(std::string_view from, std::string_view to)
         return false;
     std::error_code error;
     fs::rename(*pathOf(from), *pathOf(to), error);
-    return !error;
+    if (error)
+        return false;
+    if (corruptRenames_) {
+        if (std::optional<std::string> contents = read(to); contents && !contents->empty()) {
+            (*contents)[contents->size() / 2] ^= 0x01;
+            write(to, *contents);
+        }
+    }
+    return true;
 }
 
 void Flash::format()

@@ -18,6 +18,10 @@ public:
     static constexpr std::uint64_t defaultCapacity = 3 * 1024 * 1024;
     static std::uint64_t capacity() { return capacity_; }
     static void setCapacity(std::uint64_t bytes) { capacity_ = bytes; }
+    // A flash fault for tests (--corrupt-writes): each file put into place by a rename has
+    // one byte changed, its size kept, as a bad block would leave it.
+    static bool corruptsRenames() { return corruptRenames_; }
+    static void setCorruptRenames(bool corrupt) { corruptRenames_ = corrupt; }
     // The longest name SPIFFS holds (32 bytes with its terminating NUL).
     static constexpr std::size_t maxNameLength = 31;
 
@@ -43,5 +47,6 @@ public:
 
 private:
     static inline std::uint64_t capacity_ = defaultCapacity;
+    static inline bool corruptRenames_ = false;
     std::filesystem::path folder_;
 };

@@ -76,6 +76,7 @@ void LuaBoard::open()
     openMqttModule(L_);
     openI2cModule(L_);
     openAdcModule(L_);
+    openBitModule(L_);
     openRtctimeModule(L_);
 }
 

@@ -114,6 +114,7 @@ int run(const Options &options)
     FlashFolder flash(options.flash);
     if (options.fsSize)
         Flash::setCapacity(*options.fsSize);
+    Flash::setCorruptRenames(options.corruptWrites);
     Pty pty;
     std::unique_ptr<ResetLine> resetLine;
     if (!options.link.empty()) {

@@ -2,6 +2,8 @@
 
 #include <lua.hpp>
 
+#include <cstddef>
+
 // Each opens one of the board's modules as a global table in a fresh Lua state.
 void openNodeModule(lua_State *L);
 void openFileModule(lua_State *L);
@@ -13,6 +15,7 @@ void openNetModule(lua_State *L);
 void openMqttModule(lua_State *L);
 void openI2cModule(lua_State *L);
 void openAdcModule(lua_State *L);
+void openBitModule(lua_State *L);
 void openRtctimeModule(lua_State *L);
 
 // The station's address on the board's made-up network, which wifi and net report alike.

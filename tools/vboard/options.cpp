@@ -25,9 +25,12 @@ const char *usage()
         std::string(
             "usage: zarvex-vboard [--firmware nodemcu|micropython|rom] [--link PATH]\n"
             "                     [--flash DIR] [--baud N] [--mute-after N] [--garbage]\n"
-            "                     [--mpboard PATH] [--fs-size BYTES] [ROM loader options]\n"
+            "                     [--mpboard PATH] [--fs-size BYTES] [--corrupt-writes]\n"
+            "                     [ROM loader options]\n"
             "With --link PATH, each write to the FIFO PATH.reset resets the board, as its reset\n"
-            "pin would (a pseudo-terminal has no modem lines to carry DTR and RTS).\n") +
+            "pin would (a pseudo-terminal has no modem lines to carry DTR and RTS).\n"
+            "--corrupt-writes changes one byte of every file a rename puts into place (its size\n"
+            "stays), as a failing flash would.\n") +
         romUsage();
     return text.c_str();
 }
@@ -99,6 +102,8 @@ ParsedOptions parseOptions(int argc, char **argv)
                 parsed.error = "bad file system size '" + std::string(value) + "'";
         } else if (name == "--garbage") {
             options.garbage = true;
+        } else if (name == "--corrupt-writes") {
+            options.corruptWrites = true;
         } else if (isRomOption(name)) {
             parsed.error = parseRomOption(name, value, options.rom);
         } else if (name == "--help" || name == "-h") {

@@ -17,6 +17,7 @@ struct Options {
     std::optional<std::uint64_t> fsSize; // the board file system's size in bytes
     std::optional<long> muteAfter;
     bool garbage = false;
+    bool corruptWrites = false;
     RomOptions rom;
 };
 

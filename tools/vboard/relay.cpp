@@ -103,6 +103,8 @@ void MicroPythonRelay::launch(bool hardReset)
         argv.push_back("--fs-size");
         argv.push_back(size.c_str());
     }
+    if (Flash::corruptsRenames())
+        argv.push_back("--corrupt-writes");
     argv.push_back(nullptr);
 
     child_ = fork();
