@@ -1,12 +1,16 @@
+#include "platform/apppaths.h"
 #include "platform/inputqueryform.h"
 #include "platform/messages.h"
 #include "platform/progressform.h"
 #include "platform/widgetanswerer.h"
 
 #include <QApplication>
+#include <QFileDialog>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTreeView>
 #include <QtTest>
 
 class TestDialogs : public QObject
@@ -21,6 +25,8 @@ private slots:
     void inputQuery();
     void progressWindow();
     void boxBelongsToAWindowThatStaysOnTop();
+    void fileDialogShowsItsColumnsAndKeepsItsSize_data();
+    void fileDialogShowsItsColumnsAndKeepsItsSize();
 
 private:
     TWidgetAnswerer fAnswerer;
@@ -163,6 +169,60 @@ void TestDialogs::progressWindow()
     progress.Finish();
     QVERIFY(!progress.isVisible());
     QVERIFY(!progress.focusTimerActive());
+}
+
+void TestDialogs::fileDialogShowsItsColumnsAndKeepsItsSize_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::newRow("open") << int(TFileDialogRequest::Kind::Open);
+    QTest::newRow("save") << int(TFileDialogRequest::Kind::Save);
+}
+
+void TestDialogs::fileDialogShowsItsColumnsAndKeepsItsSize()
+{
+    QFETCH(int, kind);
+    QTemporaryDir folder;
+    appPaths().mainIniFile = folder.filePath(QStringLiteral("zarvex.ini"));
+    QFile listed(folder.filePath(QStringLiteral("init.lua")));
+    QVERIFY(listed.open(QIODevice::WriteOnly));
+    listed.close();
+    TFileDialogRequest request;
+    request.kind = TFileDialogRequest::Kind(kind);
+    request.folder = folder.path();
+
+    QSize changed;
+    whenShown<QFileDialog>([&](QFileDialog *dialog) {
+        QCOMPARE(dialog->directory().absolutePath(), folder.path());
+        auto *files = dialog->findChild<QTreeView *>(QStringLiteral("treeView"));
+        QVERIFY(files && files->isVisible());
+        // Name, size, type and date, the last one ending inside the list: nothing is cut.
+        const QHeaderView *header = files->header();
+        for (int column = 0; column < 4; ++column)
+            QVERIFY(!header->isSectionHidden(column));
+        const int namesEnd = header->sectionViewportPosition(0) + header->sectionSize(0);
+        const int datesEnd = header->sectionViewportPosition(3) + header->sectionSize(3);
+        QVERIFY2(datesEnd <= files->viewport()->width(),
+                 qPrintable(QStringLiteral("dates end at %1 of %2")
+                                .arg(datesEnd)
+                                .arg(files->viewport()->width())));
+        QVERIFY(header->sectionSize(3) >=
+                header->fontMetrics().horizontalAdvance(QStringLiteral("2026-12-13 23:59")));
+        QVERIFY(namesEnd > 0);
+        changed = dialog->size() - QSize(60, 40);
+        dialog->resize(changed);
+        dialog->reject();
+    });
+    QVERIFY(fAnswerer.fileDialog(request).isEmpty());
+    QVERIFY(!changed.isEmpty());
+
+    QSize reopened;
+    whenShown<QFileDialog>([&](QFileDialog *dialog) {
+        reopened = dialog->size();
+        dialog->reject();
+    });
+    fAnswerer.fileDialog(request);
+    QCOMPARE(reopened, changed);
+    appPaths().mainIniFile.clear();
 }
 
 QTEST_MAIN(TestDialogs)
