@@ -16,6 +16,6 @@ struct TFormPlacementValues {
     static TFormPlacementValues read(const TIniFile &ini, const QString &section,
                                      const TFormPlacementValues &current);
     void write(TIniFile &ini, const QString &section) const;
-    // Width and height 0 or less leave the window's bounds as they are.
+    // Width or height 0 or less: nothing stored, the window opens centred at its own size.
     bool hasSize() const { return bounds.width() > 0 && bounds.height() > 0; }
 };
