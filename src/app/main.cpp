@@ -7,8 +7,7 @@
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Zarvex"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Zarvex"));
+    setApplicationNames();
     QApplication::setWindowIcon(zarvexIcon(64));
     return runMainWindow(QApplication::arguments().mid(1));
 }

@@ -11,6 +11,7 @@
 #include "editorsettings/lexercolors.h"
 #include "editorsettings/qtcolors.h"
 #include "platform/apppaths.h"
+#include "platform/formplacement.h"
 #include "platform/inifile.h"
 #include "platform/messages.h"
 #include "platform/settingsvalues.h"
@@ -69,6 +70,7 @@ TPropertiesForm::TPropertiesForm(QsciScintilla *currentEditor, const QString &fi
     layout->addWidget(PageControl1, 1);
     layout->addWidget(createBottomBar());
     resize(760, 640);
+    LoadFormPlacement(*this);
 
     // The stored look: the highlighters' colours and section "Editor" into the preview.
     const TIniFile settings(appPaths().mainIniFile);
@@ -410,6 +412,8 @@ void TPropertiesForm::BitBtn1Click()
     TCommandsDataModule::SaveSynHighlightToIni(*this, &settings);
     TCommandsDataModule::SaveEditorToIni(*SynEditor, &settings);
     TCommandsDataModule::SaveAdditionalColorsToIni(fValues.highlight, &settings);
+    // The dialog's place is kept with the settings; Cancel writes nothing.
+    SaveFormPlacement(*this, &settings);
     saveSettingsFile(settings);
     accept();
 }

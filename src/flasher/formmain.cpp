@@ -1,5 +1,6 @@
 #include "formmain.h"
 
+#include "platform/formplacement.h"
 #include "platform/messages.h"
 #include "qrcodeimage.h"
 #include "qrcodeview.h"
@@ -69,6 +70,7 @@ TFormMain::TFormMain(bool *inPreflashProcedure, QWidget *parent)
 
     RestoreDefaults();
     UpdateFormSize();
+    LoadFormPlacement(*this);
     if (fInPreflashProcedure)
         *fInPreflashProcedure = true;
 }
@@ -273,6 +275,13 @@ void TFormMain::reject()
         FormClose();
     }
     QDialog::reject();
+}
+
+void TFormMain::hideEvent(QHideEvent *event)
+{
+    // A dialog hides however it ends: its place is kept for the next flashing.
+    SaveFormPlacement(*this);
+    QDialog::hideEvent(event);
 }
 
 void TFormMain::closeEvent(QCloseEvent *event)

@@ -58,6 +58,7 @@ public slots:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
     // IFlashJobView

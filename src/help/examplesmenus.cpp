@@ -3,6 +3,7 @@
 #include "examplefolders.h"
 #include "exampleviewform.h"
 #include "helphost.h"
+#include "platform/formplacement.h"
 
 #include <QAction>
 #include <QMenu>
@@ -71,7 +72,8 @@ TExampleViewForm *TExamplesMenus::OnExampleMenuClick(QAction *item)
     QString caption = item->text();
     viewer->setWindowTitle(QStringLiteral("Example - ") + caption.remove(QLatin1Char('&')));
     viewer->openFolder(fExamplesList.at(tag - 1));
-    viewer->move(position);
+    // Near the main window, as long as that keeps it on a screen with its title bar visible.
+    placeWindow(*viewer, QRect(position, viewer->size()));
     viewer->show();
     return viewer;
 }

@@ -1,5 +1,6 @@
 #include "widgetanswerer.h"
 
+#include "filedialogsize.h"
 #include "filefilters.h"
 #include "inputqueryform.h"
 
@@ -130,6 +131,10 @@ bool TWidgetAnswerer::inputQuery(const QString &caption, const QString &prompt, 
 QStringList TWidgetAnswerer::fileDialog(const TFileDialogRequest &request)
 {
     QFileDialog dialog(dialogParent(), request.title, request.folder);
+    prepareFileDialog(dialog);
+    // The remembered columns bring the last folder along; the asked one wins.
+    if (!request.folder.isEmpty())
+        dialog.setDirectory(request.folder);
     switch (request.kind) {
     case TFileDialogRequest::Kind::Open:
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
@@ -156,5 +161,7 @@ QStringList TWidgetAnswerer::fileDialog(const TFileDialogRequest &request)
         dialog.selectFile(request.fileName);
     if (!request.okCaption.isEmpty())
         dialog.setLabelText(QFileDialog::Accept, request.okCaption);
-    return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles() : QStringList();
+    const bool accepted = dialog.exec() == QDialog::Accepted;
+    rememberFileDialog(dialog);
+    return accepted ? dialog.selectedFiles() : QStringList();
 }

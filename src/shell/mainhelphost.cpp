@@ -1,8 +1,8 @@
 #include "mainhelphost.h"
 
 #include "editor/editorcommands.h"
-#include "formplacement.h"
 #include "mainform.h"
+#include "platform/formplacement.h"
 #include "platform/progressform.h"
 
 TMyESPLanguage *TMainHelpHost::currentESPLanguage() const

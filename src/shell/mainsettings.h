@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/formplacementvalues.h"
+
 #include <QPoint>
 #include <QRect>
 #include <QString>
@@ -36,18 +38,4 @@ struct TProgramSwitches {
     // default); the search options are booleans, false when missing.
     void load(const TIniFile &ini);
     void save(TIniFile &ini) const;
-};
-
-// A window's bounds in a "Window." section: the normal (not maximized) bounds and whether it is
-// maximized.
-struct TFormPlacementValues {
-    QRect bounds;
-    bool maximized = false;
-
-    // Missing values keep the given ones.
-    static TFormPlacementValues read(const TIniFile &ini, const QString &section,
-                                     const TFormPlacementValues &current);
-    void write(TIniFile &ini, const QString &section) const;
-    // Width and height 0 or less leave the window's bounds as they are.
-    bool hasSize() const { return bounds.width() > 0 && bounds.height() > 0; }
 };

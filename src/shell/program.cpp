@@ -22,3 +22,8 @@ int runMainWindow(const QStringList &arguments)
     setAnswerer(nullptr);
     return result;
 }
+
+void setApplicationNames()
+{
+    QApplication::setApplicationName(QStringLiteral("Zarvex"));
+}

@@ -6,11 +6,11 @@
 #include "editor/editorfactory.h"
 #include "editor/recentfiles.h"
 #include "editor/searchreplace.h"
-#include "formplacement.h"
 #include "maindialecthost.h"
 #include "mainform.h"
 #include "openfilesstate.h"
 #include "platform/apppaths.h"
+#include "platform/formplacement.h"
 #include "platform/inifile.h"
 #include "platform/messages.h"
 #include "platform/settingsvalues.h"
@@ -34,10 +34,9 @@ void TSessionSettings::load(const TIniFile &settings, const QString &projectToOp
 {
     loadLayout(settings);
     fForm.editorCommands()->recentFiles().loadFrom(settings);
-    const QString project =
-        projectToOpen.isEmpty()
-            ? settings.ReadPath(mainSection, QStringLiteral("project"))
-            : projectToOpen;
+    const QString project = projectToOpen.isEmpty()
+                                ? settings.ReadPath(mainSection, QStringLiteral("project"))
+                                : projectToOpen;
     const bool projectExists = !project.isEmpty() && QFileInfo(project).isFile();
     if (!projectExists)
         restoreOpenFiles(settings);

@@ -1,18 +1,23 @@
+#include "platform/apppaths.h"
 #include "platform/inputqueryform.h"
 #include "platform/messages.h"
 #include "platform/progressform.h"
 #include "platform/widgetanswerer.h"
 
 #include <QApplication>
+#include <QFileDialog>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTreeView>
 #include <QtTest>
 
 class TestDialogs : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
     void messageBoxTitlesAndAnswers_data();
@@ -21,10 +26,19 @@ private slots:
     void inputQuery();
     void progressWindow();
     void boxBelongsToAWindowThatStaysOnTop();
+    void fileDialogShowsItsColumnsAndKeepsItsSize_data();
+    void fileDialogShowsItsColumnsAndKeepsItsSize();
 
 private:
     TWidgetAnswerer fAnswerer;
+    QTemporaryDir fConfigHome;
 };
+
+void TestDialogs::initTestCase()
+{
+    // Qt's file dialog keeps its own history and columns in the user's configuration folder.
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(fConfigHome.path()));
+}
 
 void TestDialogs::init()
 {
@@ -163,6 +177,57 @@ void TestDialogs::progressWindow()
     progress.Finish();
     QVERIFY(!progress.isVisible());
     QVERIFY(!progress.focusTimerActive());
+}
+
+void TestDialogs::fileDialogShowsItsColumnsAndKeepsItsSize_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::newRow("open") << int(TFileDialogRequest::Kind::Open);
+    QTest::newRow("save") << int(TFileDialogRequest::Kind::Save);
+}
+
+void TestDialogs::fileDialogShowsItsColumnsAndKeepsItsSize()
+{
+    QFETCH(int, kind);
+    QTemporaryDir folder;
+    appPaths().mainIniFile = folder.filePath(QStringLiteral("zarvex.ini"));
+    const auto forgetSettings = qScopeGuard([] { appPaths().mainIniFile.clear(); });
+    QFile listed(folder.filePath(QStringLiteral("init.lua")));
+    QVERIFY(listed.open(QIODevice::WriteOnly));
+    listed.close();
+    TFileDialogRequest request;
+    request.kind = TFileDialogRequest::Kind(kind);
+    request.folder = folder.path();
+
+    QSize changed;
+    whenShown<QFileDialog>([&](QFileDialog *dialog) {
+        // A failed check leaves the dialog all the same.
+        const auto close = qScopeGuard([dialog] { dialog->reject(); });
+        QCOMPARE(dialog->directory().absolutePath(), folder.path());
+        auto *files = dialog->findChild<QTreeView *>(QStringLiteral("treeView"));
+        QVERIFY(files && files->isVisible());
+        // Name, size, type and date, the last one ending inside the list: nothing is cut.
+        const QHeaderView *header = files->header();
+        for (int column = 0; column < 4; ++column)
+            QVERIFY(!header->isSectionHidden(column));
+        const int datesEnd = header->sectionViewportPosition(3) + header->sectionSize(3);
+        QVERIFY2(datesEnd <= files->viewport()->width(),
+                 qPrintable(QStringLiteral("dates end at %1 of %2")
+                                .arg(datesEnd)
+                                .arg(files->viewport()->width())));
+        changed = dialog->size() - QSize(60, 40);
+        dialog->resize(changed);
+    });
+    QVERIFY(fAnswerer.fileDialog(request).isEmpty());
+    QVERIFY(!changed.isEmpty());
+
+    QSize reopened;
+    whenShown<QFileDialog>([&](QFileDialog *dialog) {
+        reopened = dialog->size();
+        dialog->reject();
+    });
+    fAnswerer.fileDialog(request);
+    QCOMPARE(reopened, changed);
 }
 
 QTEST_MAIN(TestDialogs)

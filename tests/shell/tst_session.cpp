@@ -5,8 +5,8 @@
 #include "editor/recentfiles.h"
 #include "editor/viewswitches.h"
 #include "platform/apppaths.h"
+#include "platform/formplacement.h"
 #include "platform/inifile.h"
-#include "shell/formplacement.h"
 #include "shell/maindialecthost.h"
 #include "shell/openfilesstate.h"
 #include "shell/projects.h"
@@ -16,6 +16,7 @@
 
 #include <QDir>
 #include <QMenu>
+#include <QScreen>
 #include <Qsci/qsciscintilla.h>
 
 #include <QtTest>
@@ -224,18 +225,22 @@ void TestSession::restoredCaretShowsTheFirstColumn()
 void TestSession::maximizedWindowRoundTrip()
 {
     TIniFile ini(fFolders->root() + QStringLiteral("/placement.ini"));
+    int frameLeft = 0;
     {
         QWidget window;
         window.setObjectName(QStringLiteral("MainForm"));
         window.setGeometry(110, 120, 640, 480);
         window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        // The place kept is the frame's corner, left of the inside by the frame's border.
+        frameLeft = window.frameGeometry().left();
         window.setWindowState(Qt::WindowMaximized);
         QVERIFY(QTest::qWaitFor([&] { return window.isMaximized(); }));
         SaveFormPlacement(window, &ini);
     }
     QCOMPARE(ini.ReadInteger("Window.MainForm", "Maximized", -1), 1);
     QCOMPARE(ini.ReadInteger("Window.MainForm", "Width", -1), 640);
-    QCOMPARE(ini.ReadInteger("Window.MainForm", "Left", -1), 110);
+    QCOMPARE(ini.ReadInteger("Window.MainForm", "Left", -1), frameLeft);
 
     QWidget again;
     again.setObjectName(QStringLiteral("MainForm"));
@@ -243,14 +248,16 @@ void TestSession::maximizedWindowRoundTrip()
     QVERIFY(again.windowState() & Qt::WindowMaximized);
     QCOMPARE(again.normalGeometry().size(), QSize(640, 480));
 
-    // A width of 0 leaves the window as it is.
+    // A width of 0 stores no size: the window keeps its own and opens centred.
     ini.WriteInteger("Window.MainForm", "Width", 0);
     ini.WriteInteger("Window.MainForm", "Maximized", 0);
     QWidget unchanged;
     unchanged.setObjectName(QStringLiteral("MainForm"));
     unchanged.setGeometry(30, 40, 300, 200);
     LoadFormPlacement(unchanged, &ini);
-    QCOMPARE(unchanged.geometry(), QRect(30, 40, 300, 200));
+    QCOMPARE(unchanged.size(), QSize(300, 200));
+    QCOMPARE(unchanged.geometry().center(),
+             QGuiApplication::primaryScreen()->availableGeometry().center());
     QVERIFY(!(unchanged.windowState() & Qt::WindowMaximized));
 }
 
