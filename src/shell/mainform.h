@@ -160,6 +160,7 @@ protected:
     void dropEvent(QDropEvent *event) override;
 
 private:
+    static constexpr int SplitterWidth = 10;
     void createMenus();
     void createLayout();
     void createDeviceConsole();
