@@ -25,7 +25,8 @@ const char *usage()
         std::string(
             "usage: zarvex-vboard [--firmware nodemcu|micropython|rom] [--link PATH]\n"
             "                     [--flash DIR] [--baud N] [--mute-after N] [--garbage]\n"
-            "                     [--mpboard PATH] [--fs-size BYTES] [ROM loader options]\n"
+            "                     [--mpboard PATH] [--fs-size BYTES] [--no-uart-raw]\n"
+            "                     [--no-raw-paste] [ROM loader options]\n"
             "With --link PATH, each write to the FIFO PATH.reset resets the board, as its reset\n"
             "pin would (a pseudo-terminal has no modem lines to carry DTR and RTS).\n") +
         romUsage();
@@ -99,6 +100,10 @@ ParsedOptions parseOptions(int argc, char **argv)
                 parsed.error = "bad file system size '" + std::string(value) + "'";
         } else if (name == "--garbage") {
             options.garbage = true;
+        } else if (name == "--no-uart-raw") {
+            options.noUartRaw = true;
+        } else if (name == "--no-raw-paste") {
+            options.noRawPaste = true;
         } else if (isRomOption(name)) {
             parsed.error = parseRomOption(name, value, options.rom);
         } else if (name == "--help" || name == "-h") {

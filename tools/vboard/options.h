@@ -17,6 +17,8 @@ struct Options {
     std::optional<std::uint64_t> fsSize; // the board file system's size in bytes
     std::optional<long> muteAfter;
     bool garbage = false;
+    bool noUartRaw = false;  // NodeMCU: uart.on refuses run_input 0
+    bool noRawPaste = false; // MicroPython: the raw REPL refuses raw-paste mode
     RomOptions rom;
 };
 
