@@ -30,6 +30,8 @@ public:
     bool run(const QString &program, int wait, QString &output, QString &error);
     // Whether the board offered raw-paste mode when it was last asked (false before).
     bool pasting() const { return fPaste == Paste::Offered; }
+    // The next program asks for raw-paste mode again (another board may be on the line).
+    void forgetPaste() { fPaste = Paste::Unknown; }
 
     // The raw prompt's greeting.
     static QString banner() { return QStringLiteral("raw REPL; CTRL-B to exit\r\n>"); }
@@ -78,7 +80,10 @@ private:
 class TRawPasteTransfer
 {
 public:
-    TRawPasteTransfer(const QByteArray &program, quint16 window, TSerialCommunication &link);
+    // The board's raw bytes start with answerBytes of its answer to the request, which the
+    // transfer skips.
+    TRawPasteTransfer(const QByteArray &program, quint16 window, TSerialCommunication &link,
+                      qsizetype answerBytes = 0);
     // What is sent at once: the first window (and the end, when the program fits).
     QByteArray firstBytes();
     // True once raw holds the whole answer; sends the next window for each 0x01 in raw.
@@ -96,7 +101,7 @@ private:
     qsizetype fSent = 0;
     bool fEndSent = false;
     Stage fStage = Stage::Sending;
-    qsizetype fScanned = 0;
+    qsizetype fScanned;
     qsizetype fOutputStart = 0;
     qsizetype fOutputEnd = 0;
     qsizetype fErrorEnd = 0;
