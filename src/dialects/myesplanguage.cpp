@@ -84,8 +84,9 @@ bool TMyESPLanguage::uploadFileAs(const QString &fileName, const QString &boardN
         failUpload(name, refusal, showErrorDialog);
         return false;
     }
-    return runUpload(name, uploadCommands(name, file), textSize(file), showErrorDialog,
-                     refreshFileList);
+    return uploadData(
+        name, textBytes(file), true, [&] { return uploadCommands(name, file); }, showErrorDialog,
+        refreshFileList);
 }
 
 bool TMyESPLanguage::uploadBytesToESP(const QString &name, const QByteArray &bytes,
@@ -96,8 +97,65 @@ bool TMyESPLanguage::uploadBytesToESP(const QString &name, const QByteArray &byt
         failUpload(name, refusal, showErrorDialog);
         return false;
     }
-    return runUpload(name, binaryUploadCommands(name, bytes), bytes.size(), showErrorDialog,
-                     refreshFileList);
+    return uploadData(
+        name, bytes, false, [&] { return binaryUploadCommands(name, bytes); }, showErrorDialog,
+        refreshFileList);
+}
+
+bool TMyESPLanguage::uploadData(const QString &name, const QByteArray &bytes, bool text,
+                                const std::function<QStringList()> &lineCommands,
+                                bool showErrorDialog, bool refreshFileList)
+{
+    const TBoardOperation operation(*this);
+    if (!operation) {
+        failUpload(name, unreachableMessage(), showErrorDialog);
+        return false;
+    }
+    // An empty file is one short command either way.
+    if (!bytes.isEmpty() && fastTransfers())
+        return runFastUpload(name, bytes, text, showErrorDialog, refreshFileList);
+    return runUpload(name, lineCommands(), bytes.size(), showErrorDialog, refreshFileList);
+}
+
+bool TMyESPLanguage::fastTransfers()
+{
+    TSerialCommunication &link = fHost.link();
+    if (fFastPathConnection == link.connectionNumber())
+        return fFastPath;
+    setHidden(true);
+    fFastPath = probeFastPath();
+    setHidden(false);
+    fFastPathConnection = link.connectionNumber();
+    addToComWindow(fFastPath ? QStringLiteral("File transfers with this board: ") + fastPathName()
+                             : QStringLiteral("File transfers with this board: line by line (it "
+                                              "offers no faster way)"));
+    return fFastPath;
+}
+
+bool TMyESPLanguage::sendFastUpload(const QString &, const QByteArray &, bool, QString &failure)
+{
+    failure = QStringLiteral("the firmware has no fast upload");
+    return false;
+}
+
+bool TMyESPLanguage::runFastUpload(const QString &name, const QByteArray &bytes, bool text,
+                                   bool showErrorDialog, bool refreshFileList)
+{
+    TSerialCommunication &link = fHost.link();
+    setHidden(fHost.uploadOptions().OnFileUpload_hiddeConversation);
+    IProgress &progress = fHost.progress();
+    progress.ShowMessageMy(QStringLiteral("Upload file \"") + name + QStringLiteral("\"."), 0,
+                           static_cast<int>(bytes.size()));
+    QString failure;
+    const bool sent = sendFastUpload(name, bytes, text, failure);
+    progress.Finish();
+    if (!sent) {
+        setHidden(false);
+        failUpload(name, link.connected() ? failure : QStringLiteral("the port closed"),
+                   showErrorDialog);
+        return false;
+    }
+    return finishUpload(name, bytes.size(), showErrorDialog, refreshFileList);
 }
 
 bool TMyESPLanguage::runUpload(const QString &name, const QStringList &commands,
@@ -144,6 +202,13 @@ bool TMyESPLanguage::runUpload(const QString &name, const QStringList &commands,
         progress.UpdateProgress(static_cast<int>(i));
     }
     progress.Finish();
+    return finishUpload(name, expectedBytes, showErrorDialog, refreshFileList);
+}
+
+bool TMyESPLanguage::finishUpload(const QString &name, qint64 expectedBytes, bool showErrorDialog,
+                                  bool refreshFileList)
+{
+    TSerialCommunication &link = fHost.link();
     bool sized = false;
     const qint64 stored =
         lastAnswer().trimmed().section(QStringLiteral("\r\n"), -1).toLongLong(&sized);
@@ -199,14 +264,19 @@ void TMyESPLanguage::failUpload(const QString &name, const QString &reason, bool
 
 qint64 TMyESPLanguage::textSize(const TFileLines &file) const
 {
+    return textBytes(file).size();
+}
+
+QByteArray TMyESPLanguage::textBytes(const TFileLines &file) const
+{
     const TAnsiCodePage page(linkCodePage(fHost.link().codePage()));
-    qint64 size = 0;
+    QByteArray bytes;
     for (qsizetype i = 0; i < file.lines.size(); ++i) {
-        size += page.encode(file.lines.at(i)).size();
+        bytes += page.encode(file.lines.at(i));
         if (i + 1 < file.lines.size() || file.finalLineBreak)
-            ++size;
+            bytes += '\n';
     }
-    return size;
+    return bytes;
 }
 
 QString TMyESPLanguage::nameRefusal(const QString &name) const

@@ -1,10 +1,13 @@
 #include "pythonlanguage.h"
 
+#include "boardanswer.h"
 #include "device/exchange.h"
 #include "device/outputlog.h"
 #include "device/serialcommunication.h"
 #include "dialecthost.h"
 #include "helphtml.h"
+#include "micropythonpasteupload.h"
+#include "platform/progress.h"
 #include "restdirectives.h"
 
 #include <QElapsedTimer>
@@ -349,6 +352,46 @@ QStringList TPythonLanguage::uploadCommands(const QString &name, const TFileLine
     flushPending();
     commands.append(uploadClose(temporary, nameLiteral(name), textSize(file)));
     return commands;
+}
+
+bool TPythonLanguage::probeFastPath()
+{
+    fRawRepl.forgetPaste();
+    return commandExchange(QStringLiteral("pass"), 200) && fRawRepl.pasting();
+}
+
+QString TPythonLanguage::fastPathName() const
+{
+    return QStringLiteral("raw-paste programs");
+}
+
+bool TPythonLanguage::sendFastUpload(const QString &name, const QByteArray &bytes, bool text,
+                                     QString &failure)
+{
+    const QString temporary = nameLiteral(temporaryPath(name));
+    QStringList programs = folderCommands(name);
+    programs += TMicroPythonPasteUpload::programs(temporary, bytes, text);
+    programs.append(uploadClose(temporary, nameLiteral(name), bytes.size()));
+    IProgress &progress = fHost.progress();
+    TSerialCommunication &link = fHost.link();
+    qint64 sent = 0;
+    for (qsizetype i = 0; i < programs.size(); ++i) {
+        const QString &program = programs.at(i);
+        const qint64 length = program.toUtf8().size();
+        if (!commandExchange(program, dataWaitCount(link, length, 300))) {
+            failure = QStringLiteral("the board did not answer program %1 of %2 in time")
+                          .arg(i + 1)
+                          .arg(programs.size());
+            return false;
+        }
+        if (const QString error = boardErrorMessage(lastAnswer()); !error.isEmpty()) {
+            failure = error;
+            return false;
+        }
+        sent = qMin<qint64>(bytes.size(), sent + length);
+        progress.UpdateProgress(static_cast<int>(sent));
+    }
+    return true;
 }
 
 QStringList TPythonLanguage::binaryUploadCommands(const QString &name,

@@ -68,6 +68,10 @@ protected:
     bool sendForData(const QString &command, const QString &marker, qint64 expectedBytes,
                      QString &answer) override;
     bool canSendWithoutWaiting() const override { return false; }
+    bool probeFastPath() override;
+    QString fastPathName() const override;
+    bool sendFastUpload(const QString &name, const QByteArray &bytes, bool text,
+                        QString &failure) override;
 
 private:
     // What an upload of name sends before it opens its file: the folders it goes into.
