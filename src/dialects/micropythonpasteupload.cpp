@@ -38,9 +38,38 @@ QStringList TMicroPythonPasteUpload::programs(const QString &temporaryLiteral,
     }
     QString open = QStringLiteral("import ubinascii as _b\nf=open(") + temporaryLiteral +
                    QStringLiteral(",'wb')\n");
-    for (qsizetype at = 0; at < bytes.size(); at += binaryPiece)
-        programs.append(std::exchange(open, QString()) + QStringLiteral("f.write(_b.a2b_base64('") +
-                        QString::fromLatin1(bytes.mid(at, binaryPiece).toBase64()) +
-                        QStringLiteral("'))"));
+    for (qsizetype at = 0; at < bytes.size(); at += binaryPiece) {
+        const QByteArray piece = bytes.mid(at, binaryPiece);
+        // Whichever is shorter on the line: a piece of mostly printable bytes as a bytes
+        // literal, any other in Base64.
+        const QString literal =
+            QStringLiteral("b'") + bytesLiteralInside(piece) + QLatin1Char('\'');
+        const QString base64 = QStringLiteral("_b.a2b_base64('") +
+                               QString::fromLatin1(piece.toBase64()) + QStringLiteral("')");
+        programs.append(std::exchange(open, QString()) + QStringLiteral("f.write(") +
+                        (literal.size() <= base64.size() ? literal : base64) + QLatin1Char(')'));
+    }
     return programs;
+}
+
+QString TMicroPythonPasteUpload::bytesLiteralInside(const QByteArray &bytes)
+{
+    QString inside;
+    inside.reserve(bytes.size() + bytes.size() / 4);
+    for (const char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte == '\\' || byte == '\'')
+            inside += QLatin1String("\\") + QLatin1Char(c);
+        else if (byte == '\n')
+            inside += QStringLiteral("\\n");
+        else if (byte == '\r')
+            inside += QStringLiteral("\\r");
+        else if (byte == '\t')
+            inside += QStringLiteral("\\t");
+        else if (byte >= 0x20 && byte < 0x7f)
+            inside += QLatin1Char(c);
+        else
+            inside += QStringLiteral("\\x%1").arg(uint(byte), 2, 16, QLatin1Char('0'));
+    }
+    return inside;
 }

@@ -22,4 +22,7 @@ public:
                                 bool text);
     // text as the inside of a triple-quoted Python string that gives back text unchanged.
     static QString tripleQuotedInside(const QString &text);
+    // bytes as the inside of a Python bytes literal: printable ASCII as it is, the rest
+    // escaped.
+    static QString bytesLiteralInside(const QByteArray &bytes);
 };
