@@ -645,10 +645,11 @@ void TestCli::silentBoard_data()
     QTest::newRow("board falls silent")
         << QStringList{"--mute-after", "1"} << QStringList{"--firmware", "nodemcu", "ls"}
         << "error: cannot list the board's files: the board does not answer";
+    // The second line asks for the transfer path: silence comes at the upload's start.
     QTest::newRow("board falls silent during an upload")
         << QStringList{"--mute-after", "2"} << QStringList{"--firmware", "nodemcu", "put", "LOCAL"}
-        << "error: cannot upload up.lua: the board did not answer line 2 of 3 in time: the "
-           "board does not answer";
+        << "error: cannot upload up.lua: the board did not answer the upload's start in time: "
+           "the board does not answer";
 }
 
 void TestCli::silentBoard()
