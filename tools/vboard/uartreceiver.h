@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include <lua.hpp>
+
 class LuaBoard;
 
 // What uart.on("data", ...) set up: received bytes are gathered for a Lua callback, in pieces
@@ -26,7 +28,7 @@ public:
 private:
     void deliver(LuaBoard &board);
 
-    int callback_ = -2; // LUA_NOREF
+    int callback_ = LUA_NOREF;
     std::size_t count_ = 0;
     int endChar_ = -1;
     bool runInput_ = true;
