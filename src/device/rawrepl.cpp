@@ -55,6 +55,7 @@ bool TRawRepl::run(const QString &program, int wait, QString &output, QString &e
 {
     output.clear();
     error.clear();
+    fRawOutput.clear();
     if (!fActive)
         return false;
     // Ctrl-D on an empty raw line restarts the interpreter: an empty program is sent as one
@@ -125,6 +126,7 @@ TRawRepl::Outcome TRawRepl::paste(const QByteArray &program, int wait, QString &
         return Outcome::Failed;
     }
     fPaste = Paste::Offered;
+    fRawOutput = transfer->rawOutput();
     output = transfer->output();
     error = transfer->error();
     return Outcome::Done;
@@ -249,7 +251,8 @@ bool TRawPasteTransfer::complete(const QByteArray &raw)
             break;
         case Stage::Prompt:
             if (byte == '>') {
-                fOutput = boardText(raw.mid(fOutputStart, fOutputEnd - fOutputStart));
+                fRawOutput = raw.mid(fOutputStart, fOutputEnd - fOutputStart);
+                fOutput = boardText(fRawOutput);
                 fError = boardText(raw.mid(fOutputEnd + 1, fErrorEnd - fOutputEnd - 1));
                 ++fScanned;
                 return true;

@@ -7,6 +7,7 @@
 #include "dialecthost.h"
 #include "helphtml.h"
 #include "micropythonpasteupload.h"
+#include "micropythonrawread.h"
 #include "platform/progress.h"
 #include "restdirectives.h"
 
@@ -352,6 +353,34 @@ QStringList TPythonLanguage::uploadCommands(const QString &name, const TFileLine
     flushPending();
     commands.append(uploadClose(temporary, nameLiteral(name), textSize(file)));
     return commands;
+}
+
+std::optional<QByteArray> TPythonLanguage::espReadBinaryFile(const QString &fn)
+{
+    fLastError.clear();
+    const TBoardOperation operation(*this);
+    if (!operation || !fastTransfers())
+        return TMyESPLanguage::espReadBinaryFile(fn);
+    const qint64 size = espFileSize(fn);
+    if (size < 0)
+        return std::nullopt;
+    TSerialCommunication &link = fHost.link();
+    QString output;
+    QString error;
+    setHidden(true);
+    // A few bytes in a hundred are escaped: the wait allows for twice the file.
+    const bool ran = fRawRepl.run(TMicroPythonRawRead::program(nameLiteral(fn)),
+                                  dataWaitCount(link, 2 * size + 256, 300), output, error);
+    setHidden(false);
+    if (ran && error.isEmpty()) {
+        const std::optional<QByteArray> bytes =
+            TMicroPythonRawRead::bytes(fRawRepl.lastRawOutput());
+        if (bytes && bytes->size() == size)
+            return bytes;
+    }
+    // A board without sys.stdout.buffer, or a read that fell short, still gives the file in
+    // Base64 lines.
+    return TMyESPLanguage::espReadBinaryFile(fn);
 }
 
 bool TPythonLanguage::probeFastPath()

@@ -44,6 +44,9 @@ public:
     std::optional<QByteArray> binaryBytes(const QString &lines) const override;
     double binaryExpansion() const override { return 4.0 / 3.0 + 3.0 / binaryBlock; }
     QString sizeCommand(const QString &fn) const override;
+    // Where raw-paste mode is offered, a file that is no text comes as its own bytes, a few
+    // escaped; else in Base64 lines.
+    std::optional<QByteArray> espReadBinaryFile(const QString &fn) override;
 
     QString help_GetFileItemName(const QString &fn) const override;
     void help_Parse(QStringList &sl, const QString &pathToHelp) const override;
