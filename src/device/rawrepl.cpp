@@ -5,6 +5,7 @@
 
 #include <QElapsedTimer>
 #include <QRegularExpression>
+#include <optional>
 
 namespace
 {
@@ -54,6 +55,7 @@ bool TRawRepl::run(const QString &program, int wait, QString &output, QString &e
 {
     output.clear();
     error.clear();
+    fRawOutput.clear();
     if (!fActive)
         return false;
     // Ctrl-D on an empty raw line restarts the interpreter: an empty program is sent as one
@@ -88,43 +90,45 @@ TRawRepl::Outcome TRawRepl::paste(const QByteArray &program, int wait, QString &
 {
     // "R\x01" and the window as two bytes, little-endian: offered; "R\x00": known but not
     // offered. A firmware that does not know the request takes its Ctrl-A as one to enter the
-    // raw prompt again and greets.
+    // raw prompt again and greets. The request and the program share one exchange, so that a
+    // flow-control byte the board sends right after its answer is not lost between two.
     const QByteArray greeting = banner().toLatin1();
-    QByteArray reply;
-    const bool answered = fLink.SendBytesUntilRaw(
-        QByteArrayLiteral("\x05" "A\x01"),
-        [&reply, &greeting](const QByteArray &raw) {
-            reply = raw;
-            return raw.startsWith(QByteArrayLiteral("R\x00")) ||
-                   (raw.startsWith(QByteArrayLiteral("R\x01")) && raw.size() >= 4) ||
-                   raw.contains(greeting);
+    constexpr qsizetype answerBytes = 4;
+    std::optional<TRawPasteTransfer> transfer;
+    bool refused = false;
+    const bool done = fLink.SendBytesUntilRaw(
+        QByteArrayLiteral("\x05"
+                          "A\x01"),
+        [&](const QByteArray &raw) {
+            if (!transfer) {
+                if (raw.startsWith(QByteArrayLiteral("R\x00")) || raw.contains(greeting)) {
+                    refused = true;
+                    return true;
+                }
+                if (!raw.startsWith(QByteArrayLiteral("R\x01")) || raw.size() < answerBytes)
+                    return false;
+                fWindow = quint16(quint8(raw.at(2)) | (quint8(raw.at(3)) << 8));
+                if (fWindow == 0)
+                    return true;
+                transfer.emplace(program, fWindow, fLink, answerBytes);
+                fLink.Write(transfer->firstBytes());
+            }
+            return transfer->complete(raw);
         },
         // Long enough for the watchdog to tell a silent board.
-        200);
-    if (!answered) {
-        fActive = false;
-        return Outcome::Failed;
-    }
-    if (!reply.startsWith(QByteArrayLiteral("R\x01"))) {
+        qMax(wait, 200));
+    if (refused) {
         fPaste = Paste::Refused;
         return Outcome::Refused;
     }
+    if (!done || !transfer) {
+        fActive = false;
+        return Outcome::Failed;
+    }
     fPaste = Paste::Offered;
-    fWindow = quint16(quint8(reply.at(2)) | (quint8(reply.at(3)) << 8));
-    if (fWindow == 0) {
-        fActive = false;
-        return Outcome::Failed;
-    }
-
-    TRawPasteTransfer transfer(program, fWindow, fLink);
-    if (!fLink.SendBytesUntilRaw(
-            transfer.firstBytes(),
-            [&transfer](const QByteArray &raw) { return transfer.complete(raw); }, wait)) {
-        fActive = false;
-        return Outcome::Failed;
-    }
-    output = transfer.output();
-    error = transfer.error();
+    fRawOutput = transfer->rawOutput();
+    output = transfer->output();
+    error = transfer->error();
     return Outcome::Done;
 }
 
@@ -191,8 +195,8 @@ QString boardText(QByteArray bytes)
 } // namespace
 
 TRawPasteTransfer::TRawPasteTransfer(const QByteArray &program, quint16 window,
-                                     TSerialCommunication &link)
-    : fProgram(program), fWindow(window), fLink(link)
+                                     TSerialCommunication &link, qsizetype answerBytes)
+    : fProgram(program), fWindow(window), fLink(link), fScanned(answerBytes)
 {
 }
 
@@ -247,7 +251,8 @@ bool TRawPasteTransfer::complete(const QByteArray &raw)
             break;
         case Stage::Prompt:
             if (byte == '>') {
-                fOutput = boardText(raw.mid(fOutputStart, fOutputEnd - fOutputStart));
+                fRawOutput = raw.mid(fOutputStart, fOutputEnd - fOutputStart);
+                fOutput = boardText(fRawOutput);
                 fError = boardText(raw.mid(fOutputEnd + 1, fErrorEnd - fOutputEnd - 1));
                 ++fScanned;
                 return true;

@@ -28,8 +28,13 @@ public:
     // firmware offers it, the program goes in raw-paste mode: the board asks for each window of
     // bytes, so that no byte of a long program overruns its buffer.
     bool run(const QString &program, int wait, QString &output, QString &error);
+    // What the last program run in raw-paste mode printed, the bytes as they came (NUL bytes
+    // and all); empty after a program sent otherwise.
+    QByteArray lastRawOutput() const { return fRawOutput; }
     // Whether the board offered raw-paste mode when it was last asked (false before).
     bool pasting() const { return fPaste == Paste::Offered; }
+    // The next program asks for raw-paste mode again (another board may be on the line).
+    void forgetPaste() { fPaste = Paste::Unknown; }
 
     // The raw prompt's greeting.
     static QString banner() { return QStringLiteral("raw REPL; CTRL-B to exit\r\n>"); }
@@ -51,6 +56,7 @@ private:
     Paste fPaste = Paste::Unknown;
     quint16 fWindow = 0;
     QString fInterrupted;
+    QByteArray fRawOutput;
 };
 
 // The raw prompt's answer to one program, read as it grows: each call looks only at the text
@@ -78,12 +84,16 @@ private:
 class TRawPasteTransfer
 {
 public:
-    TRawPasteTransfer(const QByteArray &program, quint16 window, TSerialCommunication &link);
+    // The board's raw bytes start with answerBytes of its answer to the request, which the
+    // transfer skips.
+    TRawPasteTransfer(const QByteArray &program, quint16 window, TSerialCommunication &link,
+                      qsizetype answerBytes = 0);
     // What is sent at once: the first window (and the end, when the program fits).
     QByteArray firstBytes();
     // True once raw holds the whole answer; sends the next window for each 0x01 in raw.
     bool complete(const QByteArray &raw);
     QString output() const { return fOutput; }
+    QByteArray rawOutput() const { return fRawOutput; }
     QString error() const { return fError; }
 
 private:
@@ -96,10 +106,11 @@ private:
     qsizetype fSent = 0;
     bool fEndSent = false;
     Stage fStage = Stage::Sending;
-    qsizetype fScanned = 0;
+    qsizetype fScanned;
     qsizetype fOutputStart = 0;
     qsizetype fOutputEnd = 0;
     qsizetype fErrorEnd = 0;
     QString fOutput;
+    QByteArray fRawOutput;
     QString fError;
 };

@@ -130,6 +130,7 @@ void TSerialCommunication::setConnected(bool open)
     CommPortDriver->clearError();
     CommPortDriver->clear(QSerialPort::AllDirections);
     fLastWasCR = false;
+    ++fConnections;
 }
 
 bool TSerialCommunication::Send(const QString &s, const QString &waitfor, int wait)

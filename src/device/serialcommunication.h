@@ -59,6 +59,8 @@ public:
     // The open state. Opening may fail; the connection watch reports what really happened.
     bool connected() const;
     void setConnected(bool open);
+    // Counts the openings of the port: what was learnt of a board holds for one of them.
+    quint64 connectionNumber() const { return fConnections; }
 
     // Sends s (callers add the line end) and, unless waitfor is empty, waits in 10 ms polls
     // until waitfor has arrived, wait polls have passed or the board has been silent for the
@@ -146,6 +148,7 @@ private:
     int fSpeed = 115200;
     QString fLines;
     qsizetype fIdleAnswerLimit = DefaultIdleAnswerLimit;
+    quint64 fConnections = 0;
     bool fLastWasCR = false; // a CR ended the last chunk: an LF that follows belongs to it
     bool fKeepRawBytes = false;
     QByteArray fRawBytes; // what came during a SendBytesUntilRaw, unchanged

@@ -7,6 +7,8 @@
 #include "device/serialcommunication.h"
 #include "dialecthost.h"
 #include "helphtml.h"
+#include "nodemcublockupload.h"
+#include "platform/progress.h"
 
 #include <QElapsedTimer>
 #include <QRegularExpression>
@@ -379,6 +381,82 @@ QStringList TLuaLanguage::binaryUploadCommands(const QString &name, const QByteA
                         QString::fromLatin1(bytes.mid(at, binaryBlock).toHex()) + QLatin1Char('"'));
     commands.append(uploadClose(temporary, nameLiteral(name), QStringLiteral("_h"), bytes.size()));
     return commands;
+}
+
+bool TLuaLanguage::probeFastPath()
+{
+    return send(TNodeMcuBlockUpload::probeCommand(), prompt, 200) &&
+           lastAnswer().contains(TNodeMcuBlockUpload::rawInputAnswer());
+}
+
+QString TLuaLanguage::fastPathName() const
+{
+    return QStringLiteral("blocks of raw bytes (uart.on)");
+}
+
+bool TLuaLanguage::sendFastUpload(const QString &name, const QByteArray &bytes, bool,
+                                  QString &failure)
+{
+    TSerialCommunication &link = fHost.link();
+    const QString temporary = nameLiteral(temporaryName(name));
+    const QStringList setup = TNodeMcuBlockUpload::setupCommands(temporary, bytes.size());
+    for (const QString &command : setup) {
+        // The line that hands the input to the writer ends in CR alone: an LF after it would
+        // be the writer's first byte.
+        const bool arming = &command == &setup.last();
+        if (!(arming ? link.SendUntilLine(command + QLatin1Char('\r'), prompt, 200)
+                     : send(command, prompt, 200))) {
+            failure = QStringLiteral("the board did not answer the upload's start in time");
+            return false;
+        }
+        const QString answer = arming ? link.Lines() : lastAnswer();
+        if (const QString error = boardErrorMessage(answer); !error.isEmpty()) {
+            failure = error;
+            return false;
+        }
+    }
+    IProgress &progress = fHost.progress();
+    TNodeMcuBlockUpload upload(bytes, link, [&progress](qint64 acknowledged) {
+        progress.UpdateProgress(static_cast<int>(acknowledged));
+    });
+    const bool acknowledged = link.SendBytesUntilRaw(
+        upload.firstBytes(), [&upload](const QByteArray &raw) { return upload.complete(raw); },
+        dataWaitCount(link, bytes.size(), 300));
+    if (!acknowledged) {
+        // The temporary file stays behind; the old file is whole, and the next upload of the
+        // same name replaces the leftover.
+        failure = QStringLiteral("the board acknowledged %1 of %2 blocks")
+                      .arg(upload.acknowledged())
+                      .arg(upload.blockCount());
+        return false;
+    }
+    const QString close = upload.failure().isEmpty()
+                              ? uploadClose(temporary, nameLiteral(name),
+                                            TNodeMcuBlockUpload::globals(), bytes.size())
+                              : QStringLiteral("file.close() file.remove(%1) %2=nil")
+                                    .arg(temporary, TNodeMcuBlockUpload::globals());
+    if (!send(close, prompt, 200)) {
+        failure = QStringLiteral("the board did not answer the upload's end in time");
+        return false;
+    }
+    failure = upload.failure();
+    if (failure.isEmpty())
+        failure = boardErrorMessage(lastAnswer());
+    return failure.isEmpty();
+}
+
+std::optional<QByteArray> TLuaLanguage::espReadBinaryFile(const QString &fn)
+{
+    fLastError.clear();
+    const TBoardOperation operation(*this);
+    const qint64 size = espFileSize(fn);
+    if (size < 0)
+        return std::nullopt;
+    if (std::optional<QByteArray> bytes = espReadTextBytes(fn, size))
+        return bytes;
+    // A board whose raw read fell short (a line that lost bytes) still gives the file in
+    // printable lines.
+    return TMyESPLanguage::espReadBinaryFile(fn);
 }
 
 QString TLuaLanguage::listCommand(const QString &, const QString &marker) const

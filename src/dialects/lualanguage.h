@@ -55,6 +55,9 @@ public:
     // The text read's bytes as they came on the line: uart.write sends the file unchanged.
     std::optional<QByteArray> espReadTextBytes(const QString &fn, qint64 size) override;
 
+    // A file that is no text comes through the raw read as well: uart.write sends every byte.
+    std::optional<QByteArray> espReadBinaryFile(const QString &fn) override;
+
     QString help_GetFileItemName(const QString &fn) const override;
     void help_Parse(QStringList &sl, const QString &pathToHelp) const override;
 
@@ -73,6 +76,12 @@ public:
     // text in a long bracket whose closing bracket text does not hold: level 2 unless the text
     // needs a higher one.
     static QString longString(const QString &text);
+
+protected:
+    bool probeFastPath() override;
+    QString fastPathName() const override;
+    bool sendFastUpload(const QString &name, const QByteArray &bytes, bool text,
+                        QString &failure) override;
 
 private:
     // Whether the firmware has crypto.fhash: asked once per connection.

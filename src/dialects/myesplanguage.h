@@ -105,7 +105,7 @@ public:
     bool uploadBytesToESP(const QString &name, const QByteArray &bytes, bool showErrorDialog,
                           bool refreshFileList);
     // Board file fn byte for byte; nullopt when the board gives no file.
-    std::optional<QByteArray> espReadBinaryFile(const QString &fn);
+    virtual std::optional<QByteArray> espReadBinaryFile(const QString &fn);
     // Board file fn, of size bytes, through the faster text read; nullopt when that read
     // fails or cannot show that it kept every byte (a CR the line turns into a line end, a
     // byte the code page lacks): the file is then to be read byte for byte.
@@ -223,13 +223,33 @@ protected:
     // say not to, the stored file's digest with content's.
     bool runUpload(const QString &name, const QStringList &commands, const QByteArray &content,
                    bool showErrorDialog, bool refreshFileList);
+    // Whether this connection's board takes transfers by the firmware's fast path: asked of
+    // the board once per connection (probeFastPath), inside an operation, and logged.
+    bool fastTransfers();
+    // Asks the board whether it offers the fast path; false where the firmware has none.
+    virtual bool probeFastPath() { return false; }
+    // The log's name of the fast path.
+    virtual QString fastPathName() const { return QString(); }
+    // Uploads bytes to name by the fast path (text: bytes are the file's text, in the code
+    // page of the link). True when the board took them all and ran the close command, whose
+    // answer, the size the board holds, is then lastAnswer(); false with the reason in
+    // failure.
+    virtual bool sendFastUpload(const QString &name, const QByteArray &bytes, bool text,
+                                QString &failure);
     void failUpload(const QString &name, const QString &reason, bool showErrorDialog);
+    // After the last command of an upload: compares the size lastAnswer() gives with the
+    // content's, has the board's digest checked (unless switched off), refreshes the list and
+    // logs the upload.
+    bool finishUpload(const QString &name, const QByteArray &content, bool showErrorDialog,
+                      bool refreshFileList);
     // Lets the board finish what it was sent without waits: returns once it has been silent
     // for a moment, and drops what it said.
     void waitUntilQuiet();
     // The bytes a text upload stores on the board.
+    qint64 textSize(const TFileLines &file) const;
+    // Those bytes: the lines in the link's code page, each ended by a line feed (the last
+    // only when the file has one).
     QByteArray textBytes(const TFileLines &file) const;
-    qint64 textSize(const TFileLines &file) const { return textBytes(file).size(); }
     // Resets the board through the link's modem lines; false, with the reason in lastError,
     // when it cannot be reset. The rescue's report starts empty.
     bool resetForRescue();
@@ -244,6 +264,16 @@ protected:
     QString fRescueReport;
 
 private:
+    // The upload of name: bytes by the fast path where the board offers it, else the line
+    // form's commands (built only then).
+    bool uploadData(const QString &name, const QByteArray &bytes, bool text,
+                    const std::function<QStringList()> &lineCommands, bool showErrorDialog,
+                    bool refreshFileList);
+    bool runFastUpload(const QString &name, const QByteArray &bytes, bool text,
+                       bool showErrorDialog, bool refreshFileList);
+
+    quint64 fFastPathConnection = 0; // the connection fFastPath was learnt on; 0: none
+    bool fFastPath = false;
     int fOperationDepth = 0;
     bool fOperationReached = false;
 };

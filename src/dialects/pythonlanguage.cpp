@@ -1,10 +1,14 @@
 #include "pythonlanguage.h"
 
+#include "boardanswer.h"
 #include "device/exchange.h"
 #include "device/outputlog.h"
 #include "device/serialcommunication.h"
 #include "dialecthost.h"
 #include "helphtml.h"
+#include "micropythonpasteupload.h"
+#include "micropythonrawread.h"
+#include "platform/progress.h"
 #include "restdirectives.h"
 
 #include <QElapsedTimer>
@@ -349,6 +353,74 @@ QStringList TPythonLanguage::uploadCommands(const QString &name, const TFileLine
     flushPending();
     commands.append(uploadClose(temporary, nameLiteral(name), textSize(file)));
     return commands;
+}
+
+std::optional<QByteArray> TPythonLanguage::espReadBinaryFile(const QString &fn)
+{
+    fLastError.clear();
+    const TBoardOperation operation(*this);
+    if (!operation || !fastTransfers())
+        return TMyESPLanguage::espReadBinaryFile(fn);
+    const qint64 size = espFileSize(fn);
+    if (size < 0)
+        return std::nullopt;
+    TSerialCommunication &link = fHost.link();
+    QString output;
+    QString error;
+    setHidden(true);
+    // A few bytes in a hundred are escaped: the wait allows for twice the file.
+    const bool ran = fRawRepl.run(TMicroPythonRawRead::program(nameLiteral(fn)),
+                                  dataWaitCount(link, 2 * size + 256, 300), output, error);
+    setHidden(false);
+    if (ran && error.isEmpty()) {
+        const std::optional<QByteArray> bytes =
+            TMicroPythonRawRead::bytes(fRawRepl.lastRawOutput());
+        if (bytes && bytes->size() == size)
+            return bytes;
+    }
+    // A board without sys.stdout.buffer, or a read that fell short, still gives the file in
+    // Base64 lines.
+    return TMyESPLanguage::espReadBinaryFile(fn);
+}
+
+bool TPythonLanguage::probeFastPath()
+{
+    fRawRepl.forgetPaste();
+    return commandExchange(QStringLiteral("pass"), 200) && fRawRepl.pasting();
+}
+
+QString TPythonLanguage::fastPathName() const
+{
+    return QStringLiteral("raw-paste programs");
+}
+
+bool TPythonLanguage::sendFastUpload(const QString &name, const QByteArray &bytes, bool text,
+                                     QString &failure)
+{
+    const QString temporary = nameLiteral(temporaryPath(name));
+    QStringList programs = folderCommands(name);
+    programs += TMicroPythonPasteUpload::programs(temporary, bytes, text);
+    programs.append(uploadClose(temporary, nameLiteral(name), bytes.size()));
+    IProgress &progress = fHost.progress();
+    TSerialCommunication &link = fHost.link();
+    qint64 sent = 0;
+    for (qsizetype i = 0; i < programs.size(); ++i) {
+        const QString &program = programs.at(i);
+        const qint64 length = program.toUtf8().size();
+        if (!commandExchange(program, dataWaitCount(link, length, 300))) {
+            failure = QStringLiteral("the board did not answer program %1 of %2 in time")
+                          .arg(i + 1)
+                          .arg(programs.size());
+            return false;
+        }
+        if (const QString error = boardErrorMessage(lastAnswer()); !error.isEmpty()) {
+            failure = error;
+            return false;
+        }
+        sent = qMin<qint64>(bytes.size(), sent + length);
+        progress.UpdateProgress(static_cast<int>(sent));
+    }
+    return true;
 }
 
 QStringList TPythonLanguage::binaryUploadCommands(const QString &name,

@@ -45,6 +45,9 @@ public:
     double binaryExpansion() const override { return 4.0 / 3.0 + 3.0 / binaryBlock; }
     QString sizeCommand(const QString &fn) const override;
     QStringList digestCommands(const QString &fn, TDigestKind kind) const override;
+    // Where raw-paste mode is offered, a file that is no text comes as its own bytes, a few
+    // escaped; else in Base64 lines.
+    std::optional<QByteArray> espReadBinaryFile(const QString &fn) override;
 
     QString help_GetFileItemName(const QString &fn) const override;
     void help_Parse(QStringList &sl, const QString &pathToHelp) const override;
@@ -69,6 +72,10 @@ protected:
     bool sendForData(const QString &command, const QString &marker, qint64 expectedBytes,
                      QString &answer) override;
     bool canSendWithoutWaiting() const override { return false; }
+    bool probeFastPath() override;
+    QString fastPathName() const override;
+    bool sendFastUpload(const QString &name, const QByteArray &bytes, bool text,
+                        QString &failure) override;
 
 private:
     // What an upload of name sends before it opens its file: the folders it goes into.

@@ -577,10 +577,11 @@ void TestCli::silentBoard_data()
     QTest::newRow("board falls silent")
         << QStringList{"--mute-after", "1"} << QStringList{"--firmware", "nodemcu", "ls"}
         << "error: cannot list the board's files: the board does not answer";
+    // The second line asks for the transfer path: silence comes at the upload's start.
     QTest::newRow("board falls silent during an upload")
         << QStringList{"--mute-after", "2"} << QStringList{"--firmware", "nodemcu", "put", "LOCAL"}
-        << "error: cannot upload up.lua: the board did not answer line 2 of 3 in time: the "
-           "board does not answer";
+        << "error: cannot upload up.lua: the board did not answer the upload's start in time: "
+           "the board does not answer";
 }
 
 void TestCli::silentBoard()
@@ -645,6 +646,20 @@ namespace
 {
 
 const QByteArray victim("print('victim')\n");
+
+// Each firmware's fast path, and the line form of a board that refuses it.
+template <typename AddRow> void forTransferPaths(AddRow addRow)
+{
+    const QByteArray lines = "line by line";
+    addRow(TVirtualBoard::NodeMCU, QStringLiteral("nodemcu, raw blocks"), QStringList(),
+           QByteArray("blocks of raw bytes"));
+    addRow(TVirtualBoard::NodeMCU, QStringLiteral("nodemcu, line form"),
+           QStringList{QStringLiteral("--no-uart-raw")}, lines);
+    addRow(TVirtualBoard::MicroPython, QStringLiteral("micropython, raw-paste"), QStringList(),
+           QByteArray("raw-paste programs"));
+    addRow(TVirtualBoard::MicroPython, QStringLiteral("micropython, line form"),
+           QStringList{QStringLiteral("--no-raw-paste")}, lines);
+}
 
 QByteArray randomBytes(int size, quint32 seed)
 {
@@ -737,9 +752,11 @@ void TestCli::failedUploadsKeepTheOldFile_data()
     QTest::addColumn<QStringList>("boardArguments");
     QTest::addColumn<QString>("name");
     QTest::addColumn<QByteArray>("message");
-    forBothBoards([](TVirtualBoard::Firmware firmware, const QString &board) {
+    forTransferPaths([](TVirtualBoard::Firmware firmware, const QString &board,
+                        const QStringList &arguments, const QByteArray &) {
         QTest::addRow("%s: nearly full", qPrintable(board))
-            << firmware << QStringList{QStringLiteral("--fs-size"), QStringLiteral("13000")}
+            << firmware
+            << QStringList{QStringLiteral("--fs-size"), QStringLiteral("13000")} + arguments
             << "f.lua"
             << QByteArray(firmware == TVirtualBoard::NodeMCU ? "cannot write" : "OSError: 28");
     });
@@ -776,15 +793,19 @@ void TestCli::failedUploadsKeepTheOldFile()
 void TestCli::interruptedUploadKeepsTheOldFile_data()
 {
     QTest::addColumn<TVirtualBoard::Firmware>("firmware");
-    forBothBoards([](TVirtualBoard::Firmware firmware, const QString &board) {
-        QTest::addRow("%s", qPrintable(board)) << firmware;
+    QTest::addColumn<QStringList>("boardArguments");
+    forTransferPaths([](TVirtualBoard::Firmware firmware, const QString &board,
+                        const QStringList &arguments, const QByteArray &) {
+        QTest::addRow("%s", qPrintable(board)) << firmware << arguments;
     });
 }
 
 void TestCli::interruptedUploadKeepsTheOldFile()
 {
     QFETCH(TVirtualBoard::Firmware, firmware);
-    TCliBoard cli(firmware, {QStringLiteral("--baud"), QStringLiteral("115200")});
+    QFETCH(QStringList, boardArguments);
+    TCliBoard cli(firmware,
+                  QStringList{QStringLiteral("--baud"), QStringLiteral("115200")} + boardArguments);
     QVERIFY2(cli.isReady(), qPrintable(cli.board.error()));
     const QByteArray old = "-- the old init\nprint('old')\n";
     writeTextFile(cli.flashFile(QStringLiteral("init.lua")), old);
@@ -854,24 +875,35 @@ void TestCli::binaryRoundTrip()
 void TestCli::exactBytesBothWays_data()
 {
     QTest::addColumn<TVirtualBoard::Firmware>("firmware");
+    QTest::addColumn<QStringList>("boardArguments");
+    QTest::addColumn<QByteArray>("path"); // the log's name of the way the board was sent files
     QTest::addColumn<QByteArray>("content");
-    forBothBoards([](TVirtualBoard::Firmware firmware, const QString &board) {
+    forTransferPaths([](TVirtualBoard::Firmware firmware, const QString &board,
+                        const QStringList &arguments, const QByteArray &path) {
         for (const auto &[tag, content] : exactBytesFiles())
-            QTest::addRow("%s: %s", qPrintable(board), tag) << firmware << content;
+            QTest::addRow("%s: %s", qPrintable(board), tag)
+                << firmware << arguments << path << content;
     });
 }
 
 void TestCli::exactBytesBothWays()
 {
     QFETCH(TVirtualBoard::Firmware, firmware);
+    QFETCH(QStringList, boardArguments);
+    QFETCH(QByteArray, path);
     QFETCH(QByteArray, content);
-    TCliBoard cli(firmware, {QStringLiteral("--baud"), QStringLiteral("115200")});
+    TCliBoard cli(firmware,
+                  QStringList{QStringLiteral("--baud"), QStringLiteral("115200")} + boardArguments);
     QVERIFY2(cli.isReady(), qPrintable(cli.board.error()));
     writeTextFile(cli.flashFile(QStringLiteral("f.txt")), victim);
     writeTextFile(cli.localFile(QStringLiteral("original")), content);
 
-    QVERIFY_SUCCESS(cli.run({QStringLiteral("put"), cli.localFile(QStringLiteral("original")),
-                             QStringLiteral("f.txt")}));
+    const TCliResult put =
+        cli.run({QStringLiteral("--verbose"), QStringLiteral("put"),
+                 cli.localFile(QStringLiteral("original")), QStringLiteral("f.txt")});
+    QVERIFY_SUCCESS(put);
+    QCOMPARE(put.err.count("[File transfers with this board: "), 1);
+    QVERIFY2(put.err.contains("[File transfers with this board: " + path), put.err.constData());
     QCOMPARE(readFileBytes(cli.flashFile(QStringLiteral("f.txt"))), content);
     QVERIFY_SUCCESS(cli.run(
         {QStringLiteral("get"), QStringLiteral("f.txt"), cli.localFile(QStringLiteral("back"))}));

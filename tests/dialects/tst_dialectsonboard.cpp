@@ -54,6 +54,13 @@ struct TBoardSession {
     QTemporaryDir local_;
 };
 
+// The board options of a firmware that refuses the fast transfer path: uploads take the line
+// form.
+QStringList lineFormArguments(bool python)
+{
+    return {python ? QStringLiteral("--no-raw-paste") : QStringLiteral("--no-uart-raw")};
+}
+
 QByteArray withCrLf(QByteArray text)
 {
     return text.replace("\r\n", "\n").replace('\r', '\n').replace("\n", "\r\n");
@@ -202,7 +209,8 @@ void TestDialectsOnBoard::uploadModes()
     QFETCH(bool, python);
     QFETCH(bool, dontWait);
     QFETCH(bool, hidden);
-    TBoardSession session(python);
+    // The switches are the line form's.
+    TBoardSession session(python, lineFormArguments(python));
     QVERIFY2(session.board.isReady(), qPrintable(session.board.error()));
     session.host.options.OnFileUpload_dontWait = dontWait;
     session.host.options.OnFileUpload_hiddeConversation = hidden;
@@ -221,14 +229,27 @@ void TestDialectsOnBoard::uploadModes()
 
 void TestDialectsOnBoard::silentBoardFailsTheUpload_data()
 {
-    operations_data();
+    QTest::addColumn<bool>("python");
+    QTest::addColumn<bool>("lineForm");
+    QTest::addColumn<QString>("reason");
+    // The question of the transfer path takes the first of the three.
+    const QString lineThree = QStringLiteral("the board did not answer line 3 of 7 in time");
+    QTest::newRow("NodeMCU, line form") << false << true << lineThree;
+    QTest::newRow("MicroPython, line form") << true << true << lineThree;
+    QTest::newRow("NodeMCU, raw blocks")
+        << false << false << QStringLiteral("the board did not answer the upload's start in time");
+    QTest::newRow("MicroPython, raw-paste")
+        << true << false << QStringLiteral("the board did not answer program 1 of 2 in time");
 }
 
 void TestDialectsOnBoard::silentBoardFailsTheUpload()
 {
     QFETCH(bool, python);
+    QFETCH(bool, lineForm);
+    QFETCH(QString, reason);
     // One line for settling, then the board answers three more and falls silent.
-    TBoardSession session(python, {QStringLiteral("--mute-after"), QStringLiteral("4")});
+    TBoardSession session(python, QStringList{QStringLiteral("--mute-after"), QStringLiteral("4")} +
+                                      (lineForm ? lineFormArguments(python) : QStringList()));
     QVERIFY2(session.board.isReady(), qPrintable(session.board.error()));
     TScriptedAnswerer answerer;
     QByteArray content;
@@ -236,9 +257,8 @@ void TestDialectsOnBoard::silentBoardFailsTheUpload()
         content += QByteArray(90, 'a' + i) + "\n";
     QVERIFY(!session.upload(QStringLiteral("cut.txt"), content));
     // The message says where the board fell silent.
-    QCOMPARE(answerer.texts(), QStringList{QStringLiteral("Cannot upload file \"cut.txt\".\nthe "
-                                                          "board did not answer line 4 of 7 in "
-                                                          "time")});
+    QCOMPARE(answerer.texts(),
+             QStringList{QStringLiteral("Cannot upload file \"cut.txt\".\n") + reason});
     QVERIFY(session.host.recordedLog.comLines.contains(
         QStringLiteral("WD Error. ESP is not responding")));
     QVERIFY(!session.host.serial.hiddenConversation);

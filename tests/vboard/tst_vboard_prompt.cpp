@@ -10,6 +10,7 @@
 
 #include "linediscipline.h"
 #include "luaboard.h"
+#include "nodemcu_board.h"
 
 namespace
 {
@@ -94,6 +95,8 @@ private slots:
     void timersFireWhileIdle_data();
     void timersFireWhileIdle();
     void watchdogResetsRunawayCode();
+    void uartOnTakesInput_data();
+    void uartOnTakesInput();
     void deepSleepEndsInAWakeReset();
 };
 
@@ -473,6 +476,56 @@ void TestVboardPrompt::timersFireWhileIdle()
     // Exactly what the callback printed: no prompt is reprinted after it.
     QCOMPARE(rig.idleUntil(fired), fired);
     QCOMPARE(rig.type(check + "\r\n"), answer(check, checked + "\r\n"));
+}
+
+// uart.on("data", ...) as the fast upload uses it: received bytes go to the callback in pieces,
+// with run_input 0 never to the prompt, until uart.on("data") gives them back; a build without
+// raw input refuses run_input 0.
+void TestVboardPrompt::uartOnTakesInput_data()
+{
+    QTest::addColumn<bool>("rawInput");
+    QTest::addColumn<QByteArray>("setup");
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QByteArray>("output");
+
+    const QByteArray show = "function(d) uart.write(0, '<'..d..'>') end";
+    QTest::newRow("pieces of a count, any byte, no echo")
+        << true << "uart.on('data', 3, " + show + ", 0)" << QByteArray("a\0b\r\n=1\r", 7)
+        << QByteArray("<a\0b><\r\n=>", 10);
+    QTest::newRow("pieces up to an end character")
+        << true << "uart.on('data', ';', " + show + ", 0)" << QByteArray("ab;c;")
+        << QByteArray("<ab;><c;>");
+    QTest::newRow("given back to the prompt")
+        << true
+        << QByteArray("uart.on('data', 2, function(d) uart.write(0, '<'..d..'>') "
+                      "uart.on('data') end, 0)")
+        << QByteArray("xy=6*7\r") << QByteArray("<xy>=6*7\r\n42\r\n> ");
+    QTest::newRow("a build without raw input refuses run_input 0")
+        << false << QByteArray("print(pcall(uart.on, 'data', 1, print, 0))") << QByteArray("=1\r")
+        << QByteArray("=1\r\n1\r\n> ");
+}
+
+void TestVboardPrompt::uartOnTakesInput()
+{
+    QFETCH(bool, rawInput);
+    QFETCH(QByteArray, setup);
+    QFETCH(QByteArray, input);
+    QFETCH(QByteArray, output);
+    QTemporaryDir folder;
+    StringConsole console;
+    NodeMcuBoard board(console, folder.path().toStdString(), rawInput);
+    board.start();
+    console.output.clear();
+    board.input(setup.toStdString() + "\r");
+    if (rawInput)
+        QCOMPARE(console.output, answer(setup, ""));
+    else
+        QVERIFY2(console.output.contains("false\t") &&
+                     console.output.contains("run_input 0 is not supported"),
+                 console.output.constData());
+    console.output.clear();
+    board.input(std::string_view(input.constData(), input.size()));
+    QCOMPARE(console.output, output);
 }
 
 void TestVboardPrompt::watchdogResetsRunawayCode()

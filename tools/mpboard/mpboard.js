@@ -1,6 +1,10 @@
 // mpboard.js: a virtual MicroPython ESP8266 board on stdin/stdout.
 //
 // Usage:  node mpboard.js --flash DIR [--fs-size BYTES] [--hard-reset] [--corrupt-writes]
+//                           [--no-raw-paste]
+//
+// --no-raw-paste: the board is an older firmware that answers a request for
+// raw-paste mode with "R" 0x00 (not offered) and stays in the raw REPL.
 //
 // --hard-reset: the board starts after its reset pin was pulled (reset_cause() is
 // HARD_RESET); zarvex-vboard starts a fresh process with it when its reset line
@@ -25,7 +29,8 @@
 //     boot.py and main.py before their first line, as the next of the stream of
 //     Ctrl-Cs a rescuing IDE sends would on a board. Ctrl-D (or sys.exit()) soft-reboots; Ctrl-A /
 //     Ctrl-B enter and leave the raw REPL (which stays raw over a soft reboot),
-//     which offers raw-paste mode (Ctrl-E "A" Ctrl-A, a window of 128 bytes);
+//     which offers raw-paste mode (Ctrl-E "A" Ctrl-A, windows of 128 bytes,
+//     two on the way);
 //     Ctrl-E is paste mode.
 //   - machine.reset() stops the running code and restarts the board with a
 //     fresh interpreter: banner, then a new prompt. os.mkfs(...) empties the
@@ -636,7 +641,7 @@ function feed(byte) {
 // its "OK".
 
 const RAW_PASTE_WINDOW = 128;
-const rawPaste = { request: [], active: false, code: [] };
+const rawPaste = { request: [], active: false, code: [], offered: true };
 
 // Collects Ctrl-E "A" Ctrl-A. Returns the REPL status when the byte was taken,
 // undefined when the bytes held so far go to the raw REPL after all.
@@ -646,12 +651,21 @@ function rawPasteRequest(byte) {
     rawPaste.request.push(byte);
     if (rawPaste.request.length < 3) return 0;
     rawPaste.request = [];
+    if (!rawPaste.offered) {
+      // Firmware without raw-paste mode: the raw REPL stays as it was.
+      emit(0x52); // "R"
+      emit(0x00); // not offered
+      return 0;
+    }
     rawPaste.active = true;
     rawPaste.code = [];
     emit(0x52); // "R"
     emit(0x01); // offered
     emit(RAW_PASTE_WINDOW & 0xff);
     emit(RAW_PASTE_WINDOW >> 8);
+    // Its buffer holds two windows: the first flow-control byte follows at once, so the
+    // sender keeps a window on the way while the board takes the other.
+    emit(0x01);
     return 0;
   }
   const held = rawPaste.request;
@@ -700,10 +714,12 @@ try {
       "fs-size": { type: "string" },
       "hard-reset": { type: "boolean" },
       "corrupt-writes": { type: "boolean" },
+      "no-raw-paste": { type: "boolean" },
     },
   });
   corruptWrites = Boolean(values["corrupt-writes"]);
   if (values["hard-reset"]) board.resetCause = RESET_CAUSE.hard;
+  if (values["no-raw-paste"]) rawPaste.offered = false;
   if (!values.flash) throw new Error("--flash DIR is required");
   if (values["fs-size"] !== undefined) {
     flashCapacity = Number(values["fs-size"]);
@@ -712,7 +728,7 @@ try {
   flashDir = path.resolve(values.flash);
   fs.mkdirSync(flashDir, { recursive: true });
 } catch (error) {
-  process.stderr.write(`mpboard: ${error.message}\nusage: node mpboard.js --flash DIR [--fs-size BYTES] [--hard-reset] [--corrupt-writes]\n`);
+  process.stderr.write(`mpboard: ${error.message}\nusage: node mpboard.js --flash DIR [--fs-size BYTES] [--hard-reset] [--corrupt-writes] [--no-raw-paste]\n`);
   process.exit(2);
 }
 

@@ -85,6 +85,7 @@ void LuaBoard::close()
     if (L_)
         lua_close(L_);
     L_ = nullptr;
+    uartReceiver_.forget();
     timers_.clear();
     events_.clear();
 }

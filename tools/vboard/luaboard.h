@@ -14,6 +14,7 @@
 #include "nodemcu_events.h"
 #include "nodemcu_rtctime.h"
 #include "nodemcu_tmr.h"
+#include "uartreceiver.h"
 
 // The Lua side of the NodeMCU board: a Lua 5.3 state with the board's modules, the flash
 // folder for files, timers, and restarts that start over with a fresh state.
@@ -48,6 +49,11 @@ public:
     Timers &timers() { return timers_; }
     Events &events() { return events_; }
     RealTimeClock &rtc() { return rtc_; }
+    UartReceiver &uartReceiver() { return uartReceiver_; }
+    // Whether uart.on may keep received bytes from the prompt (run_input 0); a board built
+    // without it refuses.
+    bool uartRawInput() const { return uartRawInput_; }
+    void setUartRawInput(bool raw) { uartRawInput_ = raw; }
     BootReason bootReason() const { return bootReason_; }
     Clock::time_point bootTime() const { return bootTime_; }
     long heapFree() const;
@@ -93,6 +99,8 @@ private:
     Timers timers_;
     Events events_;
     RealTimeClock rtc_;
+    UartReceiver uartReceiver_;
+    bool uartRawInput_ = true;
     lua_State *L_ = nullptr;
     std::size_t memoryUsed_ = 0;
     std::size_t memoryAtBoot_ = 0;

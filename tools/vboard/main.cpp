@@ -90,7 +90,7 @@ std::unique_ptr<Firmware> makeFirmware(const Options &options, Console &console,
                                        const fs::path &flash)
 {
     if (options.firmware == FirmwareKind::NodeMcu)
-        return std::make_unique<NodeMcuBoard>(console, flash);
+        return std::make_unique<NodeMcuBoard>(console, flash, !options.noUartRaw);
     if (options.firmware == FirmwareKind::Rom)
         return std::make_unique<RomLoader>(console, options.rom,
                                            options.rom.flashImage.empty()
@@ -100,7 +100,7 @@ std::unique_ptr<Firmware> makeFirmware(const Options &options, Console &console,
     std::error_code error;
     if (!fs::exists(script, error))
         throw std::runtime_error("no MicroPython board at " + script.string());
-    return std::make_unique<MicroPythonRelay>(console, script, flash);
+    return std::make_unique<MicroPythonRelay>(console, script, flash, !options.noRawPaste);
 }
 
 int milliseconds(Clock::duration duration)

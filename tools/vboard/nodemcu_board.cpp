@@ -1,8 +1,9 @@
 #include "nodemcu_board.h"
 
-NodeMcuBoard::NodeMcuBoard(Console &console, std::filesystem::path flashFolder)
+NodeMcuBoard::NodeMcuBoard(Console &console, std::filesystem::path flashFolder, bool uartRawInput)
     : board_(console, std::move(flashFolder)), discipline_(board_, console)
 {
+    board_.setUartRawInput(uartRawInput);
 }
 
 void NodeMcuBoard::start()
@@ -21,7 +22,7 @@ void NodeMcuBoard::input(std::string_view bytes)
     // A chip in deep sleep has its serial port off: what arrives meanwhile is lost.
     if (board_.asleep())
         return;
-    discipline_.feed(bytes);
+    discipline_.feed(board_.uartReceiver().receive(board_, bytes));
 }
 
 std::optional<Clock::time_point> NodeMcuBoard::nextDue() const

@@ -10,7 +10,8 @@
 class NodeMcuBoard : public Firmware
 {
 public:
-    NodeMcuBoard(Console &console, std::filesystem::path flashFolder);
+    // uartRawInput false: a build whose uart.on refuses run_input 0.
+    NodeMcuBoard(Console &console, std::filesystem::path flashFolder, bool uartRawInput = true);
 
     void start() override;
     void reset() override;

@@ -18,6 +18,8 @@ struct Options {
     std::optional<long> muteAfter;
     bool garbage = false;
     bool corruptWrites = false;
+    bool noUartRaw = false;  // NodeMCU: uart.on refuses run_input 0
+    bool noRawPaste = false; // MicroPython: the raw REPL refuses raw-paste mode
     RomOptions rom;
 };
 

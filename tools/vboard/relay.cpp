@@ -42,8 +42,9 @@ bool reap(pid_t child, int &status, std::chrono::milliseconds patience)
 } // namespace
 
 MicroPythonRelay::MicroPythonRelay(Console &console, std::filesystem::path script,
-                                   std::filesystem::path flashFolder)
-    : console_(console), script_(std::move(script)), flashFolder_(std::move(flashFolder))
+                                   std::filesystem::path flashFolder, bool rawPaste)
+    : console_(console), script_(std::move(script)), flashFolder_(std::move(flashFolder)),
+      rawPaste_(rawPaste)
 {
 }
 
@@ -99,6 +100,8 @@ void MicroPythonRelay::launch(bool hardReset)
     std::vector<const char *> argv = {"node", script.c_str(), "--flash", flash.c_str()};
     if (hardReset)
         argv.push_back("--hard-reset");
+    if (!rawPaste_)
+        argv.push_back("--no-raw-paste");
     if (sized) {
         argv.push_back("--fs-size");
         argv.push_back(size.c_str());

@@ -12,8 +12,9 @@
 class MicroPythonRelay : public Firmware
 {
 public:
+    // rawPaste false: a firmware whose raw REPL refuses raw-paste mode.
     MicroPythonRelay(Console &console, std::filesystem::path script,
-                     std::filesystem::path flashFolder);
+                     std::filesystem::path flashFolder, bool rawPaste = true);
     ~MicroPythonRelay() override;
     MicroPythonRelay(const MicroPythonRelay &) = delete;
     MicroPythonRelay &operator=(const MicroPythonRelay &) = delete;
@@ -35,6 +36,7 @@ private:
     Console &console_;
     std::filesystem::path script_;
     std::filesystem::path flashFolder_;
+    bool rawPaste_;
     pid_t child_ = -1;
     int toChild_ = -1;
     int fromChild_ = -1;
