@@ -47,22 +47,19 @@ TLuaLanguage::TLuaLanguage(IDialectHost &host) : TMyESPLanguage(host)
     can_format = true;
     language = lngLua;
     ImageIndex = 0;
-    // Another connection may be another board, built with other modules.
-    fConnectionWatch = QObject::connect(&host.link(), &TSerialCommunication::ConnectedChanged,
-                                        [this] { fHasCrypto.reset(); });
-}
-
-TLuaLanguage::~TLuaLanguage()
-{
-    QObject::disconnect(fConnectionWatch);
 }
 
 TDigestKind TLuaLanguage::digestKind()
 {
-    if (!fHasCrypto &&
-        hiddenSend(QStringLiteral("print(crypto~=nil and crypto.fhash~=nil)"), prompt, 200))
+    // Another connection may be another board, built with other modules.
+    const quint64 connection = fHost.link().connectionNumber();
+    if (fCryptoConnection != connection &&
+        hiddenSend(QStringLiteral("print(crypto~=nil and crypto.fhash~=nil)"), prompt, 200)) {
         fHasCrypto = lastAnswer().trimmed().endsWith(QStringLiteral("true"));
-    return fHasCrypto.value_or(false) ? TDigestKind::Sha256 : TDigestKind::SizeCrc32;
+        fCryptoConnection = connection;
+    }
+    return fCryptoConnection == connection && fHasCrypto ? TDigestKind::Sha256
+                                                         : TDigestKind::SizeCrc32;
 }
 
 QStringList TLuaLanguage::digestCommands(const QString &fn, TDigestKind kind) const

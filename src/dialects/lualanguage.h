@@ -2,14 +2,11 @@
 
 #include "myesplanguage.h"
 
-#include <QMetaObject>
-
 // The NodeMCU firmware's Lua prompt ">".
 class TLuaLanguage : public TMyESPLanguage
 {
 public:
     explicit TLuaLanguage(IDialectHost &host);
-    ~TLuaLanguage() override;
 
     bool askEspInfo() override;
     bool formatFS() override;
@@ -85,6 +82,6 @@ protected:
 
 private:
     // Whether the firmware has crypto.fhash: asked once per connection.
-    std::optional<bool> fHasCrypto;
-    QMetaObject::Connection fConnectionWatch;
+    quint64 fCryptoConnection = 0; // the connection fHasCrypto was learnt on; 0: none
+    bool fHasCrypto = false;
 };
