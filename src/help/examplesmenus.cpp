@@ -4,6 +4,7 @@
 #include "exampleviewform.h"
 #include "helphost.h"
 #include "platform/formplacement.h"
+#include "platform/programdatalog.h"
 
 #include <QAction>
 #include <QMenu>
@@ -34,6 +35,8 @@ void TExamplesMenus::readExamples(const QString &programFolder)
     const QString examples = programFolder + QStringLiteral("examples/");
     loadExamplesList(examples + QStringLiteral("nodemcu/"), *fLuaMenu);
     loadExamplesList(examples + QStringLiteral("micropython/"), *fPythonMenu);
+    qCInfo(lcProgramData).noquote()
+        << "examples:" << fExamplesList.size() << "folders in" << examples;
 }
 
 void TExamplesMenus::loadExamplesList(const QString &folder, QMenu &parent)

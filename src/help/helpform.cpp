@@ -6,6 +6,7 @@
 #include "helppaths.h"
 #include "helpstylesheet.h"
 #include "look/appicons.h"
+#include "platform/programdatalog.h"
 #include "platform/progress.h"
 
 #include <QEvent>
@@ -106,7 +107,16 @@ void THelpForm::LoadHelpTree()
                   [dialect](const QString &path) { return dialect->help_GetFileItemName(path); });
     auto *rootItem = new QTreeWidgetItem(fTree);
     addNodes(root, rootItem);
+    qCInfo(lcProgramData).noquote() << "help:" << pageCount(root) << "pages in" << pathToHelp;
     fHost.progress().Finish();
+}
+
+int THelpForm::pageCount(const THelpNode &node)
+{
+    int pages = node.folder ? 0 : 1;
+    for (const THelpNode &child : node.children)
+        pages += pageCount(child);
+    return pages;
 }
 
 void THelpForm::addNodes(const THelpNode &node, QTreeWidgetItem *item)

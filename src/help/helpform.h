@@ -55,6 +55,7 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
+    static int pageCount(const THelpNode &node);
     void addNodes(const THelpNode &node, QTreeWidgetItem *item);
     void TreeChangedTimerTimer();
     void showFolderImage(QTreeWidgetItem *item);

@@ -2,7 +2,8 @@
 # The Debian package as a distribution sees it: scripts/package makes it, the desktop entry,
 # the AppStream metadata and the package pass their validators, and unpacked into an empty
 # folder its programs work from there alone: zarvex-cli checks scripts with the shipped
-# keyword files, zarvex-vboard runs the shipped MicroPython board.
+# keyword files, zarvex-vboard runs the shipped MicroPython board, zarvex shows its window
+# under Xvfb with the shipped help and examples.
 # Usage: tst_package.sh SOURCE_DIR BUILD_DIR
 set -euo pipefail
 source_dir=$1
@@ -121,6 +122,34 @@ ports=$(ZARVEX_PORTS=$work/mpy bash -c '
 node_line=$(ps -o args= --ppid "$board_pid" || true)
 [[ $node_line == *"$root/usr/share/zarvex/mpboard/mpboard.js"* ]] &&
     pass "the board runs the shipped mpboard.js" || fail "the board runs: $node_line"
+
+# The unpacked window program on a virtual display: its window is mapped, and it finds the
+# help pages and examples in the unpacked usr/share/zarvex (it says where with zarvex.data).
+home=$work/home
+mkdir -p "$home/runtime" && chmod 700 "$home/runtime"
+(
+    cd "$work"
+    HOME=$home XDG_DATA_HOME=$home/data XDG_CONFIG_HOME=$home/config \
+        XDG_RUNTIME_DIR=$home/runtime QT_QPA_PLATFORM=xcb ZARVEX_PORTS_ONLY=1 \
+        QT_LOGGING_RULES="zarvex.data.info=true" timeout 60 xvfb-run -a -s "-screen 0 1280x800x24" \
+        bash -c '"$1/usr/bin/zarvex" 2>"$2/window.err" & program=$!
+                 for _ in $(seq 200); do
+                     xwininfo -root -tree 2>/dev/null | grep -q "\"Zarvex v" && break
+                     sleep 0.1
+                 done
+                 xwininfo -root -tree 2>/dev/null | grep -F "\"Zarvex v" >"$2/window.list" || true
+                 for _ in $(seq 200); do
+                     grep -q "help:" "$2/window.err" && grep -q "examples:" "$2/window.err" && break
+                     sleep 0.1
+                 done
+                 kill $program; wait $program || true' - "$root" "$work"
+) >/dev/null 2>&1 || true
+[ -s "$work/window.list" ] && pass "the window shows under Xvfb" ||
+    fail "no window under Xvfb: $(cat "$work/window.err" 2>/dev/null)"
+grep -Eq "help: [1-9][0-9]* pages in $root/usr/share/zarvex/help/" "$work/window.err" &&
+    pass "the window finds the shipped help" || fail "help: $(cat "$work/window.err")"
+grep -Eq "examples: [1-9][0-9]* folders in $root/usr/share/zarvex/examples/" "$work/window.err" &&
+    pass "the window finds the shipped examples" || fail "examples: $(cat "$work/window.err")"
 
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]

@@ -1,0 +1,3 @@
+#include "programdatalog.h"
+
+Q_LOGGING_CATEGORY(lcProgramData, "zarvex.data", QtWarningMsg)
