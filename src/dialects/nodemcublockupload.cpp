@@ -39,6 +39,15 @@ QStringList TNodeMcuBlockUpload::setupCommands(const QString &temporaryLiteral, 
                        "_zr<%1 then uart.on(\"data\",_zr,_zu,0) end uart.write(0,(w and \"+\" "
                        "or \"!\")..s..\"\\n\") end")
             .arg(block),
+        // A sender that is gone (a program ended, a cable pulled) would leave the line with the
+        // writer for good: without progress for a few seconds the board takes it back, closes
+        // and removes the temporary file.
+        QStringLiteral("_zp=-1 _zt=tmr.create() _zt:alarm(%1,tmr.ALARM_AUTO,function(t) if "
+                       "(_zr or 0)<=0 then t:unregister() elseif _zp==_zr then t:unregister() "
+                       "uart.on(\"data\") file.close() file.remove(%2) _zr=0 else _zp=_zr end "
+                       "end)")
+            .arg(stalledMs)
+            .arg(temporaryLiteral),
         QStringLiteral("uart.on(\"data\",math.min(%1,_zr),_zu,0)").arg(block),
     };
 }

@@ -29,7 +29,9 @@ public:
     // bytes. Each stays inside the board's line buffer.
     static QStringList setupCommands(const QString &temporaryLiteral, qint64 size);
     // The globals the setup leaves, as the close command's list of names to clear.
-    static QString globals() { return QStringLiteral("_zu,_zr"); }
+    static QString globals() { return QStringLiteral("_zu,_zr,_zp,_zt"); }
+    // How long the board waits for the next block before it gives the line back to its prompt.
+    static constexpr int stalledMs = 3000;
 
     // progress hears the count of bytes acknowledged so far.
     TNodeMcuBlockUpload(const QByteArray &bytes, TSerialCommunication &link,

@@ -679,6 +679,17 @@ function rawPasteRequest(byte) {
 }
 
 function pasteByte(byte) {
+  if (byte === CTRL_C) {
+    // As the firmware does: Ctrl-C ends the transfer (0x04 to the host) and raises
+    // KeyboardInterrupt while compiling; the raw REPL reports it and prompts again. A host
+    // that went away halfway leaves the board reachable this way.
+    rawPaste.active = false;
+    rawPaste.code = [];
+    board.rawLineEmpty = true;
+    emit(CTRL_D);
+    emitText("\x04KeyboardInterrupt: \r\n\x04>", "latin1");
+    return 0;
+  }
   if (byte !== CTRL_D) {
     rawPaste.code.push(byte);
     // Room for another window once this one has been taken.
