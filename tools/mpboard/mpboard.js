@@ -100,9 +100,17 @@ const pause = (ms) => Atomics.wait(sleeper, 0, 0, ms);
 
 // The interpreter ends its own lines with a bare LF, where the board's UART
 // driver sends CR LF; so a CR goes before every LF that has none.
-const serialOut = { bytes: [], last: -1, capture: null };
+const serialOut = { bytes: [], last: -1, capture: null, skip: [] };
 
 function emit(byte) {
+  // Bytes the board does not send here, when they come next (the raw REPL's "OK" in raw-paste mode).
+  if (serialOut.skip.length > 0) {
+    if (serialOut.skip[0] === byte) {
+      serialOut.skip.shift();
+      return;
+    }
+    serialOut.skip = [];
+  }
   if (serialOut.capture !== null) {
     serialOut.capture.push(byte);
     return;
@@ -724,11 +732,18 @@ function pasteByte(byte) {
       status = repl.replProcessChar(codeByte);
       if (status !== 0) return;
     }
-    status = repl.replProcessChar(CTRL_D);
   });
   rawPaste.code = [];
   board.rawLineEmpty = true;
-  emitText(answer.startsWith("OK") ? answer.slice(2) : answer, "latin1");
+  if (status !== 0) {
+    emitText(answer, "latin1");
+    return status;
+  }
+  // The program's output reaches the line as it prints, as from a board, for a sender that
+  // answers it while it runs.
+  serialOut.skip = [0x4f, 0x4b]; // "OK"
+  status = repl.replProcessChar(CTRL_D);
+  serialOut.skip = [];
   return status;
 }
 
