@@ -365,6 +365,16 @@ test("a program reads bytes of every value from sys.stdin.buffer, Ctrl-C among t
   });
 });
 
+test("a program sent in raw-paste mode prints while it runs, without the raw REPL's OK", async () => {
+  await withBoard({}, async (board) => {
+    await board.send("\x01", /\r\n>$/);
+    assert.equal(await board.send("\x05A\x01", /R\x01..\x01$/s), "R\x01\x80\x00\x01");
+    const program = "import sys\nprint('ready')\nprint(sys.stdin.buffer.read(1))\n";
+    assert.equal(await board.send(`${program}\x04`, /ready\r\n$/), "\x04ready\r\n");
+    assert.equal(await board.send("x", /\x04>$/), "b'x'\r\n\x04\x04>");
+  });
+});
+
 test("the board exits when stdin closes, after running what it was sent", async () => {
   const board = await Board.start();
   board.child.stdin.end("print(3)\r\n");
