@@ -416,18 +416,18 @@ bool TPythonLanguage::sendFastUpload(const QString &name, const QByteArray &byte
     if (!text && fRawUploads)
         return runUploadPrograms(folderCommands(name), bytes.size(), failure) &&
                sendRawBytes(temporary, bytes, failure) &&
-               runUploadPrograms({close}, bytes.size(), failure);
+               runUploadPrograms({close}, bytes.size(), failure, bytes.size());
     QStringList programs = folderCommands(name);
     programs += TMicroPythonPasteUpload::programs(temporary, bytes, text);
     programs.append(close);
     return runUploadPrograms(programs, bytes.size(), failure);
 }
 
-bool TPythonLanguage::runUploadPrograms(const QStringList &programs, qint64 size, QString &failure)
+bool TPythonLanguage::runUploadPrograms(const QStringList &programs, qint64 size, QString &failure,
+                                        qint64 sent)
 {
     IProgress &progress = fHost.progress();
     TSerialCommunication &link = fHost.link();
-    qint64 sent = 0;
     for (qsizetype i = 0; i < programs.size(); ++i) {
         const QString &program = programs.at(i);
         const qint64 length = program.toUtf8().size();

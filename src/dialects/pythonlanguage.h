@@ -78,8 +78,10 @@ protected:
                         QString &failure) override;
 
 private:
-    // Runs an upload's programs in turn; size is the file's, for the progress shown.
-    bool runUploadPrograms(const QStringList &programs, qint64 size, QString &failure);
+    // Runs an upload's programs in turn; size is the file's and sent what went before, for the
+    // progress shown.
+    bool runUploadPrograms(const QStringList &programs, qint64 size, QString &failure,
+                           qint64 sent = 0);
     // Sends bytes as they are to the file named by the literal temporary, left open in f.
     bool sendRawBytes(const QString &temporary, const QByteArray &bytes, QString &failure);
     // What an upload of name sends before it opens its file: the folders it goes into.
