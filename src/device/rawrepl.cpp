@@ -63,11 +63,22 @@ bool TRawRepl::run(const QString &program, int wait, QString &output, QString &e
     const QByteArray bytes =
         program.trimmed().isEmpty() ? QByteArrayLiteral("pass") : program.toUtf8();
     if (fPaste != Paste::Refused) {
-        const Outcome outcome = paste(bytes, wait, output, error);
+        const Outcome outcome = paste(bytes, wait, {}, output, error);
         if (outcome != Outcome::Refused)
             return outcome == Outcome::Done;
     }
     return classic(bytes, wait, output, error);
+}
+
+bool TRawRepl::runAnswered(const QString &program, int wait, const OutputReader &reader,
+                           QString &output, QString &error)
+{
+    output.clear();
+    error.clear();
+    fRawOutput.clear();
+    if (!fActive || fPaste == Paste::Refused)
+        return false;
+    return paste(program.toUtf8(), wait, reader, output, error) == Outcome::Done;
 }
 
 bool TRawRepl::classic(const QByteArray &program, int wait, QString &output, QString &error)
@@ -85,8 +96,8 @@ bool TRawRepl::classic(const QByteArray &program, int wait, QString &output, QSt
     return true;
 }
 
-TRawRepl::Outcome TRawRepl::paste(const QByteArray &program, int wait, QString &output,
-                                  QString &error)
+TRawRepl::Outcome TRawRepl::paste(const QByteArray &program, int wait, const OutputReader &reader,
+                                  QString &output, QString &error)
 {
     // "R\x01" and the window as two bytes, little-endian: offered; "R\x00": known but not
     // offered. A firmware that does not know the request takes its Ctrl-A as one to enter the
@@ -111,6 +122,7 @@ TRawRepl::Outcome TRawRepl::paste(const QByteArray &program, int wait, QString &
                 if (fWindow == 0)
                     return true;
                 transfer.emplace(program, fWindow, fLink, answerBytes);
+                transfer->setOutputReader(reader);
                 fLink.Write(transfer->firstBytes());
             }
             return transfer->complete(raw);
@@ -260,5 +272,7 @@ bool TRawPasteTransfer::complete(const QByteArray &raw)
             break;
         }
     }
+    if (fStage == Stage::Output && fReader && fScanned > fOutputStart)
+        fReader(raw.mid(fOutputStart, fScanned - fOutputStart));
     return false;
 }

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
 
 class IOutputLog;
 class TSerialCommunication;
@@ -28,6 +29,13 @@ public:
     // firmware offers it, the program goes in raw-paste mode: the board asks for each window of
     // bytes, so that no byte of a long program overruns its buffer.
     bool run(const QString &program, int wait, QString &output, QString &error);
+    // What a running program has printed so far (its raw bytes), for a program that the
+    // sender answers while it runs.
+    using OutputReader = std::function<void(const QByteArray &output)>;
+    // As run, in raw-paste mode only (false where the board refuses it): reader sees the
+    // output as it grows.
+    bool runAnswered(const QString &program, int wait, const OutputReader &reader, QString &output,
+                     QString &error);
     // What the last program run in raw-paste mode printed, the bytes as they came (NUL bytes
     // and all); empty after a program sent otherwise.
     QByteArray lastRawOutput() const { return fRawOutput; }
@@ -47,7 +55,8 @@ private:
     enum class Outcome { Done, Failed, Refused };
     // Asks for raw-paste mode and sends program through it; Refused when the firmware has
     // none (the raw prompt is then as it was).
-    Outcome paste(const QByteArray &program, int wait, QString &output, QString &error);
+    Outcome paste(const QByteArray &program, int wait, const OutputReader &reader, QString &output,
+                  QString &error);
     bool classic(const QByteArray &program, int wait, QString &output, QString &error);
 
     TSerialCommunication &fLink;
@@ -88,6 +97,8 @@ public:
     // transfer skips.
     TRawPasteTransfer(const QByteArray &program, quint16 window, TSerialCommunication &link,
                       qsizetype answerBytes = 0);
+    // reader sees the program's output as it grows.
+    void setOutputReader(const TRawRepl::OutputReader &reader) { fReader = reader; }
     // What is sent at once: the first window (and the end, when the program fits).
     QByteArray firstBytes();
     // True once raw holds the whole answer; sends the next window for each 0x01 in raw.
@@ -113,4 +124,5 @@ private:
     QString fOutput;
     QByteArray fRawOutput;
     QString fError;
+    TRawRepl::OutputReader fReader;
 };

@@ -8,6 +8,7 @@
 #include "helphtml.h"
 #include "micropythonpasteupload.h"
 #include "micropythonrawread.h"
+#include "micropythonrawupload.h"
 #include "platform/progress.h"
 #include "restdirectives.h"
 
@@ -386,24 +387,47 @@ std::optional<QByteArray> TPythonLanguage::espReadBinaryFile(const QString &fn)
 bool TPythonLanguage::probeFastPath()
 {
     fRawRepl.forgetPaste();
-    return commandExchange(QStringLiteral("pass"), 200) && fRawRepl.pasting();
+    fRawUploads = false;
+    if (!commandExchange(QStringLiteral("pass"), 200) || !fRawRepl.pasting())
+        return false;
+    // An older firmware, or a port without them, answers with an AttributeError or an
+    // ImportError: its files that are no text go in programs too.
+    QString output;
+    QString error;
+    fRawUploads = fRawRepl.run(QStringLiteral("import sys,micropython\n"
+                                              "sys.stdin.buffer.read\n"
+                                              "micropython.kbd_intr"),
+                               200, output, error) &&
+                  error.isEmpty();
+    return true;
 }
 
 QString TPythonLanguage::fastPathName() const
 {
-    return QStringLiteral("raw-paste programs");
+    return fRawUploads ? QStringLiteral("raw-paste programs, files that are no text as raw bytes")
+                       : QStringLiteral("raw-paste programs");
 }
 
 bool TPythonLanguage::sendFastUpload(const QString &name, const QByteArray &bytes, bool text,
                                      QString &failure)
 {
     const QString temporary = nameLiteral(temporaryPath(name));
+    const QString close = uploadClose(temporary, nameLiteral(name), bytes.size());
+    if (!text && fRawUploads)
+        return runUploadPrograms(folderCommands(name), bytes.size(), failure) &&
+               sendRawBytes(temporary, bytes, failure) &&
+               runUploadPrograms({close}, bytes.size(), failure, bytes.size());
     QStringList programs = folderCommands(name);
     programs += TMicroPythonPasteUpload::programs(temporary, bytes, text);
-    programs.append(uploadClose(temporary, nameLiteral(name), bytes.size()));
+    programs.append(close);
+    return runUploadPrograms(programs, bytes.size(), failure);
+}
+
+bool TPythonLanguage::runUploadPrograms(const QStringList &programs, qint64 size, QString &failure,
+                                        qint64 sent)
+{
     IProgress &progress = fHost.progress();
     TSerialCommunication &link = fHost.link();
-    qint64 sent = 0;
     for (qsizetype i = 0; i < programs.size(); ++i) {
         const QString &program = programs.at(i);
         const qint64 length = program.toUtf8().size();
@@ -417,8 +441,49 @@ bool TPythonLanguage::sendFastUpload(const QString &name, const QByteArray &byte
             failure = error;
             return false;
         }
-        sent = qMin<qint64>(bytes.size(), sent + length);
+        sent = qMin<qint64>(size, sent + length);
         progress.UpdateProgress(static_cast<int>(sent));
+    }
+    return true;
+}
+
+bool TPythonLanguage::sendRawBytes(const QString &temporary, const QByteArray &bytes,
+                                   QString &failure)
+{
+    TSerialCommunication &link = fHost.link();
+    IProgress &progress = fHost.progress();
+    TMicroPythonRawUpload upload(bytes);
+    const QString program = TMicroPythonRawUpload::program(temporary, bytes.size());
+    const int wait =
+        dataWaitCount(link, TMicroPythonRawUpload::lineBytes(bytes.size()) + program.size(), 300);
+    // The program's output is acknowledgements, no text for the log.
+    const bool shown = !link.hiddenConversation;
+    link.hiddenConversation = true;
+    QString output;
+    QString error;
+    const bool ran = fRawRepl.runAnswered(
+        program, wait,
+        [&](const QByteArray &printed) {
+            if (const QByteArray blocks = upload.nextBlocks(printed); !blocks.isEmpty()) {
+                link.Write(blocks);
+                progress.UpdateProgress(static_cast<int>(upload.sentBytes()));
+            }
+        },
+        output, error);
+    link.hiddenConversation = !shown;
+    fAnswer = error;
+    if (shown)
+        fHost.log().appendReceived(program + QStringLiteral("\r\n") + error);
+    if (!ran) {
+        failure = QStringLiteral("the board did not take the file's bytes in time (%1 of %2 sent)")
+                      .arg(upload.sentBytes())
+                      .arg(bytes.size());
+        return false;
+    }
+    if (!error.isEmpty()) {
+        const QString message = boardErrorMessage(error);
+        failure = message.isEmpty() ? error.trimmed() : message;
+        return false;
     }
     return true;
 }

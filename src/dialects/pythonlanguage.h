@@ -78,6 +78,12 @@ protected:
                         QString &failure) override;
 
 private:
+    // Runs an upload's programs in turn; size is the file's and sent what went before, for the
+    // progress shown.
+    bool runUploadPrograms(const QStringList &programs, qint64 size, QString &failure,
+                           qint64 sent = 0);
+    // Sends bytes as they are to the file named by the literal temporary, left open in f.
+    bool sendRawBytes(const QString &temporary, const QByteArray &bytes, QString &failure);
     // What an upload of name sends before it opens its file: the folders it goes into.
     QStringList folderCommands(const QString &name) const;
     // Interrupts what runs, then sends line at the normal prompt without waiting: for
@@ -85,4 +91,7 @@ private:
     bool sendAtPrompt(const QString &line);
 
     TRawRepl fRawRepl;
+    // Whether the board reads a program's input as raw bytes with Ctrl-C turned off: learnt
+    // with the fast path, for files that are no text.
+    bool fRawUploads = false;
 };

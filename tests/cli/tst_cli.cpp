@@ -656,7 +656,9 @@ template <typename AddRow> void forTransferPaths(AddRow addRow)
     addRow(TVirtualBoard::NodeMCU, QStringLiteral("nodemcu, line form"),
            QStringList{QStringLiteral("--no-uart-raw")}, lines);
     addRow(TVirtualBoard::MicroPython, QStringLiteral("micropython, raw-paste"), QStringList(),
-           QByteArray("raw-paste programs"));
+           QByteArray("raw-paste programs, files that are no text as raw bytes"));
+    addRow(TVirtualBoard::MicroPython, QStringLiteral("micropython, raw-paste without kbd_intr"),
+           QStringList{QStringLiteral("--no-kbd-intr")}, QByteArray("raw-paste programs]"));
     addRow(TVirtualBoard::MicroPython, QStringLiteral("micropython, line form"),
            QStringList{QStringLiteral("--no-raw-paste")}, lines);
 }
@@ -751,17 +753,19 @@ void TestCli::failedUploadsKeepTheOldFile_data()
     QTest::addColumn<TVirtualBoard::Firmware>("firmware");
     QTest::addColumn<QStringList>("boardArguments");
     QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("binary");
     QTest::addColumn<QByteArray>("message");
     forTransferPaths([](TVirtualBoard::Firmware firmware, const QString &board,
                         const QStringList &arguments, const QByteArray &) {
-        QTest::addRow("%s: nearly full", qPrintable(board))
-            << firmware
-            << QStringList{QStringLiteral("--fs-size"), QStringLiteral("13000")} + arguments
-            << "f.lua"
-            << QByteArray(firmware == TVirtualBoard::NodeMCU ? "cannot write" : "OSError: 28");
+        for (const bool binary : {false, true})
+            QTest::addRow("%s: nearly full, %s", qPrintable(board), binary ? "bytes" : "text")
+                << firmware
+                << QStringList{QStringLiteral("--fs-size"), QStringLiteral("13000")} + arguments
+                << "f.lua" << binary
+                << QByteArray(firmware == TVirtualBoard::NodeMCU ? "cannot write" : "OSError: 28");
     });
     QTest::newRow("micropython: a folder's name")
-        << TVirtualBoard::MicroPython << QStringList() << "lib" << QByteArray("Error");
+        << TVirtualBoard::MicroPython << QStringList() << "lib" << false << QByteArray("Error");
 }
 
 void TestCli::failedUploadsKeepTheOldFile()
@@ -769,6 +773,7 @@ void TestCli::failedUploadsKeepTheOldFile()
     QFETCH(TVirtualBoard::Firmware, firmware);
     QFETCH(QStringList, boardArguments);
     QFETCH(QString, name);
+    QFETCH(bool, binary);
     QFETCH(QByteArray, message);
     TCliBoard cli(firmware, boardArguments);
     QVERIFY2(cli.isReady(), qPrintable(cli.board.error()));
@@ -777,8 +782,10 @@ void TestCli::failedUploadsKeepTheOldFile()
     else
         writeTextFile(cli.flashFile(name), victim);
     QByteArray big;
-    while (big.size() < 20000)
+    while (!binary && big.size() < 20000)
         big += "x = " + QByteArray::number(big.size()) + " -- some text to fill the flash\n";
+    if (binary)
+        big = randomBytes(20000, 11);
     writeTextFile(cli.localFile(QStringLiteral("big")), big);
 
     const TCliResult put =
@@ -787,16 +794,31 @@ void TestCli::failedUploadsKeepTheOldFile()
     QVERIFY2(put.err.contains(message), put.err.constData());
     if (name != QLatin1String("lib"))
         QCOMPARE(readFileBytes(cli.flashFile(name)), victim);
+    // The board is at its prompt again, none of the file's bytes taken as a command.
+    const TCliResult ls = cli.run({QStringLiteral("ls")});
+    QVERIFY_SUCCESS(ls);
+    QVERIFY2(ls.out.contains(name == QLatin1String("lib") ? "lib" : "f.lua"), ls.out.constData());
 }
 
-// A board that dies halfway through an upload leaves the file it was to replace whole.
+// A board that dies halfway through an upload leaves the file it was to replace whole. So does
+// a sender that dies while a MicroPython board reads raw bytes, and the board it left takes
+// the next command.
 void TestCli::interruptedUploadKeepsTheOldFile_data()
 {
     QTest::addColumn<TVirtualBoard::Firmware>("firmware");
     QTest::addColumn<QStringList>("boardArguments");
+    QTest::addColumn<bool>("binary");
+    QTest::addColumn<bool>("senderDies");
     forTransferPaths([](TVirtualBoard::Firmware firmware, const QString &board,
-                        const QStringList &arguments, const QByteArray &) {
-        QTest::addRow("%s", qPrintable(board)) << firmware << arguments;
+                        const QStringList &arguments, const QByteArray &path) {
+        for (const bool binary : {false, true}) {
+            const char *kind = binary ? "bytes" : "text";
+            QTest::addRow("%s: %s, the board dies", qPrintable(board), kind)
+                << firmware << arguments << binary << false;
+            if (binary && path.contains("no text as raw bytes"))
+                QTest::addRow("%s: %s, the sender dies", qPrintable(board), kind)
+                    << firmware << arguments << binary << true;
+        }
     });
 }
 
@@ -804,14 +826,18 @@ void TestCli::interruptedUploadKeepsTheOldFile()
 {
     QFETCH(TVirtualBoard::Firmware, firmware);
     QFETCH(QStringList, boardArguments);
+    QFETCH(bool, binary);
+    QFETCH(bool, senderDies);
     TCliBoard cli(firmware,
                   QStringList{QStringLiteral("--baud"), QStringLiteral("115200")} + boardArguments);
     QVERIFY2(cli.isReady(), qPrintable(cli.board.error()));
     const QByteArray old = "-- the old init\nprint('old')\n";
     writeTextFile(cli.flashFile(QStringLiteral("init.lua")), old);
     QByteArray big;
-    for (int i = 0; big.size() < 60000; ++i)
+    for (int i = 0; !binary && big.size() < 60000; ++i)
         big += "print('line " + QByteArray::number(i) + "')\n";
+    if (binary)
+        big = randomBytes(60000, 5);
     writeTextFile(cli.localFile(QStringLiteral("big")), big);
 
     QProcess put;
@@ -822,10 +848,21 @@ void TestCli::interruptedUploadKeepsTheOldFile()
     const QString temporary =
         cli.flashFile(TMyESPLanguage::temporaryName(QStringLiteral("init.lua")));
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(temporary).size() > 20000, 60000);
-    cli.board.stop();
+    if (!senderDies) {
+        cli.board.stop();
+        QVERIFY(put.waitForFinished(60000));
+        QVERIFY(put.exitCode() != 0);
+        QCOMPARE(readFileBytes(cli.flashFile(QStringLiteral("init.lua"))), old);
+        return;
+    }
+    put.kill();
     QVERIFY(put.waitForFinished(60000));
-    QVERIFY(put.exitCode() != 0);
     QCOMPARE(readFileBytes(cli.flashFile(QStringLiteral("init.lua"))), old);
+    const QByteArray next = "print('next')\n";
+    writeTextFile(cli.localFile(QStringLiteral("next")), next);
+    QVERIFY_SUCCESS(cli.run({QStringLiteral("put"), cli.localFile(QStringLiteral("next")),
+                             QStringLiteral("init.lua")}));
+    QCOMPARE(readFileBytes(cli.flashFile(QStringLiteral("init.lua"))), next);
 }
 
 // Files that are no text go byte for byte, chosen by themselves or asked for.

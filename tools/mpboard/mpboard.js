@@ -1,10 +1,13 @@
 // mpboard.js: a virtual MicroPython ESP8266 board on stdin/stdout.
 //
 // Usage:  node mpboard.js --flash DIR [--fs-size BYTES] [--hard-reset] [--corrupt-writes]
-//                           [--no-raw-paste]
+//                           [--no-raw-paste] [--no-kbd-intr]
 //
 // --no-raw-paste: the board is an older firmware that answers a request for
 // raw-paste mode with "R" 0x00 (not offered) and stays in the raw REPL.
+//
+// --no-kbd-intr: the board's micropython module has no kbd_intr, as on a port
+// built without it: a program cannot turn Ctrl-C off to read raw bytes.
 //
 // --hard-reset: the board starts after its reset pin was pulled (reset_cause() is
 // HARD_RESET); zarvex-vboard starts a fresh process with it when its reset line
@@ -97,9 +100,17 @@ const pause = (ms) => Atomics.wait(sleeper, 0, 0, ms);
 
 // The interpreter ends its own lines with a bare LF, where the board's UART
 // driver sends CR LF; so a CR goes before every LF that has none.
-const serialOut = { bytes: [], last: -1, capture: null };
+const serialOut = { bytes: [], last: -1, capture: null, skip: [] };
 
 function emit(byte) {
+  // Bytes the board does not send here, when they come next (the raw REPL's "OK" in raw-paste mode).
+  if (serialOut.skip.length > 0) {
+    if (serialOut.skip[0] === byte) {
+      serialOut.skip.shift();
+      return;
+    }
+    serialOut.skip = [];
+  }
   if (serialOut.capture !== null) {
     serialOut.capture.push(byte);
     return;
@@ -143,18 +154,16 @@ function captureOutput(action) {
 
 // ---- serial input --------------------------------------------------------
 
-const serialIn = { bytes: [], head: 0, lastRaw: -1, ended: false };
+const serialIn = { bytes: [], head: 0, lastKey: -1, ended: false };
 
-// Queues bytes from the IDE. An LF straight after a CR is dropped: the IDE ends
-// lines with CR LF and the REPL would take the LF as a key of its own. While
-// code runs, Ctrl-C interrupts it instead of being queued; several at once
-// (IDEs often send two) are one interrupt.
+// Queues bytes from the IDE as the UART receives them, every value unchanged,
+// so that a program reading sys.stdin gets them as sent. While code runs with
+// Ctrl-C armed, Ctrl-C interrupts it instead of being queued; several at once
+// (IDEs often send two) are one interrupt. micropython.kbd_intr(-1) disarms it,
+// and then Ctrl-C is a byte like any other.
 function receive(chunk, running) {
   let interrupted = false;
   for (const byte of chunk) {
-    const lfAfterCr = byte === LF && serialIn.lastRaw === CR;
-    serialIn.lastRaw = byte;
-    if (lfAfterCr) continue;
     if (byte === CTRL_C && !running && !board.ready) board.interruptedAtBoot = true;
     if (!running || byte !== CTRL_C) {
       serialIn.bytes.push(byte);
@@ -174,6 +183,17 @@ function takeByte() {
     serialIn.head = 0;
   }
   return byte;
+}
+
+// The next key for the REPL or the line editor: an LF straight after a CR is
+// dropped, as the IDE ends lines with CR LF and the REPL would take the LF as a
+// key of its own. Undefined when that LF was the last byte queued.
+function takeKey() {
+  const byte = takeByte();
+  const lfAfterCr = byte === LF && serialIn.lastKey === CR;
+  serialIn.lastKey = byte;
+  if (!lfAfterCr) return byte;
+  return pending() ? takeKey() : undefined;
 }
 
 // While the interpreter runs, the event loop is blocked and stdin is read
@@ -216,7 +236,9 @@ function readLine(prompt) {
   emitText(prompt);
   const line = [];
   for (;;) {
-    const byte = readByteBlocking();
+    let byte = readByteBlocking();
+    if (byte === LF && serialIn.lastKey === CR) byte = readByteBlocking();
+    if (byte !== null) serialIn.lastKey = byte;
     if (byte === null || byte === CTRL_C) {
       emitText("\r\n");
       return null;
@@ -505,6 +527,20 @@ const hostModule = {
   readline: (prompt) => readLine(prompt),
 };
 
+// Puts a micropython module without kbd_intr where import finds it first.
+const WITHOUT_KBD_INTR = `
+def _firmware():
+    import sys, micropython
+    class Micropython:
+        def __getattr__(self, name):
+            if name == "kbd_intr":
+                raise AttributeError(name)
+            return getattr(micropython, name)
+    sys.modules["micropython"] = Micropython()
+_firmware()
+del _firmware
+`;
+
 const isFlashFile = (name) => fs.statSync(path.join(flashDir, name), { throwIfNoEntry: false })?.isFile();
 
 // Starts a fresh interpreter, as the board does at power-up or reset. A soft
@@ -529,6 +565,7 @@ async function boot({ soft = false, raw = false } = {}) {
   mp.registerJsModule("_boardhost", hostModule);
   const helpers = mp.pyimport("_board");
   board.helpers = helpers;
+  if (!kbdIntr) mp.runPython(WITHOUT_KBD_INTR);
 
   if (soft) emitText("MPY: soft reboot\r\n");
   for (const name of raw ? ["boot.py"] : ["boot.py", "main.py"]) {
@@ -595,7 +632,8 @@ function pump() {
   while (board.ready) {
     if (board.resetRequested) return restart();
     if (!pending()) break;
-    const byte = takeByte();
+    const byte = takeKey();
+    if (byte === undefined) break;
     let status;
     try {
       status = feed(byte);
@@ -705,11 +743,18 @@ function pasteByte(byte) {
       status = repl.replProcessChar(codeByte);
       if (status !== 0) return;
     }
-    status = repl.replProcessChar(CTRL_D);
   });
   rawPaste.code = [];
   board.rawLineEmpty = true;
-  emitText(answer.startsWith("OK") ? answer.slice(2) : answer, "latin1");
+  if (status !== 0) {
+    emitText(answer, "latin1");
+    return status;
+  }
+  // The program's output reaches the line as it prints, as from a board, for a sender that
+  // answers it while it runs.
+  serialOut.skip = [0x4f, 0x4b]; // "OK"
+  status = repl.replProcessChar(CTRL_D);
+  serialOut.skip = [];
   return status;
 }
 
@@ -718,6 +763,7 @@ function pasteByte(byte) {
 let flashDir;
 let flashCapacity = 3 * 1024 * 1024;
 let corruptWrites = false;
+let kbdIntr = true;
 try {
   const { values } = parseArgs({
     options: {
@@ -726,11 +772,13 @@ try {
       "hard-reset": { type: "boolean" },
       "corrupt-writes": { type: "boolean" },
       "no-raw-paste": { type: "boolean" },
+      "no-kbd-intr": { type: "boolean" },
     },
   });
   corruptWrites = Boolean(values["corrupt-writes"]);
   if (values["hard-reset"]) board.resetCause = RESET_CAUSE.hard;
   if (values["no-raw-paste"]) rawPaste.offered = false;
+  if (values["no-kbd-intr"]) kbdIntr = false;
   if (!values.flash) throw new Error("--flash DIR is required");
   if (values["fs-size"] !== undefined) {
     flashCapacity = Number(values["fs-size"]);
@@ -739,7 +787,7 @@ try {
   flashDir = path.resolve(values.flash);
   fs.mkdirSync(flashDir, { recursive: true });
 } catch (error) {
-  process.stderr.write(`mpboard: ${error.message}\nusage: node mpboard.js --flash DIR [--fs-size BYTES] [--hard-reset] [--corrupt-writes] [--no-raw-paste]\n`);
+  process.stderr.write(`mpboard: ${error.message}\nusage: node mpboard.js --flash DIR [--fs-size BYTES] [--hard-reset] [--corrupt-writes] [--no-raw-paste] [--no-kbd-intr]\n`);
   process.exit(2);
 }
 

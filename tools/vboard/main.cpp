@@ -100,7 +100,8 @@ std::unique_ptr<Firmware> makeFirmware(const Options &options, Console &console,
     std::error_code error;
     if (!fs::exists(script, error))
         throw std::runtime_error("no MicroPython board at " + script.string());
-    return std::make_unique<MicroPythonRelay>(console, script, flash, !options.noRawPaste);
+    return std::make_unique<MicroPythonRelay>(console, script, flash, !options.noRawPaste,
+                                              !options.noKbdIntr);
 }
 
 int milliseconds(Clock::duration duration)

@@ -26,7 +26,8 @@ const char *usage()
             "usage: zarvex-vboard [--firmware nodemcu|micropython|rom] [--link PATH]\n"
             "                     [--flash DIR] [--baud N] [--mute-after N] [--garbage]\n"
             "                     [--mpboard PATH] [--fs-size BYTES] [--corrupt-writes]\n"
-            "                     [--no-uart-raw] [--no-raw-paste] [ROM loader options]\n"
+            "                     [--no-uart-raw] [--no-raw-paste] [--no-kbd-intr]\n"
+            "                     [ROM loader options]\n"
             "With --link PATH, each write to the FIFO PATH.reset resets the board, as its reset\n"
             "pin would (a pseudo-terminal has no modem lines to carry DTR and RTS).\n"
             "--corrupt-writes changes one byte of every file a rename puts into place (its size\n"
@@ -108,6 +109,8 @@ ParsedOptions parseOptions(int argc, char **argv)
             options.noUartRaw = true;
         } else if (name == "--no-raw-paste") {
             options.noRawPaste = true;
+        } else if (name == "--no-kbd-intr") {
+            options.noKbdIntr = true;
         } else if (isRomOption(name)) {
             parsed.error = parseRomOption(name, value, options.rom);
         } else if (name == "--help" || name == "-h") {

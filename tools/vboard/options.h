@@ -20,6 +20,7 @@ struct Options {
     bool corruptWrites = false;
     bool noUartRaw = false;  // NodeMCU: uart.on refuses run_input 0
     bool noRawPaste = false; // MicroPython: the raw REPL refuses raw-paste mode
+    bool noKbdIntr = false;  // MicroPython: the micropython module has no kbd_intr
     RomOptions rom;
 };
 

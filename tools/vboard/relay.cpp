@@ -42,9 +42,9 @@ bool reap(pid_t child, int &status, std::chrono::milliseconds patience)
 } // namespace
 
 MicroPythonRelay::MicroPythonRelay(Console &console, std::filesystem::path script,
-                                   std::filesystem::path flashFolder, bool rawPaste)
+                                   std::filesystem::path flashFolder, bool rawPaste, bool kbdIntr)
     : console_(console), script_(std::move(script)), flashFolder_(std::move(flashFolder)),
-      rawPaste_(rawPaste)
+      rawPaste_(rawPaste), kbdIntr_(kbdIntr)
 {
 }
 
@@ -102,6 +102,8 @@ void MicroPythonRelay::launch(bool hardReset)
         argv.push_back("--hard-reset");
     if (!rawPaste_)
         argv.push_back("--no-raw-paste");
+    if (!kbdIntr_)
+        argv.push_back("--no-kbd-intr");
     if (sized) {
         argv.push_back("--fs-size");
         argv.push_back(size.c_str());

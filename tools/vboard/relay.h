@@ -12,9 +12,10 @@
 class MicroPythonRelay : public Firmware
 {
 public:
-    // rawPaste false: a firmware whose raw REPL refuses raw-paste mode.
+    // rawPaste false: a firmware whose raw REPL refuses raw-paste mode; kbdIntr false: one
+    // whose micropython module has no kbd_intr.
     MicroPythonRelay(Console &console, std::filesystem::path script,
-                     std::filesystem::path flashFolder, bool rawPaste = true);
+                     std::filesystem::path flashFolder, bool rawPaste = true, bool kbdIntr = true);
     ~MicroPythonRelay() override;
     MicroPythonRelay(const MicroPythonRelay &) = delete;
     MicroPythonRelay &operator=(const MicroPythonRelay &) = delete;
@@ -37,6 +38,7 @@ private:
     std::filesystem::path script_;
     std::filesystem::path flashFolder_;
     bool rawPaste_;
+    bool kbdIntr_;
     pid_t child_ = -1;
     int toChild_ = -1;
     int fromChild_ = -1;

@@ -348,6 +348,33 @@ test("input() reads a line from the serial line", async () => {
   });
 });
 
+test("a program reads bytes of every value from sys.stdin.buffer, Ctrl-C among them once disarmed", async () => {
+  await withBoard({}, async (board) => {
+    const every = Buffer.from(Array.from({ length: 256 }, (_, i) => i));
+    const program =
+      "import sys,micropython\nmicropython.kbd_intr(-1)\nprint('ready')\n" +
+      "b=sys.stdin.buffer.read(518)\nmicropython.kbd_intr(3)\nprint(b.hex())\n";
+    await board.send("\x01", /\r\n>$/);
+    await board.send(`${program}\x04`, /ready\r\n$/);
+    // CR LF and a lone LF arrive as sent: the line end handling is the REPL's, not the UART's.
+    const sent = Buffer.concat([every, Buffer.from("\r\n\r\r\n\n"), Buffer.from(every).reverse()]);
+    board.write(sent);
+    const reply = await board.until(/\x04>$/);
+    assert.equal(reply, `${sent.toString("hex")}\r\n\x04\x04>`);
+    assert.equal(await board.send("print(2)\x04", /\x04>$/), "OK2\r\n\x04\x04>");
+  });
+});
+
+test("a program sent in raw-paste mode prints while it runs, without the raw REPL's OK", async () => {
+  await withBoard({}, async (board) => {
+    await board.send("\x01", /\r\n>$/);
+    assert.equal(await board.send("\x05A\x01", /R\x01..\x01$/s), "R\x01\x80\x00\x01");
+    const program = "import sys\nprint('ready')\nprint(sys.stdin.buffer.read(1))\n";
+    assert.equal(await board.send(`${program}\x04`, /ready\r\n$/), "\x04ready\r\n");
+    assert.equal(await board.send("x", /\x04>$/), "b'x'\r\n\x04\x04>");
+  });
+});
+
 test("the board exits when stdin closes, after running what it was sent", async () => {
   const board = await Board.start();
   board.child.stdin.end("print(3)\r\n");
