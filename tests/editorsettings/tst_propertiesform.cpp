@@ -9,6 +9,7 @@
 #include "platform/inifile.h"
 #include "shell/maindialecthost.h"
 #include "support/editorworkspacefixture.h"
+#include "support/settingsdialogsteps.h"
 
 #include <Qsci/qscilexer.h>
 #include <Qsci/qscilexerlua.h>
@@ -70,7 +71,10 @@ private:
     TSettingsCommand &command() { return *(*fForm)->settingsCommand(); }
     // Clicks the tool bar's settings button and runs steps on the dialog once it is filled; a
     // dialog the steps left open is cancelled. False when the dialog never came up.
-    bool withDialog(const std::function<void(TPropertiesForm &)> &steps);
+    bool withDialog(const std::function<void(TPropertiesForm &)> &steps)
+    {
+        return withSettingsDialog(**fForm, steps);
+    }
     static void chooseScheme(TPropertiesForm &dialog, const QString &name);
     QColor paperOf(int editor) { return editorAt(editor)->EditorControl()->lexer()->paper(0); }
 };
@@ -83,27 +87,6 @@ void TestPropertiesForm::init()
     QDir().mkpath(TColorSchemes::folder());
     for (const QString &file : shipped.entryList(QDir::Files))
         QFile::copy(shipped.filePath(file), TColorSchemes::folder() + file);
-}
-
-bool TestPropertiesForm::withDialog(const std::function<void(TPropertiesForm &)> &steps)
-{
-    bool ran = false;
-    QTimer poll;
-    poll.setInterval(10);
-    connect(&poll, &QTimer::timeout, this, [&] {
-        TPropertiesForm *dialog = command().dialog();
-        if (!dialog || !dialog->filled() || ran)
-            return;
-        ran = true;
-        poll.stop();
-        steps(*dialog);
-        if (dialog->isVisible())
-            QTest::mouseClick(dialog->btnCancel, Qt::LeftButton);
-    });
-    poll.start();
-    QWidget *button = (*fForm)->toolBar()->widgetForAction(command().actSettings);
-    QTest::mouseClick(button, Qt::LeftButton);
-    return ran && !command().dialog();
 }
 
 // The font dialog's style (italic here) is saved with the font and its size.
@@ -138,8 +121,10 @@ void TestPropertiesForm::colourListsReadAsNames_data()
 {
     QTest::addColumn<QString>("scheme");
     QTest::addColumn<QString>("background"); // what the editor colour's list shows
-    QTest::newRow("DEFAULT") << "DEFAULT" << "Window background";
-    QTest::newRow("Midnight") << "Midnight" << "#1D2330";
+    QTest::newRow("DEFAULT") << "DEFAULT"
+                             << "Window background";
+    QTest::newRow("Midnight") << "Midnight"
+                              << "#1D2330";
 }
 
 // The colour lists name their colours as a user reads them, never by their stored form. With

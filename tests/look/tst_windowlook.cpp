@@ -10,6 +10,7 @@
 #include "platform/apppaths.h"
 #include "platform/inifile.h"
 #include "support/editorworkspacefixture.h"
+#include "support/settingsdialogsteps.h"
 
 #include <Qsci/qscilexer.h>
 
@@ -63,7 +64,10 @@ private slots:
 
 private:
     TSettingsCommand &command() { return *(*fForm)->settingsCommand(); }
-    bool withDialog(const std::function<void(TPropertiesForm &)> &steps);
+    bool withDialog(const std::function<void(TPropertiesForm &)> &steps)
+    {
+        return withSettingsDialog(**fForm, steps);
+    }
     void copyShippedSchemes();
     static QByteArray shippedScheme(const QString &name);
     void verifyWindow(bool dark);
@@ -93,26 +97,6 @@ QByteArray TestWindowLook::shippedScheme(const QString &name)
 {
     QFile file(qEnvironmentVariable("ZARVEX_DATA_DIR") + "/colors/" + name + ".ini");
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool TestWindowLook::withDialog(const std::function<void(TPropertiesForm &)> &steps)
-{
-    bool ran = false;
-    QTimer poll;
-    poll.setInterval(10);
-    connect(&poll, &QTimer::timeout, this, [&] {
-        TPropertiesForm *dialog = command().dialog();
-        if (!dialog || !dialog->filled() || ran)
-            return;
-        ran = true;
-        poll.stop();
-        steps(*dialog);
-        if (dialog->isVisible())
-            QTest::mouseClick(dialog->btnCancel, Qt::LeftButton);
-    });
-    poll.start();
-    QTest::mouseClick((*fForm)->toolBar()->widgetForAction(command().actSettings), Qt::LeftButton);
-    return ran && !command().dialog();
 }
 
 // The files list, the console (its numbers readable on it), a dialog opened now and the
