@@ -10,7 +10,7 @@ struct TIconName {
     const char *name;
 };
 
-// Freedesktop names where the specification has one; the others are names that common themes
+// Freedesktop icon names where the naming list has one; the others are names that common themes
 // carry, and the bundled set answers for every theme that lacks them.
 const TIconName names[] = {
     {TAppIcons::Refresh, "view-refresh"},    {TAppIcons::Restart, "system-reboot"},
